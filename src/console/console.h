@@ -1,0 +1,70 @@
+#ifndef OQLST_CONSOLE_CONSOLE_H_
+#define OQLST_CONSOLE_CONSOLE_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/screen_model.h"
+#include "fileio/blocking_call_hook.h"
+#include "fileio/pending_error.h"
+#include "platform/console_device.h"
+
+namespace oqlst {
+
+class ScreenRenderer;
+
+// The run's text screen: a banner row, a scrolling window below it,
+// colours and line output. The model is 80 columns wide on a terminal of
+// at least 80 (the terminal's own width otherwise) and as tall as the
+// terminal; without a terminal it is 80 by 25 and each row goes to the log
+// as a plain text line.
+//
+// While the pending error is set, WriteText, WriteByte and EndLine do
+// nothing at all. Output is held and reaches the device at the latest at
+// the next blocking call (Flush).
+class Console : public BlockingCallHook {
+ public:
+  Console(ConsoleDevice* device, const PendingError* error);
+  ~Console() override;
+
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  void SetTextColour(int colour);
+  void SetBackgroundColour(int colour);
+  void ClearWindow();
+  // Refused calls change nothing (see ScreenModel::SetWindow).
+  void SetWindow(int x1, int y1, int x2, int y2);
+  void WriteText(std::string_view text);
+  // One raw byte as a character: 7, 8, 10 and 13 act as controls; every
+  // other code is drawn as its glyph.
+  void WriteByte(uint8_t byte);
+  // CR then LF.
+  void EndLine();
+  // Shows what is held, then waits `milliseconds`.
+  void Pause(int milliseconds);
+  // From now on Ctrl-C ends the run at once with exit status 255, leaving
+  // the terminal usable.
+  void BreakOff();
+
+  // Sends what is held to the device.
+  void Flush();
+  // At every ending: flushes, writes the last log row, and resets the
+  // terminal's scrolling margins and colours, the cursor left after the
+  // last output. The screen is not cleared.
+  void Finish();
+
+  void BeforeBlockingCall() override { Flush(); }
+
+  const ScreenModel& screen() const { return screen_; }
+
+ private:
+  ConsoleDevice* device_;
+  const PendingError* error_;
+  ScreenModel screen_;
+  ScreenRenderer* renderer_;
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_CONSOLE_CONSOLE_H_

@@ -1,0 +1,16 @@
+#ifndef OQLST_FILEIO_BLOCKING_CALL_HOOK_H_
+#define OQLST_FILEIO_BLOCKING_CALL_HOOK_H_
+
+namespace oqlst {
+
+// Told right before the file layer makes a system call that can block, so
+// that text held for the screen is shown first.
+class BlockingCallHook {
+ public:
+  virtual ~BlockingCallHook() = default;
+  virtual void BeforeBlockingCall() = 0;
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_FILEIO_BLOCKING_CALL_HOOK_H_

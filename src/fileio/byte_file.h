@@ -1,0 +1,67 @@
+#ifndef OQLST_FILEIO_BYTE_FILE_H_
+#define OQLST_FILEIO_BYTE_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fileio/file_layer.h"
+#include "platform/file_system.h"
+
+namespace oqlst {
+
+// A file of one-byte records: the host's conference and area files, the
+// listings, and the master list. Failures go to the pending error of the
+// file layer; nothing here ever stops the run.
+//
+// One-byte reads are served from a buffer of the file, and a seek that
+// stays inside what is buffered makes no system call.
+class ByteFile {
+ public:
+  static constexpr size_t kBufferSize = 4096;
+
+  explicit ByteFile(FileLayer* layer) : layer_(layer) {}
+
+  ByteFile(const ByteFile&) = delete;
+  ByteFile& operator=(const ByteFile&) = delete;
+
+  // Opens an existing file for reading (the program never writes to
+  // these). Empty name: error 2. A directory: error 5.
+  void Open(std::string_view name);
+  // Creates the file or empties an existing one, open for writing.
+  void Create(std::string_view name);
+  // Moves to byte `position`; at or beyond the end is no failure. Not
+  // open: 103.
+  void Seek(int64_t position);
+  // Reads one byte into *last_byte. At the end nothing is read, *last_byte
+  // keeps its value and the error is 100. Not open: 103.
+  void ReadByte(uint8_t* last_byte);
+  // Reads up to `size` bytes; returns the count (0 at the end). On a
+  // failure the count is 0 and the error is set. Not open: 103.
+  size_t ReadBlock(void* buffer, size_t size);
+  // Writes `size` bytes; returns the count stored. A count below `size` (a
+  // full disk) is a failure with error 101. A size of 0 writes nothing and
+  // does not touch the file. Not open: 103.
+  size_t WriteBlock(const void* buffer, size_t size);
+  // Closes the file; not open: 103. The file is closed even when the
+  // system reports a failure.
+  void Close();
+
+  bool is_open() const { return open_; }
+
+ private:
+  FileLayer* layer_;
+  bool open_ = false;
+  FileHandle handle_ = -1;
+  // The file position the run sees, and where the system's is.
+  int64_t position_ = 0;
+  int64_t system_position_ = 0;
+  // buffer_[0, buffer_size_) holds the bytes from buffer_start_ on.
+  int64_t buffer_start_ = 0;
+  size_t buffer_size_ = 0;
+  uint8_t buffer_[kBufferSize];
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_FILEIO_BYTE_FILE_H_

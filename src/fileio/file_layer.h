@@ -1,0 +1,54 @@
+#ifndef OQLST_FILEIO_FILE_LAYER_H_
+#define OQLST_FILEIO_FILE_LAYER_H_
+
+#include <string_view>
+
+#include "fileio/blocking_call_hook.h"
+#include "fileio/pending_error.h"
+#include "platform/file_system.h"
+
+namespace oqlst {
+
+// What every open file of the run shares: the system's files, the pending
+// error and the hook called before blocking calls. Operations never look
+// at the pending error before they work; a failure stores its number
+// there (see pending_error.h) and is left for a check.
+class FileLayer {
+ public:
+  // `hook` may be null.
+  FileLayer(FileSystem* file_system, BlockingCallHook* hook)
+      : file_system_(file_system), hook_(hook) {}
+
+  FileLayer(const FileLayer&) = delete;
+  FileLayer& operator=(const FileLayer&) = delete;
+
+  // An empty path does nothing. A path whose second character is ':'
+  // names a drive, which Linux does not have: error 15. Otherwise changes
+  // to the whole path (a missing directory is error 3).
+  void ChangeDirectory(std::string_view path);
+  // Deletes the named file (the name is taken as FileName takes it).
+  void DeleteFile(std::string_view name);
+  // Returns the pending error and clears it.
+  int ExamineError() { return error_.Examine(); }
+
+  PendingError& error() { return error_; }
+  const PendingError& error() const { return error_; }
+  FileSystem* file_system() { return file_system_; }
+  // Calls the hook; every system call of the layer is preceded by this.
+  void BeforeBlockingCall() {
+    if (hook_ != nullptr) hook_->BeforeBlockingCall();
+  }
+  // Stores a failure's number in the pending error; 0 is ignored.
+  void Fail(int number) {
+    if (number != 0) error_.Set(number);
+  }
+
+ private:
+  FileSystem* file_system_;
+  BlockingCallHook* hook_;
+  PendingError error_;
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_FILEIO_FILE_LAYER_H_

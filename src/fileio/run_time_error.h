@@ -1,0 +1,31 @@
+#ifndef OQLST_FILEIO_RUN_TIME_ERROR_H_
+#define OQLST_FILEIO_RUN_TIME_ERROR_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fileio/file_layer.h"
+#include "fileio/place_codes.h"
+
+namespace oqlst {
+
+// Thrown when a checked operation failed: the run ends with the run-time
+// error report for `number` at `place`, and exit status number & 0xFF.
+struct RunTimeError {
+  int number;
+  Place place;
+};
+
+// The check after a checked operation: if the pending error is set, it is
+// examined and the run ends with the report for it at `place`.
+void CheckIo(FileLayer& files, Place place);
+
+// "Runtime error NNN at SSSS:OOOO." and CR LF into `buffer` (at least
+// kReportSize bytes); returns the length. The number has three decimal
+// digits (more when it is over 999), the place upper-case hex.
+constexpr size_t kReportSize = 48;
+size_t FormatRunTimeErrorReport(int number, Place place, char* buffer);
+
+}  // namespace oqlst
+
+#endif  // OQLST_FILEIO_RUN_TIME_ERROR_H_

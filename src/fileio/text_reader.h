@@ -1,0 +1,58 @@
+#ifndef OQLST_FILEIO_TEXT_READER_H_
+#define OQLST_FILEIO_TEXT_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fileio/file_layer.h"
+#include "fileio/short_text.h"
+#include "platform/file_system.h"
+
+namespace oqlst {
+
+// The run's one text file, read line by line through a 128-byte buffer
+// refilled by whole blocks. While the pending error is set, ReadLine gives
+// an empty line without reading and AtEnd answers true.
+class TextReader {
+ public:
+  static constexpr size_t kBufferSize = 128;
+  static constexpr uint8_t kCtrlZ = 26;
+
+  explicit TextReader(FileLayer* layer) : layer_(layer) {}
+
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // Opens an existing file for reading. Empty name: error 2; a directory:
+  // error 5.
+  void Open(std::string_view name);
+  // Reads the next line into *line: the bytes up to, not including, the
+  // first CR, LF or Ctrl-Z, at most 255. Then skips the rest of the line
+  // up to and including the next CR or LF, and one LF right after a CR; a
+  // Ctrl-Z stops the skipping and is not consumed. At the end of the text
+  // the line is empty and nothing fails. Not open: error 104.
+  void ReadLine(ShortText* line);
+  // True at the physical end of the file and when the next byte is a
+  // Ctrl-Z; consumes nothing. Not open: error 104 (and true).
+  bool AtEnd();
+  // Closes the file; not open: error 103.
+  void Close();
+
+  bool is_open() const { return open_; }
+
+ private:
+  // Makes sure a byte is buffered; false at the end or on a failure.
+  bool Fill();
+
+  FileLayer* layer_;
+  bool open_ = false;
+  FileHandle handle_ = -1;
+  size_t next_ = 0;
+  size_t size_ = 0;
+  uint8_t buffer_[kBufferSize];
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_FILEIO_TEXT_READER_H_

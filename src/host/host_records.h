@@ -1,0 +1,53 @@
+#ifndef OQLST_HOST_HOST_RECORDS_H_
+#define OQLST_HOST_HOST_RECORDS_H_
+
+#include <cstdint>
+
+#include "run/run_state.h"
+
+namespace oqlst {
+
+// Record sizes and field places of the host's files.
+inline constexpr int64_t kConferenceRecordSize = 548;
+inline constexpr int64_t kConferenceNameOffset = 2;
+inline constexpr int kConferenceNameSize = 13;
+inline constexpr int64_t kAreaFilePathOffset = 484;
+inline constexpr int kAreaFilePathSize = 33;
+inline constexpr int64_t kAreaRecordSize = 96;
+inline constexpr int64_t kListingPathOffset = 0;
+inline constexpr int kListingPathSize = 30;
+inline constexpr int64_t kAreaNameOffset = 60;
+inline constexpr int kAreaNameSize = 25;
+inline constexpr int kConferenceFileLine = 31;
+inline constexpr char kConferenceFileExtension[] = ".@@@";
+
+// Given the host configuration file's name in the working line, reads its
+// line 31 and leaves the conference file's name (line 31 + ".@@@") in the
+// working line. A host configuration file that cannot be opened ends the
+// run with "ERROR: MASTER.CFG is incorect please correct!".
+void LocateConferenceFile(RunState& run);
+// Opens the conference file named by the working line (checked).
+void OpenConferenceFile(RunState& run);
+// Reads the 13 name bytes of conference record `index` (checked), writing
+// each byte to the console as soon as it is read.
+void ReadConferenceName(RunState& run, uint64_t index);
+// Reads the 33 area-file path bytes of conference record `index`
+// (checked) into the working line.
+void ReadAreaFilePath(RunState& run, uint64_t index);
+// Opens the area file named by the working line; one that cannot be opened
+// ends the run with "Error File Area file not found".
+void OpenAreaFile(RunState& run);
+// Reads the 30 listing path bytes of area record `index` into the working
+// line (unchecked). Returns false, leaving the failure pending, when a
+// read failed.
+bool ReadListingPath(RunState& run, uint64_t index);
+// Reads the 25 area name bytes of area record `index` (unchecked), writing
+// each byte to the console as soon as it is read. Stops at the first read
+// that fails and returns false, leaving the failure pending.
+bool ReadAreaName(RunState& run, uint64_t index);
+void CloseAreaFile(RunState& run);
+void CloseConferenceFile(RunState& run);
+
+}  // namespace oqlst
+
+#endif  // OQLST_HOST_HOST_RECORDS_H_

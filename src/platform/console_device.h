@@ -1,0 +1,38 @@
+#ifndef OQLST_PLATFORM_CONSOLE_DEVICE_H_
+#define OQLST_PLATFORM_CONSOLE_DEVICE_H_
+
+#include <cstddef>
+
+namespace oqlst {
+
+struct TerminalSize {
+  int columns;
+  int rows;
+};
+
+// Where the console's text goes: the controlling terminal when there is
+// one, standard error otherwise. Writes never fail; when the terminal has
+// gone they are dropped.
+class ConsoleDevice {
+ public:
+  virtual ~ConsoleDevice() = default;
+
+  // True when the process has a controlling terminal to draw on.
+  virtual bool HasTerminal() const = 0;
+  // The terminal's size; 80 by 25 when it cannot be told.
+  virtual TerminalSize Size() const = 0;
+  // Bytes for the terminal (UTF-8 text and ECMA-48 sequences).
+  virtual void WriteTerminal(const char* data, size_t size) = 0;
+  // Plain text lines for the log on standard error (no terminal).
+  virtual void WriteLog(const char* data, size_t size) = 0;
+  // Waits the given milliseconds; 0 returns at once.
+  virtual void Sleep(int milliseconds) = 0;
+  // From now on Ctrl-C (SIGINT) and SIGTERM end the process at once with
+  // exit status 255 after writing `terminal_reset` to the terminal; SIGPIPE
+  // and SIGHUP no longer end it. `terminal_reset` must outlive the process.
+  virtual void EndRunOnBreak(const char* terminal_reset) = 0;
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_PLATFORM_CONSOLE_DEVICE_H_

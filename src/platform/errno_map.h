@@ -1,0 +1,31 @@
+#ifndef OQLST_PLATFORM_ERRNO_MAP_H_
+#define OQLST_PLATFORM_ERRNO_MAP_H_
+
+namespace oqlst {
+
+// The kind of file operation that failed; a few system errors mean
+// different things for different operations.
+enum class FileOp {
+  kOpen,
+  kCreate,
+  kRead,
+  kWrite,
+  kSeek,
+  kClose,
+  kDelete,
+  kChangeDirectory,
+};
+
+// Maps a Linux errno to the file layer's error number:
+//   ENOENT 2 (3 when `directory_missing`, always 3 for kChangeDirectory),
+//   ENOTDIR, ENAMETOOLONG, ELOOP 3, EMFILE, ENFILE 4,
+//   EACCES, EPERM, EROFS, EISDIR, ETXTBSY 5, EBADF 6, ENOMEM 8,
+//   ENXIO, ENODEV, ENOMEDIUM 152 (drive not ready), ESPIPE 156 (seek error),
+//   EIO 160 on a write, 161 on a read, 162 otherwise,
+//   anything else 162 (general failure).
+// Never returns 0.
+int FileErrorFromErrno(int error, FileOp op, bool directory_missing = false);
+
+}  // namespace oqlst
+
+#endif  // OQLST_PLATFORM_ERRNO_MAP_H_

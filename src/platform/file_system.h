@@ -1,0 +1,41 @@
+#ifndef OQLST_PLATFORM_FILE_SYSTEM_H_
+#define OQLST_PLATFORM_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace oqlst {
+
+// The system's handle of an open file.
+using FileHandle = int;
+
+// The operating system's files, as the file layer needs them. Every call
+// returns 0 on success or one of the file layer's error numbers (see
+// errno_map.h for how the system's errors become those numbers).
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file for reading only. A directory fails with 5.
+  virtual int OpenForReading(const char* name, FileHandle* handle) = 0;
+  // Creates the file, or empties an existing one, and opens it for writing
+  // only. A directory fails with 5.
+  virtual int CreateForWriting(const char* name, FileHandle* handle) = 0;
+  // Reads up to `size` bytes at the file's position; *count is 0 at the end.
+  virtual int Read(FileHandle handle, void* buffer, size_t size,
+                   size_t* count) = 0;
+  // Writes `size` bytes at the file's position. A full disk is not an
+  // error: *count then tells how many bytes were stored.
+  virtual int Write(FileHandle handle, const void* buffer, size_t size,
+                    size_t* count) = 0;
+  // Moves to `position` bytes from the start; beyond the end is no error.
+  virtual int Seek(FileHandle handle, int64_t position) = 0;
+  virtual int Close(FileHandle handle) = 0;
+  virtual int Delete(const char* name) = 0;
+  // A missing directory is error 3.
+  virtual int ChangeDirectory(const char* path) = 0;
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_PLATFORM_FILE_SYSTEM_H_

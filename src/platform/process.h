@@ -1,0 +1,38 @@
+#ifndef OQLST_PLATFORM_PROCESS_H_
+#define OQLST_PLATFORM_PROCESS_H_
+
+#include <cstddef>
+
+namespace oqlst {
+
+// How a started program ended.
+struct ProgramOutcome {
+  bool started = false;   // false: it could not be started at all
+  bool exited = false;    // true: it ended by itself, with exit_status
+  int exit_status = 0;
+  int signal = 0;         // the signal that ended it, when not exited
+};
+
+// The process itself and the programs it starts.
+class Process {
+ public:
+  virtual ~Process() = default;
+
+  // The running program's own full path (symbolic links resolved) into
+  // `buffer`, NUL-terminated and cut to size - 1 characters. False, with an
+  // empty buffer, when the system gives no path.
+  virtual bool OwnPath(char* buffer, size_t size) = 0;
+  // Starts `path` exactly as given (no search of PATH, no shell) with the
+  // argument words `argv` (argv[0] is the program name; NULL-terminated),
+  // in the working directory, with the environment and standard streams
+  // inherited, and waits for it. Ctrl-C and SIGQUIT are ignored by this
+  // process while it waits and restored afterwards.
+  virtual ProgramOutcome RunProgram(const char* path,
+                                    const char* const* argv) = 0;
+  // Writes to standard output; failures are ignored.
+  virtual void WriteStandardOutput(const char* data, size_t size) = 0;
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_PLATFORM_PROCESS_H_

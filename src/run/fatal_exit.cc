@@ -1,0 +1,12 @@
+#include "run/fatal_exit.h"
+
+namespace oqlst {
+
+void FatalExit(RunState& run, std::string_view message, bool pause) {
+  run.console->WriteText(message);
+  run.console->EndLine();
+  if (pause) run.console->Pause(100);
+  throw RunEnd{0};
+}
+
+}  // namespace oqlst

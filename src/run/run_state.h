@@ -1,0 +1,57 @@
+#ifndef OQLST_RUN_RUN_STATE_H_
+#define OQLST_RUN_RUN_STATE_H_
+
+#include <cstdint>
+
+#include "console/console.h"
+#include "fileio/byte_file.h"
+#include "fileio/file_layer.h"
+#include "fileio/short_text.h"
+#include "fileio/text_reader.h"
+#include "platform/process.h"
+
+namespace oqlst {
+
+// The run's one state record, alive for the whole run: every open file,
+// the working line and the counters, and the layers the stages work
+// through.
+struct RunState {
+  RunState(FileLayer* file_layer, Console* screen, Process* own_process)
+      : files(file_layer),
+        console(screen),
+        process(own_process),
+        master_list(file_layer),
+        conference_file(file_layer),
+        area_file(file_layer),
+        text(file_layer) {}
+
+  FileLayer* files;
+  Console* console;
+  Process* process;
+
+  // The program's own directory, the working directory of the run.
+  ShortText home_directory;
+  // Reused for every configuration line, name and record field.
+  ShortText working_line;
+
+  ByteFile master_list;
+  ByteFile conference_file;
+  ByteFile area_file;
+  // The run's only text file: MASTER.CFG, the host configuration file,
+  // MASTER.DAT, MASTER.CFG again and the archiver test, in turn.
+  TextReader text;
+
+  // Record indexes of the walk. They do not wrap: line k of MASTER.DAT
+  // stands for conference record k - 1 however many lines there are, and
+  // an area file is walked to its end however many records it has.
+  uint64_t conference_index = 0;
+  uint64_t area_index = 0;
+  // Counts lines and field bytes in the fixed loops.
+  uint8_t loop_counter = 0;
+  // Every one-byte read stores here; a failed read leaves it as it was.
+  uint8_t last_byte = 0;
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_RUN_RUN_STATE_H_
