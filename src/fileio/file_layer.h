@@ -20,6 +20,8 @@ class FileLayer {
       : file_system_(file_system), hook_(hook) {}
 
   FileLayer(const FileLayer&) = delete;
+  // The hook is set once the console exists (it needs the pending error).
+  void set_hook(BlockingCallHook* hook) { hook_ = hook; }
   FileLayer& operator=(const FileLayer&) = delete;
 
   // An empty path does nothing. A path whose second character is ':'

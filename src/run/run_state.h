@@ -12,6 +12,9 @@
 
 namespace oqlst {
 
+// The master list, created in the home directory at the start of the run.
+inline constexpr char kMasterListName[] = "master.lst";
+
 // The run's one state record, alive for the whole run: every open file,
 // the working line and the counters, and the layers the stages work
 // through.
