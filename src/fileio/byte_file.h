@@ -50,6 +50,14 @@ class ByteFile {
   bool is_open() const { return open_; }
 
  private:
+  // Opens `name` for reading or creates it for writing; a handle still
+  // open is closed first.
+  void OpenNamed(std::string_view name, bool create);
+  // Moves the system's position to position_ if it is elsewhere; false
+  // (and the error set) on a failure.
+  bool SyncSystemPosition();
+  void DropBuffer();
+
   FileLayer* layer_;
   bool open_ = false;
   FileHandle handle_ = -1;

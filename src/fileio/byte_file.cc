@@ -1,0 +1,184 @@
+#include "fileio/byte_file.h"
+
+#include <cstring>
+
+#include "fileio/error_numbers.h"
+#include "fileio/file_name.h"
+
+namespace oqlst {
+
+void ByteFile::Open(std::string_view name) { OpenNamed(name, false); }
+
+void ByteFile::Create(std::string_view name) { OpenNamed(name, true); }
+
+void ByteFile::OpenNamed(std::string_view name, bool create) {
+  FileSystem* system = layer_->file_system();
+  if (open_) {
+    // Reopening drops the old file quietly.
+    layer_->BeforeBlockingCall();
+    system->Close(handle_);
+    open_ = false;
+    handle_ = -1;
+  }
+  position_ = 0;
+  system_position_ = 0;
+  DropBuffer();
+
+  FileName file_name(name);
+  if (file_name.empty()) {
+    layer_->Fail(kErrorFileNotFound);
+    return;
+  }
+  FileHandle handle = -1;
+  layer_->BeforeBlockingCall();
+  int error = create ? system->CreateForWriting(file_name.c_str(), &handle)
+                     : system->OpenForReading(file_name.c_str(), &handle);
+  if (error != 0) {
+    layer_->Fail(error);
+    return;
+  }
+  handle_ = handle;
+  open_ = true;
+}
+
+void ByteFile::DropBuffer() {
+  buffer_start_ = position_;
+  buffer_size_ = 0;
+}
+
+bool ByteFile::SyncSystemPosition() {
+  if (system_position_ == position_) return true;
+  layer_->BeforeBlockingCall();
+  int error = layer_->file_system()->Seek(handle_, position_);
+  if (error != 0) {
+    layer_->Fail(error);
+    return false;
+  }
+  system_position_ = position_;
+  return true;
+}
+
+void ByteFile::Seek(int64_t position) {
+  if (!open_) {
+    layer_->Fail(kErrorNotOpen);
+    return;
+  }
+  if (position >= buffer_start_ &&
+      position <= buffer_start_ + static_cast<int64_t>(buffer_size_)) {
+    position_ = position;
+    return;
+  }
+  // Seek at once so that a bad position is reported by the seek itself.
+  layer_->BeforeBlockingCall();
+  int error = layer_->file_system()->Seek(handle_, position);
+  if (error != 0) {
+    layer_->Fail(error);
+    return;
+  }
+  position_ = position;
+  system_position_ = position;
+  DropBuffer();
+}
+
+void ByteFile::ReadByte(uint8_t* last_byte) {
+  if (!open_) {
+    layer_->Fail(kErrorNotOpen);
+    return;
+  }
+  if (position_ < buffer_start_ ||
+      position_ >= buffer_start_ + static_cast<int64_t>(buffer_size_)) {
+    DropBuffer();
+    if (!SyncSystemPosition()) return;
+    size_t count = 0;
+    layer_->BeforeBlockingCall();
+    int error =
+        layer_->file_system()->Read(handle_, buffer_, kBufferSize, &count);
+    if (error != 0) {
+      layer_->Fail(error);
+      return;
+    }
+    buffer_size_ = count;
+    system_position_ += static_cast<int64_t>(count);
+    if (count == 0) {
+      layer_->Fail(kErrorEndOfFile);
+      return;
+    }
+  }
+  *last_byte = buffer_[position_ - buffer_start_];
+  ++position_;
+}
+
+size_t ByteFile::ReadBlock(void* buffer, size_t size) {
+  if (!open_) {
+    layer_->Fail(kErrorNotOpen);
+    return 0;
+  }
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  const int64_t start = position_;
+  size_t served = 0;
+  if (position_ >= buffer_start_ &&
+      position_ < buffer_start_ + static_cast<int64_t>(buffer_size_)) {
+    size_t offset = static_cast<size_t>(position_ - buffer_start_);
+    served = buffer_size_ - offset;
+    if (served > size) served = size;
+    std::memcpy(out, buffer_ + offset, served);
+    position_ += static_cast<int64_t>(served);
+  }
+  if (served == size) return served;
+
+  if (!SyncSystemPosition()) {
+    position_ = start;
+    return 0;
+  }
+  size_t count = 0;
+  layer_->BeforeBlockingCall();
+  int error =
+      layer_->file_system()->Read(handle_, out + served, size - served, &count);
+  if (error != 0) {
+    layer_->Fail(error);
+    position_ = start;
+    return 0;
+  }
+  system_position_ += static_cast<int64_t>(count);
+  position_ += static_cast<int64_t>(count);
+  return served + count;
+}
+
+size_t ByteFile::WriteBlock(const void* buffer, size_t size) {
+  if (!open_) {
+    layer_->Fail(kErrorNotOpen);
+    return 0;
+  }
+  if (size == 0) return 0;
+  if (!SyncSystemPosition()) return 0;
+  size_t count = 0;
+  layer_->BeforeBlockingCall();
+  int error = layer_->file_system()->Write(handle_, buffer, size, &count);
+  if (error != 0) {
+    layer_->Fail(error);
+    return 0;
+  }
+  system_position_ += static_cast<int64_t>(count);
+  position_ += static_cast<int64_t>(count);
+  // What was buffered may have been overwritten.
+  DropBuffer();
+  if (count < size) layer_->Fail(kErrorShortWrite);
+  return count;
+}
+
+void ByteFile::Close() {
+  if (!open_) {
+    layer_->Fail(kErrorNotOpen);
+    return;
+  }
+  layer_->BeforeBlockingCall();
+  int error = layer_->file_system()->Close(handle_);
+  open_ = false;
+  handle_ = -1;
+  position_ = 0;
+  system_position_ = 0;
+  DropBuffer();
+  layer_->Fail(error);
+}
+
+}  // namespace oqlst

@@ -1,0 +1,48 @@
+#include "fileio/file_layer.h"
+
+#include <cstddef>
+
+#include "fileio/error_numbers.h"
+#include "fileio/file_name.h"
+
+namespace oqlst {
+
+namespace {
+
+// A change of directory takes the whole path, not only the first 79 bytes
+// of a file name; this is just the room that carries it to the system.
+constexpr size_t kMaxPathSize = 4096;
+
+}  // namespace
+
+void FileLayer::ChangeDirectory(std::string_view path) {
+  size_t size = 0;
+  while (size < path.size() && path[size] != '\0') ++size;
+  if (size == 0) return;
+  if (size >= 2 && path[1] == ':') {
+    Fail(kErrorInvalidDrive);
+    return;
+  }
+  if (size >= kMaxPathSize) {
+    // Longer than any path the system accepts.
+    Fail(kErrorPathNotFound);
+    return;
+  }
+  char text[kMaxPathSize];
+  for (size_t i = 0; i < size; ++i) text[i] = path[i];
+  text[size] = '\0';
+  BeforeBlockingCall();
+  Fail(file_system_->ChangeDirectory(text));
+}
+
+void FileLayer::DeleteFile(std::string_view name) {
+  FileName file_name(name);
+  if (file_name.empty()) {
+    Fail(kErrorFileNotFound);
+    return;
+  }
+  BeforeBlockingCall();
+  Fail(file_system_->Delete(file_name.c_str()));
+}
+
+}  // namespace oqlst

@@ -1,0 +1,13 @@
+#include "fileio/file_name.h"
+
+namespace oqlst {
+
+FileName::FileName(std::string_view text) {
+  while (size_ < kMaxSize && size_ < text.size() && text[size_] != '\0') {
+    data_[size_] = text[size_];
+    ++size_;
+  }
+  data_[size_] = '\0';
+}
+
+}  // namespace oqlst

@@ -1,0 +1,104 @@
+#include "fileio/text_reader.h"
+
+#include "fileio/error_numbers.h"
+#include "fileio/file_name.h"
+
+namespace oqlst {
+
+namespace {
+
+constexpr uint8_t kCr = 13;
+constexpr uint8_t kLf = 10;
+
+}  // namespace
+
+void TextReader::Open(std::string_view name) {
+  FileSystem* system = layer_->file_system();
+  if (open_) {
+    // Reopening drops the old file quietly.
+    layer_->BeforeBlockingCall();
+    system->Close(handle_);
+    open_ = false;
+    handle_ = -1;
+  }
+  next_ = 0;
+  size_ = 0;
+
+  FileName file_name(name);
+  if (file_name.empty()) {
+    layer_->Fail(kErrorFileNotFound);
+    return;
+  }
+  FileHandle handle = -1;
+  layer_->BeforeBlockingCall();
+  int error = system->OpenForReading(file_name.c_str(), &handle);
+  if (error != 0) {
+    layer_->Fail(error);
+    return;
+  }
+  handle_ = handle;
+  open_ = true;
+}
+
+bool TextReader::Fill() {
+  if (next_ < size_) return true;
+  next_ = 0;
+  size_ = 0;
+  size_t count = 0;
+  layer_->BeforeBlockingCall();
+  int error =
+      layer_->file_system()->Read(handle_, buffer_, kBufferSize, &count);
+  if (error != 0) {
+    layer_->Fail(error);
+    return false;
+  }
+  size_ = count;
+  return count > 0;
+}
+
+void TextReader::ReadLine(ShortText* line) {
+  line->Clear();
+  if (layer_->error().IsSet()) return;
+  if (!open_) {
+    layer_->Fail(kErrorNotOpenForReading);
+    return;
+  }
+  // Bytes past the first 255 are read and dropped by Append.
+  while (Fill()) {
+    uint8_t byte = buffer_[next_];
+    if (byte == kCtrlZ) return;  // Left for AtEnd and later reads.
+    ++next_;
+    if (byte == kLf) return;
+    if (byte == kCr) {
+      if (Fill() && buffer_[next_] == kLf) ++next_;
+      return;
+    }
+    line->Append(static_cast<char>(byte));
+  }
+}
+
+bool TextReader::AtEnd() {
+  if (layer_->error().IsSet()) return true;
+  if (!open_) {
+    layer_->Fail(kErrorNotOpenForReading);
+    return true;
+  }
+  if (!Fill()) return true;
+  return buffer_[next_] == kCtrlZ;
+}
+
+void TextReader::Close() {
+  if (!open_) {
+    layer_->Fail(kErrorNotOpen);
+    return;
+  }
+  layer_->BeforeBlockingCall();
+  int error = layer_->file_system()->Close(handle_);
+  open_ = false;
+  handle_ = -1;
+  next_ = 0;
+  size_ = 0;
+  layer_->Fail(error);
+}
+
+}  // namespace oqlst
