@@ -1,0 +1,47 @@
+#ifndef OQLST_PLATFORM_FAKE_CONSOLE_DEVICE_H_
+#define OQLST_PLATFORM_FAKE_CONSOLE_DEVICE_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/console_device.h"
+
+namespace oqlst {
+
+// A console device for tests: an 80 by 25 terminal unless told otherwise,
+// recording everything it is given.
+class FakeConsoleDevice : public ConsoleDevice {
+ public:
+  bool HasTerminal() const override { return has_terminal_; }
+  TerminalSize Size() const override { return size_; }
+  void WriteTerminal(const char* data, size_t size) override;
+  void WriteLog(const char* data, size_t size) override;
+  void Sleep(int milliseconds) override;
+  void EndRunOnBreak(const char* terminal_reset) override;
+
+  void set_has_terminal(bool has_terminal) { has_terminal_ = has_terminal; }
+  void set_size(TerminalSize size) { size_ = size; }
+
+  // Every byte written to the terminal and to the log, in order.
+  const std::string& terminal() const { return terminal_; }
+  const std::string& log() const { return log_; }
+  // The milliseconds of every Sleep, in order.
+  const std::vector<int>& sleeps() const { return sleeps_; }
+  // The reset given to the latest EndRunOnBreak; null before the first.
+  const char* break_reset() const { return break_reset_; }
+  int end_run_on_break_calls() const { return end_run_on_break_calls_; }
+
+ private:
+  bool has_terminal_ = true;
+  TerminalSize size_ = {80, 25};
+  std::string terminal_;
+  std::string log_;
+  std::vector<int> sleeps_;
+  const char* break_reset_ = nullptr;
+  int end_run_on_break_calls_ = 0;
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_PLATFORM_FAKE_CONSOLE_DEVICE_H_

@@ -1,0 +1,125 @@
+#ifndef OQLST_PLATFORM_FAKE_FILE_SYSTEM_H_
+#define OQLST_PLATFORM_FAKE_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/errno_map.h"
+#include "platform/file_system.h"
+
+namespace oqlst {
+
+// One call made on a FakeFileSystem: the operation and the normalised path
+// it named (for Read, Write, Seek and Close the path the handle was opened
+// with; empty for a handle that is not open).
+struct FakeFileCall {
+  FileOp op;
+  std::string path;
+
+  bool operator==(const FakeFileCall&) const = default;
+};
+
+// An in-memory file system for tests, behaving as the real one does on
+// Linux: a position per handle, reads past the end give 0 bytes, writes at
+// the position (a gap past the end reads as NUL bytes), seeks beyond the end
+// allowed, handles numbered from 3 up with the lowest free number reused, an
+// open file kept readable after it is deleted. A directory fails every open
+// with 5; a missing file is 2 when its directory exists and 3 when not. Names
+// are case-sensitive and resolved against the current directory (initially
+// "/home"); "." and ".." are resolved by the text of the path alone.
+class FakeFileSystem : public FileSystem {
+ public:
+  FakeFileSystem();
+
+  int OpenForReading(const char* name, FileHandle* handle) override;
+  int CreateForWriting(const char* name, FileHandle* handle) override;
+  int Read(FileHandle handle, void* buffer, size_t size,
+           size_t* count) override;
+  int Write(FileHandle handle, const void* buffer, size_t size,
+            size_t* count) override;
+  int Seek(FileHandle handle, int64_t position) override;
+  int Close(FileHandle handle) override;
+  int Delete(const char* name) override;
+  int ChangeDirectory(const char* path) override;
+
+  // Creates or replaces the file, and every directory above it.
+  void AddFile(std::string_view path, std::string_view bytes);
+  // Creates the directory and every directory above it.
+  void AddDirectory(std::string_view path);
+  // True when a file or a directory of that name exists.
+  bool Exists(std::string_view path) const;
+  bool IsDirectory(std::string_view path) const;
+  // The file's bytes; empty when there is no such file.
+  std::string Contents(std::string_view path) const;
+  // The file can still be opened for reading; creating it or writing to it
+  // fails with 5.
+  void SetReadOnly(std::string_view path);
+
+  // Makes the `nth` call (counted from 1, from now on) of `op` on `path`
+  // fail with the system error `error` (EIO, EMFILE, EACCES, ...), turned
+  // into an error number as the real file system turns it; an empty path
+  // matches every path. A failing Close still releases the handle, and an
+  // ENOSPC or EDQUOT on a Write is a full disk (short count, no error), both
+  // as on Linux. Several failures may be armed at once.
+  void FailCall(FileOp op, std::string_view path, int nth, int error);
+  // From now on the file at `path` holds at most `limit` bytes: a write
+  // beyond stores what fits and reports the short count (a full disk).
+  void LimitFileSize(std::string_view path, size_t limit);
+  // Opens and creates fail with 4 while `limit` handles are open.
+  void LimitOpenHandles(int limit);
+  // Called with every call, after it is logged and before it works.
+  void SetCallObserver(std::function<void(const FakeFileCall&)> observer);
+
+  // Every call so far, in order.
+  const std::vector<FakeFileCall>& calls() const { return calls_; }
+  void ClearCalls() { calls_.clear(); }
+  int OpenHandleCount() const { return static_cast<int>(handles_.size()); }
+  bool IsOpen(FileHandle handle) const { return handles_.count(handle) != 0; }
+  const std::string& current_directory() const { return current_directory_; }
+  // The absolute, normalised form of `name` as a call would use it.
+  std::string Resolve(std::string_view name) const;
+
+ private:
+  struct Handle {
+    std::string path;
+    std::shared_ptr<std::string> bytes;
+    uint64_t position = 0;
+    bool writable = false;
+  };
+  struct Failure {
+    FileOp op;
+    std::string path;
+    int calls_left;
+    int error;
+  };
+
+  // Logs the call and tells whether an armed failure fires on it; the
+  // system error goes to *error.
+  bool Call(FileOp op, const std::string& path, int* error);
+  std::string PathOf(FileHandle handle) const;
+  // 2 or 3 for a name that is neither a file nor a directory.
+  int MissingError(const std::string& path) const;
+  int OpenHandle(const std::string& path, bool writable, FileHandle* handle);
+
+  std::map<std::string, std::shared_ptr<std::string>> files_;
+  std::set<std::string> directories_;
+  std::set<std::string> read_only_;
+  std::map<std::string, size_t> size_limits_;
+  std::map<FileHandle, Handle> handles_;
+  std::vector<Failure> failures_;
+  std::vector<FakeFileCall> calls_;
+  std::function<void(const FakeFileCall&)> observer_;
+  std::string current_directory_;
+  int handle_limit_ = -1;
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_PLATFORM_FAKE_FILE_SYSTEM_H_

@@ -1,0 +1,36 @@
+#include "platform/fake_process.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace oqlst {
+
+bool FakeProcess::OwnPath(char* buffer, size_t size) {
+  if (size == 0) return false;
+  buffer[0] = '\0';
+  if (!has_own_path_) return false;
+  size_t n = std::min(own_path_.size(), size - 1);
+  std::memcpy(buffer, own_path_.data(), n);
+  buffer[n] = '\0';
+  return true;
+}
+
+ProgramOutcome FakeProcess::RunProgram(const char* path,
+                                       const char* const* argv) {
+  FakeProgramRun run;
+  run.path = path;
+  for (const char* const* word = argv; *word != nullptr; ++word) {
+    run.argv.push_back(*word);
+  }
+  if (file_system_ != nullptr)
+    run.directory = file_system_->current_directory();
+  runs_.push_back(run);
+  if (program_) program_(run);
+  return outcome_;
+}
+
+void FakeProcess::WriteStandardOutput(const char* data, size_t size) {
+  standard_output_.append(data, size);
+}
+
+}  // namespace oqlst

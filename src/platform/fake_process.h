@@ -1,0 +1,66 @@
+#ifndef OQLST_PLATFORM_FAKE_PROCESS_H_
+#define OQLST_PLATFORM_FAKE_PROCESS_H_
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/fake_file_system.h"
+#include "platform/process.h"
+
+namespace oqlst {
+
+// One program started through a FakeProcess.
+struct FakeProgramRun {
+  std::string path;
+  std::vector<std::string> argv;  // argv[0] included
+  // The fake file system's current directory at the start; empty when the
+  // FakeProcess has no file system.
+  std::string directory;
+};
+
+// A process for tests. Its own path is "/home/OQLST" unless told otherwise;
+// a started program exits with status 0 unless another outcome is scripted.
+class FakeProcess : public Process {
+ public:
+  // `file_system` may be null; it is only read, for the directory of a run.
+  explicit FakeProcess(FakeFileSystem* file_system = nullptr)
+      : file_system_(file_system) {}
+
+  bool OwnPath(char* buffer, size_t size) override;
+  ProgramOutcome RunProgram(const char* path, const char* const* argv) override;
+  void WriteStandardOutput(const char* data, size_t size) override;
+
+  void set_own_path(std::string_view path) {
+    own_path_ = path;
+    has_own_path_ = true;
+  }
+  // From now on OwnPath finds no path.
+  void clear_own_path() { has_own_path_ = false; }
+  // What every later RunProgram returns.
+  void set_outcome(const ProgramOutcome& outcome) { outcome_ = outcome; }
+  // Called by RunProgram, after the run is recorded and before it returns:
+  // the program's work, e.g. creating the archive in the fake file system.
+  void set_program(std::function<void(const FakeProgramRun&)> program) {
+    program_ = std::move(program);
+  }
+
+  const std::vector<FakeProgramRun>& runs() const { return runs_; }
+  const std::string& standard_output() const { return standard_output_; }
+
+ private:
+  FakeFileSystem* file_system_;
+  std::string own_path_ = "/home/OQLST";
+  bool has_own_path_ = true;
+  ProgramOutcome outcome_ = {true, true, 0, 0};
+  std::function<void(const FakeProgramRun&)> program_;
+  std::vector<FakeProgramRun> runs_;
+  std::string standard_output_;
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_PLATFORM_FAKE_PROCESS_H_
