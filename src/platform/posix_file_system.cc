@@ -1,0 +1,131 @@
+#include "platform/posix_file_system.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "platform/errno_map.h"
+
+namespace oqlst {
+namespace {
+
+static_assert(sizeof(off_t) >= sizeof(int64_t),
+              "file positions need a 64-bit off_t");
+
+// True when the directory that `name` would be in does not exist (or is
+// no directory).
+bool DirectoryMissing(const char* name) {
+  const char* slash = strrchr(name, '/');
+  if (slash == nullptr) return false;  // the working directory
+  char directory[PATH_MAX];
+  size_t length = slash == name ? 1 : static_cast<size_t>(slash - name);
+  if (length >= sizeof(directory)) return true;
+  memcpy(directory, name, length);
+  directory[length] = '\0';
+  struct stat status;
+  return stat(directory, &status) != 0 || !S_ISDIR(status.st_mode);
+}
+
+// The error number of a failed call on `name`, from the errno it left.
+int NameError(int error, FileOp op, const char* name) {
+  return FileErrorFromErrno(error, op,
+                            error == ENOENT && DirectoryMissing(name));
+}
+
+int OpenFile(const char* name, int flags, FileOp op, FileHandle* handle) {
+  int fd;
+  do {
+    fd = open(name, flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return NameError(errno, op, name);
+  struct stat status;
+  if (fstat(fd, &status) != 0) {
+    int error = errno;
+    close(fd);
+    return FileErrorFromErrno(error, op);
+  }
+  if (S_ISDIR(status.st_mode)) {
+    close(fd);
+    return FileErrorFromErrno(EISDIR, op);
+  }
+  *handle = fd;
+  return 0;
+}
+
+}  // namespace
+
+int PosixFileSystem::OpenForReading(const char* name, FileHandle* handle) {
+  return OpenFile(name, O_RDONLY, FileOp::kOpen, handle);
+}
+
+int PosixFileSystem::CreateForWriting(const char* name, FileHandle* handle) {
+  return OpenFile(name, O_WRONLY | O_CREAT | O_TRUNC, FileOp::kCreate, handle);
+}
+
+int PosixFileSystem::Read(FileHandle handle, void* buffer, size_t size,
+                          size_t* count) {
+  *count = 0;
+  ssize_t n;
+  do {
+    n = read(handle, buffer, size);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return FileErrorFromErrno(errno, FileOp::kRead);
+  *count = static_cast<size_t>(n);
+  return 0;
+}
+
+int PosixFileSystem::Write(FileHandle handle, const void* buffer, size_t size,
+                           size_t* count) {
+  const char* bytes = static_cast<const char*>(buffer);
+  size_t stored = 0;
+  int result = 0;
+  while (stored < size) {
+    ssize_t n = write(handle, bytes + stored, size - stored);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // A full disk ends the write; the short count tells the caller.
+      if (errno != ENOSPC && errno != EDQUOT) {
+        result = FileErrorFromErrno(errno, FileOp::kWrite);
+      }
+      break;
+    }
+    if (n == 0) break;
+    stored += static_cast<size_t>(n);
+  }
+  *count = stored;
+  return result;
+}
+
+int PosixFileSystem::Seek(FileHandle handle, int64_t position) {
+  if (lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) {
+    return FileErrorFromErrno(errno, FileOp::kSeek);
+  }
+  return 0;
+}
+
+int PosixFileSystem::Close(FileHandle handle) {
+  // On Linux the handle is released even when close reports EINTR, so it
+  // must not be closed again.
+  if (close(handle) != 0 && errno != EINTR) {
+    return FileErrorFromErrno(errno, FileOp::kClose);
+  }
+  return 0;
+}
+
+int PosixFileSystem::Delete(const char* name) {
+  if (unlink(name) != 0) return NameError(errno, FileOp::kDelete, name);
+  return 0;
+}
+
+int PosixFileSystem::ChangeDirectory(const char* path) {
+  if (chdir(path) != 0) {
+    return FileErrorFromErrno(errno, FileOp::kChangeDirectory);
+  }
+  return 0;
+}
+
+}  // namespace oqlst

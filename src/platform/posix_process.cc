@@ -1,0 +1,107 @@
+#include "platform/posix_process.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace oqlst {
+namespace {
+
+// Ignores SIGINT and SIGQUIT for as long as it lives, as a shell does
+// while it waits for a program in the foreground: the keys reach the
+// program, which decides.
+class IgnoreInterrupts {
+ public:
+  IgnoreInterrupts() {
+    struct sigaction ignore;
+    memset(&ignore, 0, sizeof(ignore));
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &old_interrupt_);
+    sigaction(SIGQUIT, &ignore, &old_quit_);
+  }
+  ~IgnoreInterrupts() {
+    sigaction(SIGINT, &old_interrupt_, nullptr);
+    sigaction(SIGQUIT, &old_quit_, nullptr);
+  }
+
+  IgnoreInterrupts(const IgnoreInterrupts&) = delete;
+  IgnoreInterrupts& operator=(const IgnoreInterrupts&) = delete;
+
+ private:
+  struct sigaction old_interrupt_;
+  struct sigaction old_quit_;
+};
+
+}  // namespace
+
+bool PosixProcess::OwnPath(char* buffer, size_t size) {
+  if (size == 0) return false;
+  ssize_t n = readlink("/proc/self/exe", buffer, size - 1);
+  if (n < 0) {
+    buffer[0] = '\0';
+    return false;
+  }
+  buffer[n] = '\0';
+  return true;
+}
+
+ProgramOutcome PosixProcess::RunProgram(const char* path,
+                                        const char* const* argv) {
+  ProgramOutcome outcome;
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) return outcome;
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGTERM);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+  {
+    IgnoreInterrupts ignore_interrupts;
+    pid_t pid;
+    // posix_spawn takes the words as non-const for historical reasons; it
+    // does not change them.
+    int error = posix_spawn(&pid, path, nullptr, &attributes,
+                            const_cast<char* const*>(argv), environ);
+    if (error == 0) {
+      outcome.started = true;
+      int status = 0;
+      pid_t waited;
+      do {
+        waited = waitpid(pid, &status, 0);
+      } while (waited < 0 && errno == EINTR);
+      if (waited == pid) {
+        if (WIFEXITED(status)) {
+          outcome.exited = true;
+          outcome.exit_status = WEXITSTATUS(status);
+        } else if (WIFSIGNALED(status)) {
+          outcome.signal = WTERMSIG(status);
+        }
+      }
+    }
+  }
+  posix_spawnattr_destroy(&attributes);
+  return outcome;
+}
+
+void PosixProcess::WriteStandardOutput(const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(STDOUT_FILENO, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+}  // namespace oqlst

@@ -1,0 +1,24 @@
+#ifndef OQLST_PLATFORM_POSIX_PROCESS_H_
+#define OQLST_PLATFORM_POSIX_PROCESS_H_
+
+#include <cstddef>
+
+#include "platform/process.h"
+
+namespace oqlst {
+
+// The running Linux process: its path from /proc/self/exe, programs
+// started with posix_spawn of the exact path, standard output on fd 1.
+class PosixProcess : public Process {
+ public:
+  bool OwnPath(char* buffer, size_t size) override;
+  // The program gets SIGINT, SIGQUIT, SIGPIPE and SIGTERM back at their
+  // defaults; SIGHUP stays as this process has it. It counts as not
+  // started when posix_spawn fails, the failure of its exec included.
+  ProgramOutcome RunProgram(const char* path, const char* const* argv) override;
+  void WriteStandardOutput(const char* data, size_t size) override;
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_PLATFORM_POSIX_PROCESS_H_

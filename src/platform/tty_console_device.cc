@@ -1,0 +1,88 @@
+#include "platform/tty_console_device.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "platform/signals.h"
+
+namespace oqlst {
+namespace {
+
+// Writes everything unless a write fails; false then.
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// A closed standard stream would be reused by the next open, and the log
+// or the error report would then land in a file: fill each gap with
+// /dev/null first.
+void KeepStandardStreamsTaken() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      if (open("/dev/null", O_RDWR) < 0) return;
+    }
+  }
+}
+
+}  // namespace
+
+TtyConsoleDevice::TtyConsoleDevice() {
+  KeepStandardStreamsTaken();
+  terminal_fd_ = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (terminal_fd_ >= 0 && !isatty(terminal_fd_)) {
+    close(terminal_fd_);
+    terminal_fd_ = -1;
+  }
+}
+
+TtyConsoleDevice::~TtyConsoleDevice() {
+  if (terminal_fd_ >= 0) {
+    ForgetBreakTerminal();
+    close(terminal_fd_);
+  }
+}
+
+TerminalSize TtyConsoleDevice::Size() const {
+  TerminalSize size = {80, 25};
+  struct winsize window;
+  if (terminal_fd_ >= 0 && ioctl(terminal_fd_, TIOCGWINSZ, &window) == 0) {
+    if (window.ws_col != 0) size.columns = window.ws_col;
+    if (window.ws_row != 0) size.rows = window.ws_row;
+  }
+  return size;
+}
+
+void TtyConsoleDevice::WriteTerminal(const char* data, size_t size) {
+  if (terminal_fd_ < 0 || terminal_gone_) return;
+  if (!WriteAll(terminal_fd_, data, size)) terminal_gone_ = true;
+}
+
+void TtyConsoleDevice::WriteLog(const char* data, size_t size) {
+  if (log_gone_) return;
+  if (!WriteAll(STDERR_FILENO, data, size)) log_gone_ = true;
+}
+
+void TtyConsoleDevice::Sleep(int milliseconds) {
+  if (milliseconds <= 0) return;
+  struct timespec left;
+  left.tv_sec = milliseconds / 1000;
+  left.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+void TtyConsoleDevice::EndRunOnBreak(const char* terminal_reset) {
+  EndProcessOnBreak(terminal_fd_, terminal_reset);
+}
+
+}  // namespace oqlst

@@ -1,0 +1,38 @@
+#ifndef OQLST_PLATFORM_TTY_CONSOLE_DEVICE_H_
+#define OQLST_PLATFORM_TTY_CONSOLE_DEVICE_H_
+
+#include <cstddef>
+
+#include "platform/console_device.h"
+
+namespace oqlst {
+
+// The process's controlling terminal (/dev/tty, so that a redirected
+// standard output keeps the screen), with standard error as the log. Once
+// a write fails (the terminal has gone) everything later for that output
+// is dropped and the run goes on.
+class TtyConsoleDevice : public ConsoleDevice {
+ public:
+  // Opens the controlling terminal, if there is one.
+  TtyConsoleDevice();
+  ~TtyConsoleDevice() override;
+
+  TtyConsoleDevice(const TtyConsoleDevice&) = delete;
+  TtyConsoleDevice& operator=(const TtyConsoleDevice&) = delete;
+
+  bool HasTerminal() const override { return terminal_fd_ >= 0; }
+  TerminalSize Size() const override;
+  void WriteTerminal(const char* data, size_t size) override;
+  void WriteLog(const char* data, size_t size) override;
+  void Sleep(int milliseconds) override;
+  void EndRunOnBreak(const char* terminal_reset) override;
+
+ private:
+  int terminal_fd_;  // -1 without a terminal
+  bool terminal_gone_ = false;
+  bool log_gone_ = false;
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_PLATFORM_TTY_CONSOLE_DEVICE_H_
