@@ -10,7 +10,9 @@ inline constexpr char kSelectionName[] = "MASTER.DAT";
 
 // Stage 1 start: reads line 3 of MASTER.CFG (the host configuration
 // file's name) into the working line. MASTER.CFG that cannot be opened
-// ends the run with "ERROR: Cant find MASTER.CFG"; an empty line 3 with
+// ends the run with "ERROR: Cant find MASTER.CFG"; a file of fewer than
+// three lines gives an empty line 3, which is left as it is: it names no
+// file, so LocateConferenceFile fails to open it and ends the run with
 // "ERROR: MASTER.CFG is incorect please correct!".
 void ReadHostConfigPath(RunState& run);
 // Stage 2 start: reads line 1 of MASTER.CFG (the archiver) into the
