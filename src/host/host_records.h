@@ -28,9 +28,12 @@ inline constexpr char kConferenceFileExtension[] = ".@@@";
 void LocateConferenceFile(RunState& run);
 // Opens the conference file named by the working line (checked).
 void OpenConferenceFile(RunState& run);
-// Reads the 13 name bytes of conference record `index` (checked), writing
-// each byte to the console as soon as it is read.
-void ReadConferenceName(RunState& run, uint64_t index);
+// Moves the conference file to the name field of record `index`
+// (checked). The walk shows its prompt between this and the name.
+void SeekConferenceName(RunState& run, uint64_t index);
+// Reads the 13 name bytes at the conference file's position (checked),
+// writing each byte to the console as soon as it is read.
+void ReadConferenceName(RunState& run);
 // Reads the 33 area-file path bytes of conference record `index`
 // (checked) into the working line.
 void ReadAreaFilePath(RunState& run, uint64_t index);
@@ -38,12 +41,13 @@ void ReadAreaFilePath(RunState& run, uint64_t index);
 // ends the run with "Error File Area file not found".
 void OpenAreaFile(RunState& run);
 // Reads the 30 listing path bytes of area record `index` into the working
-// line (unchecked). Returns false, leaving the failure pending, when a
-// read failed.
+// line (unchecked; no failure is pending on entry). Returns false, leaving
+// the failure pending, when the seek or any of the reads failed.
 bool ReadListingPath(RunState& run, uint64_t index);
 // Reads the 25 area name bytes of area record `index` (unchecked), writing
 // each byte to the console as soon as it is read. Stops at the first read
-// that fails and returns false, leaving the failure pending.
+// that fails (or after a failed seek) and returns false, leaving the
+// failure pending.
 bool ReadAreaName(RunState& run, uint64_t index);
 void CloseAreaFile(RunState& run);
 void CloseConferenceFile(RunState& run);

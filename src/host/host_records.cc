@@ -1,0 +1,107 @@
+#include "host/host_records.h"
+
+#include "fileio/place_codes.h"
+#include "fileio/run_time_error.h"
+#include "run/fatal_exit.h"
+
+namespace oqlst {
+namespace {
+
+// Byte position of a field: record index times record size plus the
+// field's offset, in 64-bit arithmetic so no index wraps around.
+int64_t FieldPosition(uint64_t index, int64_t record_size, int64_t offset) {
+  return static_cast<int64_t>(index) * record_size + offset;
+}
+
+}  // namespace
+
+void LocateConferenceFile(RunState& run) {
+  run.text.Open(run.working_line.view());
+  if (run.files->ExamineError() != 0) {
+    FatalExit(run, kConfigIncorrect, /*pause=*/true);
+  }
+  // Each line replaces the one before, so line 31 is what stays.
+  for (run.loop_counter = 1; run.loop_counter <= kConferenceFileLine;
+       ++run.loop_counter) {
+    run.text.ReadLine(&run.working_line);
+    CheckIo(*run.files, kPlaceReadConferenceLine);
+  }
+  run.working_line.Append(kConferenceFileExtension);
+  run.text.Close();
+  CheckIo(*run.files, kPlaceCloseHostConfig);
+}
+
+void OpenConferenceFile(RunState& run) {
+  run.conference_file.Open(run.working_line.view());
+  CheckIo(*run.files, kPlaceOpenConferenceFile);
+}
+
+void SeekConferenceName(RunState& run, uint64_t index) {
+  run.conference_file.Seek(
+      FieldPosition(index, kConferenceRecordSize, kConferenceNameOffset));
+  CheckIo(*run.files, kPlaceSeekConferenceName);
+}
+
+void ReadConferenceName(RunState& run) {
+  for (run.loop_counter = 1; run.loop_counter <= kConferenceNameSize;
+       ++run.loop_counter) {
+    run.conference_file.ReadByte(&run.last_byte);
+    CheckIo(*run.files, kPlaceReadConferenceName);
+    run.console->WriteByte(run.last_byte);
+  }
+}
+
+void ReadAreaFilePath(RunState& run, uint64_t index) {
+  run.conference_file.Seek(
+      FieldPosition(index, kConferenceRecordSize, kAreaFilePathOffset));
+  CheckIo(*run.files, kPlaceSeekAreaFilePath);
+  run.working_line.Clear();
+  for (run.loop_counter = 1; run.loop_counter <= kAreaFilePathSize;
+       ++run.loop_counter) {
+    run.conference_file.ReadByte(&run.last_byte);
+    CheckIo(*run.files, kPlaceReadAreaFilePath);
+    run.working_line.Append(static_cast<char>(run.last_byte));
+  }
+}
+
+void OpenAreaFile(RunState& run) {
+  run.area_file.Open(run.working_line.view());
+  if (run.files->ExamineError() != 0) {
+    FatalExit(run, kAreaFileNotFound, /*pause=*/false);
+  }
+}
+
+bool ReadListingPath(RunState& run, uint64_t index) {
+  run.area_file.Seek(FieldPosition(index, kAreaRecordSize, kListingPathOffset));
+  run.working_line.Clear();
+  // All 30 reads are made; a failed one leaves last_byte as it was.
+  for (run.loop_counter = 1; run.loop_counter <= kListingPathSize;
+       ++run.loop_counter) {
+    run.area_file.ReadByte(&run.last_byte);
+    run.working_line.Append(static_cast<char>(run.last_byte));
+  }
+  return !run.files->error().IsSet();
+}
+
+bool ReadAreaName(RunState& run, uint64_t index) {
+  run.area_file.Seek(FieldPosition(index, kAreaRecordSize, kAreaNameOffset));
+  for (run.loop_counter = 1; run.loop_counter <= kAreaNameSize;
+       ++run.loop_counter) {
+    run.area_file.ReadByte(&run.last_byte);
+    if (run.files->error().IsSet()) return false;
+    run.console->WriteByte(run.last_byte);
+  }
+  return true;
+}
+
+void CloseAreaFile(RunState& run) {
+  run.area_file.Close();
+  CheckIo(*run.files, kPlaceCloseAreaFile);
+}
+
+void CloseConferenceFile(RunState& run) {
+  run.conference_file.Close();
+  CheckIo(*run.files, kPlaceCloseConferenceFile);
+}
+
+}  // namespace oqlst
