@@ -1,0 +1,36 @@
+#include "masterlist/listing_copier.h"
+
+#include <cstdint>
+
+#include "fileio/byte_file.h"
+#include "fileio/place_codes.h"
+#include "fileio/run_time_error.h"
+
+namespace oqlst {
+
+void AppendListing(RunState& run, std::string_view name) {
+  Console& console = *run.console;
+  ByteFile listing(run.files);
+  listing.Open(name);
+  if (run.files->ExamineError() != 0) {
+    console.WriteText("ERROR!");
+    console.EndLine();
+    return;
+  }
+
+  // A failed read gives 0 and a failed or short write fewer bytes than
+  // given; either ends the copy with the failure left pending, so the line
+  // below is dropped and the close reports it.
+  uint8_t buffer[kCopyChunkSize];
+  for (;;) {
+    size_t read = listing.ReadBlock(buffer, kCopyChunkSize);
+    size_t written = run.master_list.WriteBlock(buffer, read);
+    if (read == 0 || written != read) break;
+  }
+  console.WriteText(" done.");
+  console.EndLine();
+  listing.Close();
+  CheckIo(*run.files, kPlaceCloseListing);
+}
+
+}  // namespace oqlst
