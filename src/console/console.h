@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/log_renderer.h"
 #include "console/screen_model.h"
+#include "console/screen_renderer.h"
+#include "console/terminal_renderer.h"
 #include "fileio/blocking_call_hook.h"
 #include "fileio/pending_error.h"
 #include "platform/console_device.h"
 
 namespace oqlst {
-
-class ScreenRenderer;
 
 // The run's text screen: a banner row, a scrolling window below it,
 // colours and line output. The model is 80 columns wide on a terminal of
@@ -59,9 +60,15 @@ class Console : public BlockingCallHook {
   const ScreenModel& screen() const { return screen_; }
 
  private:
+  // Writes do nothing while a file failure is pending.
+  bool Silenced() const { return error_ != nullptr && error_->IsSet(); }
+
   ConsoleDevice* device_;
   const PendingError* error_;
   ScreenModel screen_;
+  TerminalRenderer terminal_renderer_;
+  LogRenderer log_renderer_;
+  // The one of the two that draws this run's screen.
   ScreenRenderer* renderer_;
 };
 

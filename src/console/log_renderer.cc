@@ -1,0 +1,81 @@
+#include "console/log_renderer.h"
+
+#include "console/cp437.h"
+
+namespace oqlst {
+
+namespace {
+
+bool IsBlank(uint8_t code) { return code == 0 || code == ' '; }
+
+}  // namespace
+
+void LogRenderer::CellChanged(int, int row) {
+  logged_[row - 1] = false;
+  written_[row - 1] = true;
+}
+
+void LogRenderer::LeavingRow(int row) {
+  if (!logged_[row - 1]) WriteRow(row);
+}
+
+void LogRenderer::Scrolled(const Window& window, uint8_t) {
+  if (window.left != 1 || window.right != screen_->columns()) {
+    // Every row of a narrow window now holds a mix of old and new cells.
+    for (int row = window.top; row <= window.bottom; ++row) {
+      logged_[row - 1] = false;
+    }
+    return;
+  }
+  for (int row = window.top; row < window.bottom; ++row) {
+    logged_[row - 1] = logged_[row];
+    written_[row - 1] = written_[row];
+  }
+  logged_[window.bottom - 1] = false;
+  written_[window.bottom - 1] = false;
+}
+
+void LogRenderer::Cleared(const Window& window, uint8_t) {
+  bool full_width = window.left == 1 && window.right == screen_->columns();
+  for (int row = window.top; row <= window.bottom; ++row) {
+    logged_[row - 1] = false;
+    if (full_width) written_[row - 1] = false;
+  }
+}
+
+void LogRenderer::WindowChanged(const Window&) {
+  for (int row = 1; row <= screen_->rows(); ++row) {
+    if (row != screen_->cursor_row() && written_[row - 1] &&
+        !logged_[row - 1] && !RowIsBlank(row)) {
+      WriteRow(row);
+    }
+  }
+}
+
+void LogRenderer::Finish() {
+  for (int row = 1; row <= screen_->rows(); ++row) {
+    bool pending = written_[row - 1] || row == screen_->cursor_row();
+    if (pending && !logged_[row - 1] && !RowIsBlank(row)) WriteRow(row);
+  }
+  output_.Flush();
+}
+
+bool LogRenderer::RowIsBlank(int row) const {
+  for (int column = 1; column <= screen_->columns(); ++column) {
+    if (!IsBlank(screen_->At(column, row).code)) return false;
+  }
+  return true;
+}
+
+void LogRenderer::WriteRow(int row) {
+  int end = screen_->columns();
+  while (end > 0 && IsBlank(screen_->At(end, row).code)) --end;
+  for (int column = 1; column <= end; ++column) {
+    output_.Append(Cp437Glyph(screen_->At(column, row).code));
+  }
+  output_.Append('\n');
+  logged_[row - 1] = true;
+  written_[row - 1] = false;
+}
+
+}  // namespace oqlst

@@ -1,0 +1,51 @@
+#ifndef OQLST_CONSOLE_LOG_RENDERER_H_
+#define OQLST_CONSOLE_LOG_RENDERER_H_
+
+#include <cstdint>
+
+#include "console/held_output.h"
+#include "console/screen_model.h"
+#include "console/screen_renderer.h"
+#include "platform/console_device.h"
+
+namespace oqlst {
+
+// Writes the screen model to the log when there is no terminal: each row
+// as one plain UTF-8 text line (code page 437 glyphs, trailing blanks
+// trimmed, no control sequences), written when the cursor leaves the row
+// downward. A row already written and not changed since is not written
+// again, so the log reads like the screen: a row that the cursor returns
+// to and leaves once more gives one line, and a blank row that a scroll or
+// a clear brings in counts as new.
+class LogRenderer : public ScreenRenderer {
+ public:
+  LogRenderer(ConsoleDevice* device, const ScreenModel* screen)
+      : screen_(screen), output_(device, HeldOutput::Sink::kLog) {}
+
+  void CellChanged(int column, int row) override;
+  void LeavingRow(int row) override;
+  void Scrolled(const Window& window, uint8_t attribute) override;
+  void Cleared(const Window& window, uint8_t attribute) override;
+  // Writes a row the cursor has changed and now left for the new window.
+  void WindowChanged(const Window& window) override;
+  void Bell() override {}
+
+  void Flush() override { output_.Flush(); }
+  // Also writes what the cursor's row holds that is not yet in the log.
+  void Finish() override;
+
+ private:
+  bool RowIsBlank(int row) const;
+  void WriteRow(int row);
+
+  const ScreenModel* screen_;
+  HeldOutput output_;
+  // Per row (index row - 1): written to the log and not changed since.
+  bool logged_[ScreenModel::kMaxRows] = {};
+  // Per row: cells written there that the log does not have yet.
+  bool written_[ScreenModel::kMaxRows] = {};
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_CONSOLE_LOG_RENDERER_H_
