@@ -1,0 +1,334 @@
+// oqlst_demo_host: lays out a demonstration home for OQLST with a small
+// host system, and checks what a run left there.
+//
+//   oqlst_demo_host layout DIR OQLST_PROGRAM ARCHIVER
+//   oqlst_demo_host check DIR
+//
+// `layout` makes DIR a home directory: a copy of the program named OQLST,
+// MASTER.CFG naming ARCHIVER and the host configuration file, MASTER.DAT,
+// and the host's files below DIR/host (a configuration file, a conference
+// file of four conferences, their area files and the listings). A
+// MASTER.ZIP or master.lst of an earlier run is removed. `check` verifies
+// that a run left MASTER.ZIP holding the expected master list as MASTER.LST
+// and no master.lst. Both exit 0 on success and 1 with a message otherwise.
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kConferenceRecordSize = 548;
+constexpr size_t kConferenceNameAt = 2;
+constexpr size_t kConferenceNameSize = 13;
+constexpr size_t kAreaFileAt = 484;
+constexpr size_t kAreaFileSize = 33;
+constexpr size_t kAreaRecordSize = 96;
+constexpr size_t kListingAt = 0;
+constexpr size_t kListingSize = 30;
+constexpr size_t kAreaNameAt = 60;
+constexpr size_t kAreaNameSize = 25;
+// A file name the program takes is cut at 79 characters.
+constexpr size_t kMaxNameSize = 79;
+
+struct Area {
+  const char* listing;  // relative to the home directory
+  const char* name;
+  const char* text;  // the listing's lines, LF-separated; written CR LF
+};
+
+struct Conference {
+  const char* name;
+  const char* area_file;
+  bool selected;
+  std::vector<Area> areas;
+};
+
+// The demonstration BBS. The conference names, area names and listing
+// paths fit their record fields.
+const std::vector<Conference>& Conferences() {
+  static const std::vector<Conference> conferences = {
+      {"Main Board",
+       "host/MAIN/AREAS.DAT",
+       true,
+       {
+           {"host/MAIN/NEWUP.LST", "New Uploads",
+            "BBSNEWS.TXT    4211 11-02-94  What is new on the board this "
+            "month\n"
+            "DOORKIT2.ZIP  88320 10-28-94  Door kit 2.0: write your own "
+            "online\n"
+            "                              games in C, with sample doors\n"
+            "NODELIST.Z44 201533 10-31-94  Net nodelist for day 304\n"},
+           {"host/MAIN/SYSOP.LST", "Sysop Utilities",
+            "LOGTRIM.ZIP   12044 06-13-94  Trims caller logs to the last N "
+            "days\n"
+            "USRSTAT3.ZIP  40960 08-02-94  User statistics with top-ten "
+            "bulletins\n"},
+       }},
+      {"Programming",
+       "host/PROG/AREAS.DAT",
+       true,
+       {
+           {"host/PROG/C.LST", "C and C++",
+            "CSNIP994.ZIP 331776 09-04-94  Snippets: over 500 small C "
+            "routines\n"
+            "ANSILIB.ZIP   18432 03-22-94  ANSI screen library for "
+            "terminals\n"},
+           {"host/PROG/ASM.LST", "Assembler",
+            "INT2FDOC.ZIP  61440 01-15-94  Interrupt list, part 4: "
+            "multiplex\n"},
+           {"host/PROG/PASCAL.LST", "Pascal",
+            "TPUNITS.ZIP   27648 05-30-94  Units for windows, menus and "
+            "pick lists\n"
+            "FASTSORT.PAS   3310 07-07-94  Quicksort and heapsort, with "
+            "timings\n"},
+       }},
+      {"Games",
+       "host/GAMES/AREAS.DAT",
+       false,
+       {
+           {"host/GAMES/ARCADE.LST", "Arcade",
+            "ROCKS12.ZIP  143360 04-01-94  Asteroid shooter, VGA, "
+            "shareware\n"},
+       }},
+      {"Ham Radio",
+       "host/HAM/AREAS.DAT",
+       true,
+       {
+           {"host/HAM/LOG.LST", "Logging Programs",
+            "HAMLOG51.ZIP 102400 02-19-94  Contest logger with dupe "
+            "checking\n"},
+           {"host/HAM/PACKET.LST", "Packet Radio",
+            "KISSTNC.ZIP   22528 12-11-93  KISS mode driver for TNCs\n"
+            "BBSLIST.TXT    9876 11-01-94  Packet BBS list, updated "
+            "monthly\n"},
+       }},
+  };
+  return conferences;
+}
+
+// Lines 1 to 30 of the host configuration file; line 31 follows.
+constexpr const char* kHostConfigLines[] = {
+    "DEMO BBS",
+    "The Sysop",
+    "host/",
+    "host/USERS",
+    "host/CALLERS",
+    "host/MSGS/",
+    "host/HELP/",
+    "host/BLT/",
+    "host/SCRIPTS/",
+    "host/UPLOAD/",
+    "host/PRIVUPL/",
+    "host/DOORS/",
+    "COM1",
+    "38400",
+    "8N1",
+    "ATZ",
+    "ATS0=1",
+    "NO CARRIER",
+    "RING",
+    "CONNECT",
+    "60",
+    "30",
+    "10",
+    "3",
+    "Y",
+    "N",
+    "Y",
+    "Y",
+    "N",
+    "1994-11-02",
+};
+static_assert(std::size(kHostConfigLines) == 30);
+constexpr const char* kConferenceFileBase = "host/CNAMES";
+
+// Text with LF line ends turned into CR LF.
+std::string CrLf(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// Puts `value` into the field, NUL-padded; false when it does not fit.
+bool PutField(std::string& record, size_t at, size_t size,
+              std::string_view value) {
+  if (value.size() > size) {
+    std::cerr << "oqlst_demo_host: \"" << value << "\" does not fit a field of "
+              << size << " bytes\n";
+    return false;
+  }
+  for (size_t i = 0; i < value.size(); ++i) record[at + i] = value[i];
+  return true;
+}
+
+bool WriteFile(const fs::path& path, std::string_view bytes) {
+  std::error_code error;
+  fs::create_directories(path.parent_path(), error);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    std::cerr << "oqlst_demo_host: cannot write " << path << "\n";
+    return false;
+  }
+  return true;
+}
+
+std::string ExpectedMasterList() {
+  std::string list;
+  for (const Conference& conference : Conferences()) {
+    if (!conference.selected) continue;
+    for (const Area& area : conference.areas) list += CrLf(area.text);
+  }
+  return list;
+}
+
+int Layout(const fs::path& dir, const fs::path& program,
+           const fs::path& archiver) {
+  std::error_code error;
+  fs::path home = fs::absolute(dir);
+  if (home.string().find("OQLST") != std::string::npos) {
+    std::cerr << "oqlst_demo_host: " << home
+              << " has OQLST in its path; the program finds its home at the "
+                 "first OQLST of its own path, so keep OQLST out of the "
+                 "directory names.\n";
+    return 1;
+  }
+  fs::create_directories(home, error);
+  fs::remove(home / "MASTER.ZIP", error);
+  fs::remove(home / "master.lst", error);
+  fs::remove_all(home / "host", error);
+
+  fs::copy_file(program, home / "OQLST", fs::copy_options::overwrite_existing,
+                error);
+  if (error) {
+    std::cerr << "oqlst_demo_host: cannot copy " << program << ": "
+              << error.message() << "\n";
+    return 1;
+  }
+  fs::permissions(home / "OQLST", fs::perms::owner_exec, fs::perm_options::add,
+                  error);
+
+  // Line 1 is used as a file name, cut at 79 characters: a longer absolute
+  // path is replaced by a copy of the archiver in the home directory.
+  std::string archiver_line = fs::absolute(archiver).string();
+  if (archiver_line.size() > kMaxNameSize) {
+    fs::copy_file(archiver, home / "oqlst-zip",
+                  fs::copy_options::overwrite_existing, error);
+    if (error) {
+      std::cerr << "oqlst_demo_host: cannot copy " << archiver << "\n";
+      return 1;
+    }
+    archiver_line = "./oqlst-zip";
+  }
+
+  bool ok = true;
+  ok &= WriteFile(
+      home / "MASTER.CFG",
+      CrLf(archiver_line + "\n" +
+           "Demo home: line 2 is a note for the sysop\n" + "host/HOST.CFG\n"));
+
+  std::string host_config;
+  for (const char* line : kHostConfigLines)
+    host_config += line + std::string("\n");
+  host_config += kConferenceFileBase + std::string("\n");
+  ok &= WriteFile(home / "host/HOST.CFG", CrLf(host_config));
+
+  std::string selection;
+  std::string conference_file;
+  for (const Conference& conference : Conferences()) {
+    selection += conference.selected ? "1\n" : "0\n";
+    std::string record(kConferenceRecordSize, '\0');
+    ok &= PutField(record, kConferenceNameAt, kConferenceNameSize,
+                   conference.name);
+    ok &= PutField(record, kAreaFileAt, kAreaFileSize, conference.area_file);
+    conference_file += record;
+
+    std::string area_file;
+    for (const Area& area : conference.areas) {
+      std::string area_record(kAreaRecordSize, '\0');
+      ok &= PutField(area_record, kListingAt, kListingSize, area.listing);
+      ok &= PutField(area_record, kAreaNameAt, kAreaNameSize, area.name);
+      area_file += area_record;
+      ok &= WriteFile(home / area.listing, CrLf(area.text));
+    }
+    ok &= WriteFile(home / conference.area_file, area_file);
+  }
+  ok &= WriteFile(home / (std::string(kConferenceFileBase) + ".@@@"),
+                  conference_file);
+  ok &= WriteFile(home / "MASTER.DAT", CrLf(selection));
+  if (!ok) return 1;
+
+  std::cout << "Demo home laid out in " << home.string() << "\n";
+  return 0;
+}
+
+// The MASTER.LST entry of the archive, as unzip gives it; false when unzip
+// cannot be run or fails.
+bool ExtractList(const fs::path& archive, std::string* list) {
+  std::string quoted = "'";
+  for (char c : archive.string()) {
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  quoted += "'";
+  std::string command = "unzip -p " + quoted + " MASTER.LST";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return false;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+    list->append(buffer, n);
+  return pclose(pipe) == 0;
+}
+
+int Check(const fs::path& dir) {
+  fs::path archive = dir / "MASTER.ZIP";
+  if (!fs::exists(archive)) {
+    std::cerr << "oqlst_demo_host: the run left no " << archive << "\n";
+    return 1;
+  }
+  if (fs::exists(dir / "master.lst")) {
+    std::cerr << "oqlst_demo_host: the run left master.lst behind\n";
+    return 1;
+  }
+  std::string list;
+  if (!ExtractList(archive, &list)) {
+    std::cerr << "oqlst_demo_host: cannot extract MASTER.LST from " << archive
+              << "\n";
+    return 1;
+  }
+  if (list != ExpectedMasterList()) {
+    std::cerr << "oqlst_demo_host: MASTER.LST in " << archive
+              << " is not the expected master list\n";
+    return 1;
+  }
+  std::cout << archive.string() << " holds the master list of " << list.size()
+            << " bytes.\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "layout") == 0) {
+    return Layout(argv[2], argv[3], argv[4]);
+  }
+  if (argc == 3 && std::strcmp(argv[1], "check") == 0) {
+    return Check(argv[2]);
+  }
+  std::cerr << "usage: oqlst_demo_host layout DIR OQLST_PROGRAM ARCHIVER\n"
+               "       oqlst_demo_host check DIR\n";
+  return 2;
+}
