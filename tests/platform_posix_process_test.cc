@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/posix_process.h"
+
+namespace oqlst {
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void SetDisposition(int signal, void (*handler)(int)) {
+  struct sigaction action;
+  memset(&action, 0, sizeof(action));
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+void (*Disposition(int signal))(int) {
+  struct sigaction action;
+  sigaction(signal, nullptr, &action);
+  return action.sa_handler;
+}
+
+void Noticed(int) {}
+
+class PosixProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/oqlst-process-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override {
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(root_);
+    for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP}) {
+      SetDisposition(signal, SIG_DFL);
+    }
+  }
+
+  ProgramOutcome Shell(const char* script) {
+    const char* argv[] = {"sh", "-c", script, nullptr};
+    return process_.RunProgram("/bin/sh", argv);
+  }
+
+  std::string root_;
+  PosixProcess process_;
+};
+
+TEST_F(PosixProcessTest, OwnPathIsTheRunningProgramsFile) {
+  char path[4096];
+  ASSERT_TRUE(process_.OwnPath(path, sizeof(path)));
+  EXPECT_EQ(std::filesystem::path(path).filename(),
+            "platform_posix_process_test");
+  EXPECT_EQ(std::filesystem::canonical(path), std::filesystem::path(path));
+
+  char cut[6];
+  ASSERT_TRUE(process_.OwnPath(cut, sizeof(cut)));
+  EXPECT_EQ(std::string(cut), std::string(path, 5));
+}
+
+TEST_F(PosixProcessTest, ReportsHowTheProgramEnded) {
+  ProgramOutcome exited = Shell("exit 3");
+  EXPECT_TRUE(exited.started);
+  EXPECT_TRUE(exited.exited);
+  EXPECT_EQ(exited.exit_status, 3);
+
+  ProgramOutcome killed = Shell("kill -KILL $$");
+  EXPECT_TRUE(killed.started);
+  EXPECT_FALSE(killed.exited);
+  EXPECT_EQ(killed.signal, SIGKILL);
+}
+
+TEST_F(PosixProcessTest, ProgramThatCannotBeExecutedIsNotStarted) {
+  std::string text = root_ + "/ARCHIVER.EXE";
+  std::ofstream(text) << "#!/bin/sh\nexit 0\n";
+  ASSERT_EQ(chmod(text.c_str(), 0644), 0);
+  ASSERT_EQ(chdir(root_.c_str()), 0);  // no "sh" here, only on the PATH
+
+  for (const std::string& path :
+       {root_ + "/missing", text, std::string("sh"), root_}) {
+    const char* argv[] = {"x", nullptr};
+    ProgramOutcome outcome = process_.RunProgram(path.c_str(), argv);
+    EXPECT_FALSE(outcome.started) << path;
+  }
+}
+
+TEST_F(PosixProcessTest, PassesWordsWorkingDirectoryAndEnvironment) {
+  ASSERT_EQ(chdir(root_.c_str()), 0);
+  ASSERT_EQ(setenv("OQLST_TEST_WORD", "inherited", 1), 0);
+  const char* argv[] = {
+      "sh",
+      "-c",
+      "printf '%s|%s|%s|%s|%s' \"$0\" \"$1\" \"$#\" \"$(pwd -P)\" "
+      "\"$OQLST_TEST_WORD\" > out",
+      "zero",
+      "a b",
+      "*",
+      nullptr};
+  ProgramOutcome outcome = process_.RunProgram("/bin/sh", argv);
+  unsetenv("OQLST_TEST_WORD");
+  ASSERT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(Slurp(root_ + "/out"),
+            "zero|a b|2|" + std::filesystem::canonical(root_).string() +
+                "|inherited");
+}
+
+TEST_F(PosixProcessTest, ProgramGetsBreakSignalsBackButKeepsHangupIgnored) {
+  // As during a run: pipes and hang-ups ignored, termination handled.
+  SetDisposition(SIGPIPE, SIG_IGN);
+  SetDisposition(SIGHUP, SIG_IGN);
+  SetDisposition(SIGTERM, Noticed);
+  SetDisposition(SIGINT, Noticed);
+
+  for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM}) {
+    std::string script = "kill -" + std::to_string(signal) + " $$; exit 7";
+    ProgramOutcome outcome = Shell(script.c_str());
+    EXPECT_FALSE(outcome.exited) << signal;
+    EXPECT_EQ(outcome.signal, signal);
+  }
+  ProgramOutcome hangup = Shell("kill -HUP $$; exit 7");
+  EXPECT_TRUE(hangup.exited);
+  EXPECT_EQ(hangup.exit_status, 7);
+
+  // This process's own handling is back after the program.
+  EXPECT_EQ(Disposition(SIGINT), Noticed);
+  EXPECT_EQ(Disposition(SIGQUIT), SIG_DFL);
+}
+
+TEST_F(PosixProcessTest, InterruptWhileWaitingReachesOnlyTheProgram) {
+  ProgramOutcome outcome = Shell("kill -INT $PPID; exit 4");
+  EXPECT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.exit_status, 4);
+}
+
+}  // namespace
+}  // namespace oqlst
