@@ -124,6 +124,22 @@ void HostFixture::WriteTo(const std::string& home) const {
   }
 }
 
+std::vector<std::string> SplitLog(std::string_view log) {
+  std::vector<std::string> rows;
+  size_t start = 0;
+  while (start < log.size()) {
+    size_t end = log.find('\n', start);
+    if (end == std::string_view::npos) end = log.size();
+    rows.emplace_back(log.substr(start, end - start));
+    start = end + 1;
+  }
+  return rows;
+}
+
+std::vector<std::string> FakeRun::LogRows() const {
+  return SplitLog(console_device.log());
+}
+
 std::string HostFixture::ExpectedMasterList() const {
   std::vector<uint64_t> selected;
   for (uint64_t line = 0; line < selection_.size(); ++line) {

@@ -7,7 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
+#include "fileio/file_layer.h"
+#include "platform/fake_console_device.h"
 #include "platform/fake_file_system.h"
+#include "platform/fake_process.h"
+#include "run/run_state.h"
 
 namespace oqlst {
 
@@ -80,6 +85,36 @@ class HostFixture {
   std::map<uint64_t, std::string> conference_area_files_;
   std::map<std::string, std::vector<AreaEntry>> areas_;
 };
+
+// A run state on fakes, for calling the stages' operations one by one:
+// the working directory is "/home", and the console has no terminal, so
+// each screen row it leaves goes to the device's log as a text line.
+struct FakeRun {
+  FakeRun() : console_device(NoTerminal()) {}
+
+  // The log's rows so far (after Finish(), the row the cursor is on too).
+  std::vector<std::string> LogRows() const;
+  // The file's bytes in the fake file system, relative to "/home".
+  std::string Contents(std::string_view name) const {
+    return file_system.Contents(file_system.Resolve(name));
+  }
+
+  static FakeConsoleDevice NoTerminal() {
+    FakeConsoleDevice device;
+    device.set_has_terminal(false);
+    return device;
+  }
+
+  FakeFileSystem file_system;
+  FakeConsoleDevice console_device;
+  FakeProcess process{&file_system};
+  FileLayer files{&file_system, nullptr};
+  Console console{&console_device, &files.error()};
+  RunState run{&files, &console, &process};
+};
+
+// The text lines of a console log.
+std::vector<std::string> SplitLog(std::string_view log);
 
 // `bytes` padded with NUL to `width` (a test failure when it is longer).
 std::string Field(std::string_view bytes, size_t width);

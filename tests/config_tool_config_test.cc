@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "config/tool_config.h"
+#include "fileio/place_codes.h"
+#include "fileio/run_time_error.h"
+#include "run/fatal_exit.h"
+#include "support/host_fixture.h"
+
+namespace oqlst {
+namespace {
+
+std::vector<bool> Selections(const std::string& master_dat) {
+  FakeRun fake;
+  fake.file_system.AddFile("/home/MASTER.DAT", master_dat);
+  OpenSelection(fake.run);
+  std::vector<bool> selected;
+  bool at_end = false;
+  for (int line = 0; line < 1000; ++line) {
+    bool selects = NextSelection(fake.run, &at_end);
+    if (at_end) break;
+    selected.push_back(selects);
+  }
+  EXPECT_TRUE(at_end);
+  CloseSelection(fake.run);
+  return selected;
+}
+
+TEST(SelectionTest, OnlyALineOfExactlyOneSelects) {
+  struct Case {
+    const char* what;
+    std::string master_dat;
+    std::vector<bool> selected;
+  };
+  const std::string long_line = "1" + std::string(299, '1');
+  const Case cases[] = {
+      {"one, zero, one", "1\r\n0\r\n1\r\n", {true, false, true}},
+      {"look-alikes",
+       "1\r\n0\r\n01\r\n1 \r\n 1\r\nY\r\n\r\n" + long_line + "\r\n1\r\n",
+       {true, false, false, false, false, false, false, false, true}},
+      {"last line without its end", "0\r\n1", {false, true}},
+      {"bare LF line ends", "1\n0\n1\n", {true, false, true}},
+      {"Ctrl-Z ends the file",
+       "1\r\n\x1a"
+       "1\r\n1\r\n",
+       {true}},
+      {"empty file", "", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Selections(c.master_dat), c.selected) << c.what;
+  }
+}
+
+TEST(SelectionTest, MissingSelectionFileEndsTheRunWithItsMessage) {
+  FakeRun fake;
+  try {
+    OpenSelection(fake.run);
+    FAIL() << "the run went on";
+  } catch (const RunEnd& end) {
+    EXPECT_EQ(end.exit_status, 0);
+  }
+  fake.console.Finish();
+  EXPECT_EQ(fake.LogRows(),
+            std::vector<std::string>{"ERROR: Cant find MASTER.DAT"});
+  EXPECT_EQ(fake.console_device.sleeps(), std::vector<int>{100});
+}
+
+TEST(ToolConfigTest, HostConfigPathIsLineThree) {
+  struct Case {
+    const char* what;
+    std::string master_cfg;
+    std::string line3;
+  };
+  const Case cases[] = {
+      {"CR LF", "/usr/bin/zip\r\nanything\r\nHOST.CFG\r\nmore\r\n", "HOST.CFG"},
+      {"bare LF, no end on line 3", "a\nb\n/bbs/HOST.CFG", "/bbs/HOST.CFG"},
+      {"blanks kept", "a\r\n\r\n HOST.CFG \r\n", " HOST.CFG "},
+      {"long line cut at 255", "a\r\nb\r\n" + std::string(300, 'h') + "\r\n",
+       std::string(255, 'h')},
+      {"two lines only", "a\r\nb\r\n", ""},
+      {"Ctrl-Z before line 3", "a\r\nb\r\n\x1aHOST.CFG\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    FakeRun fake;
+    fake.file_system.AddFile("/home/MASTER.CFG", c.master_cfg);
+    fake.run.working_line.Assign("left over");
+    ReadHostConfigPath(fake.run);
+    EXPECT_EQ(fake.run.working_line.view(), c.line3) << c.what;
+    EXPECT_EQ(fake.file_system.OpenHandleCount(), 0) << c.what;
+  }
+}
+
+TEST(ToolConfigTest, MissingToolConfigEndsTheRunWithItsMessage) {
+  FakeRun fake;
+  EXPECT_THROW(ReadHostConfigPath(fake.run), RunEnd);
+  fake.console.Finish();
+  EXPECT_EQ(fake.LogRows(),
+            std::vector<std::string>{"ERROR: Cant find MASTER.CFG"});
+  EXPECT_EQ(fake.console_device.sleeps(), std::vector<int>{100});
+}
+
+TEST(ToolConfigTest, ArchiverPathIsLineOneReadAfresh) {
+  FakeRun fake;
+  fake.file_system.AddFile("/home/MASTER.CFG",
+                           "/usr/local/bin/pack\r\nx\r\nHOST.CFG\r\n");
+  ReadHostConfigPath(fake.run);
+  ReadArchiverPath(fake.run);
+  EXPECT_EQ(fake.run.working_line.view(), "/usr/local/bin/pack");
+  EXPECT_EQ(fake.file_system.OpenHandleCount(), 0);
+}
+
+TEST(ToolConfigTest, FailuresInsideTheFilesAreReported) {
+  struct Case {
+    const char* what;
+    void (*operation)(RunState&);
+    FileOp op;
+    int nth;
+    int error;
+    int number;
+    Place place;
+  };
+  const Case cases[] = {
+      {"stage 2 open", ReadArchiverPath, FileOp::kOpen, 1, ENOENT, 2,
+       kPlaceOpenConfigStage2},
+      {"stage 2 read", ReadArchiverPath, FileOp::kRead, 1, EIO, 161,
+       kPlaceReadArchiverLine},
+      {"stage 2 close", ReadArchiverPath, FileOp::kClose, 1, EIO, 162,
+       kPlaceCloseConfigStage2},
+      {"stage 1 read", ReadHostConfigPath, FileOp::kRead, 1, EIO, 161,
+       kPlaceReadHostConfigLine},
+      {"stage 1 close", ReadHostConfigPath, FileOp::kClose, 1, EIO, 162,
+       kPlaceCloseConfigStage1},
+  };
+  for (const Case& c : cases) {
+    FakeRun fake;
+    fake.file_system.AddFile("/home/MASTER.CFG", "a\r\nb\r\nc\r\n");
+    fake.file_system.FailCall(c.op, "/home/MASTER.CFG", c.nth, c.error);
+    try {
+      c.operation(fake.run);
+      ADD_FAILURE() << c.what << ": no report";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.number, c.number) << c.what;
+      EXPECT_EQ(error.place.segment, c.place.segment) << c.what;
+      EXPECT_EQ(error.place.offset, c.place.offset) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace oqlst
