@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fileio/byte_file.h"
+#include "fileio/file_layer.h"
+#include "platform/fake_file_system.h"
+
+namespace oqlst {
+namespace {
+
+// Bytes that differ from their neighbours, so that a read from the wrong
+// position shows.
+std::string Pattern(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 251);
+  return bytes;
+}
+
+class ByteFileTest : public testing::Test {
+ protected:
+  std::vector<FileOp> Ops() const {
+    std::vector<FileOp> ops;
+    for (const FakeFileCall& call : file_system_.calls())
+      ops.push_back(call.op);
+    return ops;
+  }
+
+  FakeFileSystem file_system_;
+  FileLayer layer_{&file_system_, nullptr};
+  ByteFile file_{&layer_};
+};
+
+TEST_F(ByteFileTest, ReadByteAtTheEndKeepsTheLastByte) {
+  file_system_.AddFile("AREA.DAT", "xy");
+  file_.Open("AREA.DAT");
+  uint8_t last_byte = 0;
+  file_.ReadByte(&last_byte);
+  file_.ReadByte(&last_byte);
+  EXPECT_EQ(last_byte, 'y');
+  EXPECT_EQ(layer_.ExamineError(), 0);
+  file_.ReadByte(&last_byte);
+  EXPECT_EQ(last_byte, 'y');
+  EXPECT_EQ(layer_.ExamineError(), 100);
+  EXPECT_EQ(layer_.ExamineError(), 0);
+}
+
+TEST_F(ByteFileTest, SeekBeyondTheEndSucceedsAndTheReadFindsNothing) {
+  file_system_.AddFile("CONF.@@@", "abc");
+  file_.Open("CONF.@@@");
+  uint8_t last_byte = 'k';
+  file_.Seek(548 * 5 + 484);
+  EXPECT_EQ(layer_.error().Peek(), 0);
+  file_.ReadByte(&last_byte);
+  EXPECT_EQ(last_byte, 'k');
+  EXPECT_EQ(layer_.ExamineError(), 100);
+}
+
+TEST_F(ByteFileTest, BufferedReadsMatchTheFileAndSkipTheSystemInsideTheBuffer) {
+  const std::string bytes = Pattern(10000);
+  file_system_.AddFile("CONF.@@@", bytes);
+  file_.Open("CONF.@@@");
+  file_system_.ClearCalls();
+  uint8_t last_byte = 0;
+
+  file_.ReadByte(&last_byte);  // fills [0, 4096)
+  EXPECT_EQ(Ops(), std::vector<FileOp>{FileOp::kRead});
+  file_.Seek(4000);
+  file_.ReadByte(&last_byte);
+  EXPECT_EQ(last_byte, static_cast<uint8_t>(bytes[4000]));
+  file_.Seek(4096);  // the end of the buffer: still no system call
+  EXPECT_EQ(Ops().size(), 1u);
+
+  file_.ReadByte(&last_byte);  // fills [4096, 8192) from where the system is
+  EXPECT_EQ(last_byte, static_cast<uint8_t>(bytes[4096]));
+  EXPECT_EQ(Ops(), (std::vector<FileOp>{FileOp::kRead, FileOp::kRead}));
+
+  file_.Seek(10);  // outside: the system seeks at once
+  EXPECT_EQ(Ops().back(), FileOp::kSeek);
+  file_.ReadByte(&last_byte);
+  EXPECT_EQ(last_byte, static_cast<uint8_t>(bytes[10]));
+  EXPECT_EQ(Ops(), (std::vector<FileOp>{FileOp::kRead, FileOp::kRead,
+                                        FileOp::kSeek, FileOp::kRead}));
+  EXPECT_EQ(layer_.ExamineError(), 0);
+}
+
+TEST_F(ByteFileTest, FailingSeekIsReportedByTheSeek) {
+  file_system_.AddFile("CONF.@@@", Pattern(10000));
+  file_.Open("CONF.@@@");
+  file_system_.FailCall(FileOp::kSeek, "CONF.@@@", 1, EIO);
+  file_.Seek(8000);
+  EXPECT_EQ(layer_.ExamineError(), 162);
+}
+
+TEST_F(ByteFileTest, ReadBlockComesInChunksUpToTheEnd) {
+  const std::string bytes = Pattern(25001);
+  file_system_.AddFile("LIST.TXT", bytes);
+  file_.Open("LIST.TXT");
+  std::vector<size_t> counts;
+  std::string copy;
+  char buffer[10000];
+  size_t count;
+  do {
+    count = file_.ReadBlock(buffer, sizeof buffer);
+    counts.push_back(count);
+    copy.append(buffer, count);
+  } while (count != 0);
+  EXPECT_EQ(counts, (std::vector<size_t>{10000, 10000, 5001, 0}));
+  EXPECT_EQ(copy, bytes);
+  EXPECT_EQ(layer_.ExamineError(), 0);
+}
+
+TEST_F(ByteFileTest, ReadBlockAfterByteReadsContinuesAtThePosition) {
+  const std::string bytes = Pattern(20000);
+  file_system_.AddFile("AREA.DAT", bytes);
+  file_.Open("AREA.DAT");
+  uint8_t last_byte = 0;
+  for (int i = 0; i < 3; ++i) file_.ReadByte(&last_byte);
+  char buffer[10000];
+  ASSERT_EQ(file_.ReadBlock(buffer, sizeof buffer), sizeof buffer);
+  EXPECT_EQ(std::string(buffer, sizeof buffer), bytes.substr(3, 10000));
+
+  // Back into the buffer, then on past what the system has already read.
+  file_.Seek(100);
+  ASSERT_EQ(file_.ReadBlock(buffer, sizeof buffer), sizeof buffer);
+  EXPECT_EQ(std::string(buffer, sizeof buffer), bytes.substr(100, 10000));
+  file_.ReadByte(&last_byte);
+  EXPECT_EQ(last_byte, static_cast<uint8_t>(bytes[10100]));
+  EXPECT_EQ(layer_.ExamineError(), 0);
+}
+
+TEST_F(ByteFileTest, ReadFailureGivesCountZero) {
+  file_system_.AddFile("LIST.TXT", Pattern(100));
+  file_system_.FailCall(FileOp::kRead, "LIST.TXT", 1, EIO);
+  file_.Open("LIST.TXT");
+  char buffer[100];
+  EXPECT_EQ(file_.ReadBlock(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(layer_.ExamineError(), 161);
+}
+
+TEST_F(ByteFileTest, WritesFollowEachOther) {
+  file_.Create("master.lst");
+  EXPECT_EQ(file_.WriteBlock("abc", 3), 3u);
+  EXPECT_EQ(file_.WriteBlock("defg", 4), 4u);
+  file_.Close();
+  EXPECT_EQ(layer_.ExamineError(), 0);
+  EXPECT_EQ(file_system_.Contents("master.lst"), "abcdefg");
+}
+
+TEST_F(ByteFileTest, ShortWriteIsErrorAndStaysPendingUntilExamined) {
+  file_system_.AddFile("master.lst", "old contents");
+  file_.Create("master.lst");
+  file_system_.LimitFileSize("master.lst", 5);
+  EXPECT_EQ(file_.WriteBlock("abc", 3), 3u);
+  EXPECT_EQ(file_.WriteBlock("defg", 4), 2u);
+  EXPECT_EQ(layer_.error().Peek(), 101);
+  // Later successes do not clear it.
+  EXPECT_EQ(file_.WriteBlock("", 0), 0u);
+  file_.Close();
+  EXPECT_EQ(layer_.ExamineError(), 101);
+  EXPECT_EQ(layer_.ExamineError(), 0);
+  EXPECT_EQ(file_system_.Contents("master.lst"), "abcde");
+}
+
+TEST_F(ByteFileTest, WriteFailureGivesCountZero) {
+  file_.Create("master.lst");
+  file_system_.FailCall(FileOp::kWrite, "master.lst", 1, EIO);
+  EXPECT_EQ(file_.WriteBlock("abc", 3), 0u);
+  EXPECT_EQ(layer_.ExamineError(), 160);
+}
+
+TEST_F(ByteFileTest, ZeroByteWriteTouchesNothing) {
+  file_.Create("master.lst");
+  file_system_.ClearCalls();
+  EXPECT_EQ(file_.WriteBlock("abc", 0), 0u);
+  EXPECT_TRUE(file_system_.calls().empty());
+  EXPECT_EQ(layer_.ExamineError(), 0);
+}
+
+TEST_F(ByteFileTest, EveryOperationOnAClosedFileIs103) {
+  const std::function<void(ByteFile&)> operations[] = {
+      [](ByteFile& file) { file.Seek(0); },
+      [](ByteFile& file) {
+        uint8_t last_byte = 0;
+        file.ReadByte(&last_byte);
+      },
+      [](ByteFile& file) {
+        char buffer[10];
+        EXPECT_EQ(file.ReadBlock(buffer, sizeof buffer), 0u);
+      },
+      [](ByteFile& file) { EXPECT_EQ(file.WriteBlock("abc", 3), 0u); },
+      [](ByteFile& file) { file.Close(); },
+  };
+  file_system_.AddFile("AREA.DAT", "abc");
+  for (size_t i = 0; i < std::size(operations); ++i) {
+    operations[i](file_);  // never opened
+    EXPECT_EQ(layer_.ExamineError(), 103) << "operation " << i;
+  }
+  file_.Open("AREA.DAT");
+  file_.Close();
+  ASSERT_EQ(layer_.ExamineError(), 0);
+  for (size_t i = 0; i < std::size(operations); ++i) {
+    operations[i](file_);  // closed again
+    EXPECT_EQ(layer_.ExamineError(), 103) << "operation " << i;
+  }
+}
+
+TEST_F(ByteFileTest, OpenAsksForReadingOnly) {
+  file_system_.AddFile("AREA.DAT", "abc");
+  file_system_.SetReadOnly("AREA.DAT");
+  file_.Open("AREA.DAT");
+  EXPECT_EQ(layer_.ExamineError(), 0);
+  EXPECT_EQ(Ops(), std::vector<FileOp>{FileOp::kOpen});
+}
+
+TEST_F(ByteFileTest, FailedOpenLeavesTheFileClosed) {
+  file_.Open("MISSING.DAT");
+  EXPECT_EQ(layer_.ExamineError(), 2);
+  EXPECT_FALSE(file_.is_open());
+}
+
+TEST_F(ByteFileTest, EmptyNameFailsWithoutAskingTheSystem) {
+  for (std::string name : {std::string(), std::string("\0LIST.TXT", 9)}) {
+    file_.Open(name);
+    EXPECT_EQ(layer_.ExamineError(), 2);
+    file_.Create(name);
+    EXPECT_EQ(layer_.ExamineError(), 2);
+    EXPECT_FALSE(file_.is_open());
+  }
+  EXPECT_TRUE(file_system_.calls().empty());
+}
+
+TEST_F(ByteFileTest, ReopenClosesTheOldFileAndStartsAtZero) {
+  file_system_.AddFile("ONE.DAT", "one");
+  file_system_.AddFile("TWO.DAT", "two");
+  uint8_t last_byte = 0;
+  file_.Open("ONE.DAT");
+  file_.ReadByte(&last_byte);
+  file_.Open("TWO.DAT");
+  EXPECT_EQ(file_system_.OpenHandleCount(), 1);
+  file_.ReadByte(&last_byte);
+  EXPECT_EQ(last_byte, 't');
+  EXPECT_EQ(layer_.ExamineError(), 0);
+}
+
+TEST_F(ByteFileTest, FailingCloseStillCloses) {
+  file_system_.AddFile("AREA.DAT", "abc");
+  file_.Open("AREA.DAT");
+  file_system_.FailCall(FileOp::kClose, "AREA.DAT", 1, EIO);
+  file_.Close();
+  EXPECT_EQ(layer_.ExamineError(), 162);
+  EXPECT_FALSE(file_.is_open());
+  EXPECT_EQ(file_system_.OpenHandleCount(), 0);
+}
+
+}  // namespace
+}  // namespace oqlst
