@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fileio/place_codes.h"
+#include "fileio/run_time_error.h"
+#include "host/host_records.h"
+#include "run/fatal_exit.h"
+#include "support/host_fixture.h"
+
+namespace oqlst {
+namespace {
+
+// The character codes of `count` cells of screen row `row` from column 1.
+std::string Cells(const Console& console, int row, int count) {
+  std::string codes;
+  for (int column = 1; column <= count; ++column) {
+    codes += static_cast<char>(console.screen().At(column, row).code);
+  }
+  return codes;
+}
+
+TEST(LocateConferenceFileTest, LineThirtyOneNamesTheConferenceFile) {
+  struct Case {
+    const char* what;
+    std::string host_config;
+    std::string conference_file;
+  };
+  std::string thirty_lines;
+  for (int line = 1; line <= 30; ++line) thirty_lines += "x\r\n";
+  const Case cases[] = {
+      {"CR LF", thirty_lines + "/bbs/CNAMES\r\nlater\r\n", "/bbs/CNAMES.@@@"},
+      {"bare LF", std::string(30, '\n') + "CNAMES", "CNAMES.@@@"},
+      {"short file", "only\r\nthree\r\nlines\r\n", ".@@@"},
+  };
+  for (const Case& c : cases) {
+    FakeRun fake;
+    fake.file_system.AddFile("/home/HOST.CFG", c.host_config);
+    fake.run.working_line.Assign("HOST.CFG");
+    LocateConferenceFile(fake.run);
+    EXPECT_EQ(fake.run.working_line.view(), c.conference_file) << c.what;
+    EXPECT_EQ(fake.file_system.OpenHandleCount(), 0) << c.what;
+  }
+}
+
+TEST(LocateConferenceFileTest, UnopenableHostConfigEndsTheRun) {
+  for (const char* name : {"MISSING.CFG", "", "/home"}) {
+    FakeRun fake;
+    fake.run.working_line.Assign(name);
+    EXPECT_THROW(LocateConferenceFile(fake.run), RunEnd) << name;
+    fake.console.Finish();
+    EXPECT_EQ(fake.LogRows(),
+              std::vector<std::string>{
+                  "ERROR: MASTER.CFG is incorect please correct!"})
+        << name;
+    EXPECT_EQ(fake.console_device.sleeps(), std::vector<int>{100}) << name;
+  }
+}
+
+TEST(ConferenceRecordTest, FieldsComeFromTheRecordOfTheIndex) {
+  HostFixture host;
+  host.HostConfig("HOST.CFG", "CONF");
+  char name[16];
+  for (uint64_t index = 0; index <= 256; ++index) {
+    std::snprintf(name, sizeof(name), "C%03d", static_cast<int>(index));
+    host.Conference(index, std::string(name) + '\0' + "leftover",
+                    std::string("AREA") + name);
+  }
+  for (uint64_t index : {0, 1, 100, 255, 256}) {
+    FakeRun fake;
+    host.WriteTo(fake.file_system, "/home");
+    fake.run.working_line.Assign("CONF.@@@");
+    OpenConferenceFile(fake.run);
+    SeekConferenceName(fake.run, index);
+    ReadConferenceName(fake.run);
+    ReadAreaFilePath(fake.run, index);
+
+    std::snprintf(name, sizeof(name), "C%03d", static_cast<int>(index));
+    // Every byte of the field is shown, the NUL and what follows it too.
+    EXPECT_EQ(Cells(fake.console, 1, 14),
+              std::string(name) + '\0' + "leftover" + '\0')
+        << index;
+    EXPECT_EQ(fake.run.working_line.view(),
+              Field(std::string("AREA") + name, 33))
+        << index;
+  }
+}
+
+TEST(ConferenceRecordTest, AreaFilePathWithoutNulIsAllThirtyThreeBytes) {
+  HostFixture host;
+  host.HostConfig("HOST.CFG", "CONF");
+  const std::string path(33, 'p');
+  host.Conference(0, "FULL", path);
+  FakeRun fake;
+  host.WriteTo(fake.file_system, "/home");
+  fake.run.working_line.Assign("CONF.@@@");
+  OpenConferenceFile(fake.run);
+  ReadAreaFilePath(fake.run, 0);
+  EXPECT_EQ(fake.run.working_line.view(), path);
+}
+
+TEST(ConferenceRecordTest, ReadPastTheEndIsReportedAsErrorOneHundred) {
+  HostFixture host;
+  host.HostConfig("HOST.CFG", "CONF");
+  host.Conference(1, "LAST", "AREAS.DAT");
+  FakeRun fake;
+  host.WriteTo(fake.file_system, "/home");
+  fake.run.working_line.Assign("CONF.@@@");
+  OpenConferenceFile(fake.run);
+  SeekConferenceName(fake.run, 2);
+  try {
+    ReadConferenceName(fake.run);
+    FAIL() << "no report";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number, 100);
+    EXPECT_EQ(error.place.offset, kPlaceReadConferenceName.offset);
+  }
+}
+
+TEST(AreaRecordTest, RecordCutShortEndsWhereItsBytesRunOut) {
+  struct Case {
+    size_t extra_bytes;  // bytes of record 1 present
+    bool path_read;      // the 30 path bytes were all there
+    size_t name_bytes_shown;
+    bool name_read;
+  };
+  const Case cases[] = {
+      {0, false, 0, false}, {20, false, 0, false}, {30, true, 0, false},
+      {40, true, 0, false}, {70, true, 10, false}, {84, true, 24, false},
+      {85, true, 25, true},
+  };
+  for (const Case& c : cases) {
+    HostFixture host;
+    host.Area("AREAS.DAT", "LIST0.TXT", "First");
+    std::string second(96, '~');
+    second.replace(0, 30, Field("LIST1.TXT", 30));
+    second.replace(60, 25, std::string(25, 'n'));
+    host.Raw("AREAS.DAT", second.substr(0, c.extra_bytes));
+    FakeRun fake;
+    host.WriteTo(fake.file_system, "/home");
+    fake.run.working_line.Assign("AREAS.DAT");
+    OpenAreaFile(fake.run);
+
+    EXPECT_TRUE(ReadListingPath(fake.run, 0));
+    EXPECT_EQ(fake.run.working_line.view(), Field("LIST0.TXT", 30));
+    EXPECT_TRUE(ReadAreaName(fake.run, 0));
+    fake.console.EndLine();
+
+    ASSERT_EQ(ReadListingPath(fake.run, 1), c.path_read) << c.extra_bytes;
+    if (!c.path_read) {
+      EXPECT_EQ(fake.files.ExamineError(), 100) << c.extra_bytes;
+      continue;
+    }
+    EXPECT_EQ(fake.run.working_line.view(), Field("LIST1.TXT", 30));
+    EXPECT_EQ(ReadAreaName(fake.run, 1), c.name_read) << c.extra_bytes;
+    EXPECT_EQ(fake.files.ExamineError(), c.name_read ? 0 : 100);
+    EXPECT_EQ(fake.console.screen().cursor_column(),
+              static_cast<int>(1 + c.name_bytes_shown))
+        << c.extra_bytes;
+    EXPECT_EQ(Cells(fake.console, 2, 25),
+              std::string(c.name_bytes_shown, 'n') +
+                  std::string(25 - c.name_bytes_shown, '\0'))
+        << c.extra_bytes;
+  }
+}
+
+TEST(AreaRecordTest, ListingPathWithoutNulIsAllThirtyBytes) {
+  HostFixture host;
+  const std::string path(30, 'L');
+  host.Area("AREAS.DAT", path, "Name");
+  FakeRun fake;
+  host.WriteTo(fake.file_system, "/home");
+  fake.run.working_line.Assign("AREAS.DAT");
+  OpenAreaFile(fake.run);
+  EXPECT_TRUE(ReadListingPath(fake.run, 0));
+  EXPECT_EQ(fake.run.working_line.view(), path);
+}
+
+TEST(AreaRecordTest, ReadErrorEndsTheRecordLikeTheEnd) {
+  HostFixture host;
+  host.Area("AREAS.DAT", "LIST0.TXT", "First");
+  FakeRun fake;
+  host.WriteTo(fake.file_system, "/home");
+  fake.file_system.FailCall(FileOp::kRead, "/home/AREAS.DAT", 1, EIO);
+  fake.run.working_line.Assign("AREAS.DAT");
+  OpenAreaFile(fake.run);
+  EXPECT_FALSE(ReadListingPath(fake.run, 0));
+  EXPECT_EQ(fake.files.ExamineError(), 161);
+}
+
+TEST(AreaRecordTest, UnopenableAreaFileEndsTheRunWithoutPause) {
+  for (const char* name : {"NOAREAS.DAT", ""}) {
+    FakeRun fake;
+    fake.run.working_line.Assign(name);
+    EXPECT_THROW(OpenAreaFile(fake.run), RunEnd) << name;
+    fake.console.Finish();
+    EXPECT_EQ(fake.LogRows(),
+              std::vector<std::string>{"Error File Area file not found"})
+        << name;
+    EXPECT_TRUE(fake.console_device.sleeps().empty()) << name;
+  }
+}
+
+}  // namespace
+}  // namespace oqlst
