@@ -22,7 +22,7 @@ ScreenModel::ScreenModel(int columns, int rows)
 }
 
 void ScreenModel::SetTextColour(int colour) {
-  attribute_ = static_cast<uint8_t>((attribute_ & 0x70) | (colour & 0x0F));
+  attribute_ = static_cast<uint8_t>((attribute_ & 0x70) | colour);
 }
 
 void ScreenModel::SetBackgroundColour(int colour) {
