@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "fileio/place_codes.h"
+#include "fileio/run_time_error.h"
+#include "masterlist/listing_copier.h"
+#include "support/host_fixture.h"
+
+namespace oqlst {
+namespace {
+
+// Bytes that a text-minded copy would spoil: every byte value, NUL and
+// Ctrl-Z included, no line ends in a regular place, and an ESC as the last
+// byte of the first chunk.
+std::string AwkwardBytes(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 % 256);
+  if (size >= kCopyChunkSize) bytes[kCopyChunkSize - 1] = 27;
+  return bytes;
+}
+
+// A run with master.lst open, as stage 1 has it, holding `earlier`.
+struct CopierRun : FakeRun {
+  explicit CopierRun(const std::string& earlier = "") {
+    run.master_list.Create(kMasterListName);
+    run.master_list.WriteBlock(earlier.data(), earlier.size());
+  }
+  std::string MasterList() const { return Contents(kMasterListName); }
+  // The area's line as the walk leaves it open, then the copier's ending.
+  std::string AreaLine(std::string_view listing) {
+    console.WriteText("area - ");
+    AppendListing(run, listing);
+    console.Finish();
+    std::vector<std::string> rows = LogRows();
+    return rows.empty() ? "" : rows.back();
+  }
+  int MasterListWrites() const {
+    int writes = 0;
+    for (const FakeFileCall& call : file_system.calls()) {
+      if (call.op == FileOp::kWrite && call.path == "/home/master.lst") {
+        ++writes;
+      }
+    }
+    return writes;
+  }
+};
+
+TEST(ListingCopierTest, AppendsTheListingByteForByte) {
+  for (size_t size : {0, 1, 9999, 10000, 10001, 25001}) {
+    CopierRun fake("before|");
+    const std::string listing = AwkwardBytes(size);
+    fake.file_system.AddFile("/home/LIST.TXT", listing);
+    fake.file_system.ClearCalls();
+    EXPECT_EQ(fake.AreaLine("LIST.TXT"), "area -  done.") << size;
+    EXPECT_EQ(fake.MasterList(), "before|" + listing) << size;
+    // One write per chunk of 10,000 bytes.
+    EXPECT_EQ(fake.MasterListWrites(),
+              static_cast<int>((size + kCopyChunkSize - 1) / kCopyChunkSize))
+        << size;
+    EXPECT_EQ(fake.file_system.OpenHandleCount(), 1) << size;
+    EXPECT_EQ(fake.files.error().Peek(), 0) << size;
+  }
+}
+
+TEST(ListingCopierTest, NameIsTheFieldUpToItsFirstNul) {
+  const std::string full_field(30, 'F');
+  CopierRun fake;
+  fake.file_system.AddFile("/home/LIST.TXT", "short name|");
+  fake.file_system.AddFile("/home/" + full_field, "whole field|");
+  fake.file_system.AddFile("/home/LIST", "wrong");
+  AppendListing(fake.run, Field("LIST.TXT", 30));
+  AppendListing(fake.run, full_field);
+  AppendListing(fake.run, std::string("LIST.TXT\0.BAK", 13));
+  EXPECT_EQ(fake.MasterList(), "short name|whole field|short name|");
+}
+
+TEST(ListingCopierTest, ListingThatCannotBeOpenedShowsError) {
+  for (const std::string& name :
+       {std::string("MISSING.TXT"), std::string(30, '\0'),
+        std::string("/home")}) {
+    CopierRun fake("kept");
+    EXPECT_EQ(fake.AreaLine(name), "area - ERROR!");
+    EXPECT_EQ(fake.MasterList(), "kept");
+    EXPECT_EQ(fake.files.error().Peek(), 0);
+  }
+}
+
+TEST(ListingCopierTest, ReadOnlyListingIsCopied) {
+  CopierRun fake;
+  fake.file_system.AddFile("/home/RO.TXT", "read only");
+  fake.file_system.SetReadOnly("/home/RO.TXT");
+  EXPECT_EQ(fake.AreaLine("RO.TXT"), "area -  done.");
+  EXPECT_EQ(fake.MasterList(), "read only");
+}
+
+TEST(ListingCopierTest, FailuresEndTheRunAtTheCloseWithoutDone) {
+  struct Case {
+    const char* what;
+    size_t disk_room;  // bytes master.lst can hold; 0 for no limit
+    int failed_read;   // the listing read that fails with EIO; 0 for none
+    size_t kept;       // bytes of the listing in master.lst afterwards
+    int number;
+  };
+  const Case cases[] = {
+      {"full disk in the second chunk", 15000, 0, 15000, 101},
+      {"full disk at once", 1, 0, 1, 101},
+      {"read error in the second chunk", 0, 2, 10000, 161},
+      {"read error at once", 0, 1, 0, 161},
+  };
+  for (const Case& c : cases) {
+    CopierRun fake;
+    const std::string listing = AwkwardBytes(25001);
+    fake.file_system.AddFile("/home/LIST.TXT", listing);
+    if (c.disk_room != 0) {
+      fake.file_system.LimitFileSize("/home/master.lst", c.disk_room);
+    }
+    if (c.failed_read != 0) {
+      fake.file_system.FailCall(FileOp::kRead, "/home/LIST.TXT", c.failed_read,
+                                EIO);
+    }
+    fake.console.WriteText("area - ");
+    try {
+      AppendListing(fake.run, "LIST.TXT");
+      ADD_FAILURE() << c.what << ": no report";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.number, c.number) << c.what;
+      EXPECT_EQ(error.place.segment, kPlaceCloseListing.segment) << c.what;
+      EXPECT_EQ(error.place.offset, kPlaceCloseListing.offset) << c.what;
+    }
+    fake.console.Finish();
+    EXPECT_EQ(fake.LogRows(), std::vector<std::string>{"area -"}) << c.what;
+    EXPECT_EQ(fake.MasterList(), listing.substr(0, c.kept)) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace oqlst
