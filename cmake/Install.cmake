@@ -1,0 +1,13 @@
+# Installation: the program, its archiver, the manual page and example
+# configuration files.
+
+include(GNUInstallDirs)
+
+install(TARGETS OQLST RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/oqlst-zip
+        DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/OQLST.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/examples/MASTER.CFG
+              ${PROJECT_SOURCE_DIR}/docs/examples/MASTER.DAT
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/oqlst/examples)

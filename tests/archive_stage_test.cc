@@ -1,0 +1,231 @@
+#include "archive/archive_stage.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "fileio/place_codes.h"
+#include "fileio/run_time_error.h"
+#include "platform/fake_console_device.h"
+#include "platform/fake_file_system.h"
+#include "platform/fake_process.h"
+#include "run/fatal_exit.h"
+#include "support/host_fixture.h"
+
+namespace oqlst {
+namespace {
+
+constexpr char kHome[] = "/bbs/util";
+constexpr char kList[] = "/bbs/util/master.lst";
+constexpr char kArchiver[] = "/usr/bin/oqlst-zip";
+constexpr char kListBytes[] = "FILE1.ZIP 1024 01-02-95 A file\r\n";
+constexpr char kHeading[] = "Stage 2 - Compres Master List";
+
+// How RunArchiveStage ended.
+struct Ending {
+  bool run_end = false;  // RunEnd, with exit_status
+  int exit_status = -1;
+  bool report = false;  // RunTimeError, with number and place
+  int number = 0;
+  Place place{0, 0};
+};
+
+// A home at /bbs/util with master.lst and MASTER.CFG naming `line1`, the
+// console in the scrolling window below the stage 2 heading, as the run
+// leaves it before stage 2.
+void SetUpHome(FakeRun& fake, const std::string& line1) {
+  fake.file_system.AddDirectory(kHome);
+  fake.files.ChangeDirectory(kHome);
+  fake.file_system.AddFile(std::string(kHome) + "/MASTER.CFG",
+                           line1 + "\r\nnote\r\nHOST.CFG\r\n");
+  fake.file_system.AddFile(kList, kListBytes);
+  fake.file_system.AddFile(kArchiver, "#!/bin/sh\n");
+  fake.console.SetWindow(1, 2, 80, 25);
+  fake.console.EndLine();
+  fake.console.WriteText(kHeading);
+  fake.console.EndLine();
+}
+
+Ending RunStage(FakeRun& fake) {
+  Ending ending;
+  try {
+    RunArchiveStage(fake.run);
+  } catch (const RunEnd& end) {
+    ending.run_end = true;
+    ending.exit_status = end.exit_status;
+  } catch (const RunTimeError& error) {
+    ending.report = true;
+    ending.number = error.number;
+    ending.place = error.place;
+  }
+  return ending;
+}
+
+// The text of screen row `row`, trailing blanks dropped.
+std::string Row(const FakeRun& fake, int row) {
+  const ScreenModel& screen = fake.console.screen();
+  std::string text;
+  for (int column = 1; column <= screen.columns(); ++column) {
+    uint8_t code = screen.At(column, row).code;
+    text += code == 0 ? ' ' : static_cast<char>(code);
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+TEST(ArchiveStageTest, RunsTheArchiverInTheHomeAndDeletesTheListAfterIt) {
+  struct Case {
+    const char* what;
+    std::string line1;  // also the file that must exist
+  };
+  const Case cases[] = {
+      {"absolute path", kArchiver},
+      {"path with blanks, taken whole", "/opt/bbs tools/pack it"},
+      {"relative to the home", "tools/pack"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeRun fake;
+    SetUpHome(fake, c.line1);
+    fake.file_system.AddFile(fake.file_system.Resolve(c.line1), "program");
+    bool list_there_at_start = false;
+    fake.process.set_program([&](const FakeProgramRun&) {
+      list_there_at_start = fake.file_system.Contents(kList) == kListBytes;
+    });
+
+    Ending ending = RunStage(fake);
+
+    EXPECT_TRUE(ending.run_end);
+    EXPECT_EQ(ending.exit_status, 0);
+    ASSERT_EQ(fake.process.runs().size(), 1u);
+    const FakeProgramRun& run = fake.process.runs()[0];
+    EXPECT_EQ(run.path, c.line1);
+    EXPECT_EQ(run.argv, (std::vector<std::string>{c.line1, "MASTER.ZIP",
+                                                  "MASTER.LST", "-EX"}));
+    EXPECT_EQ(run.directory, kHome);
+    EXPECT_TRUE(list_there_at_start);
+    EXPECT_FALSE(fake.file_system.Exists(kList));
+    EXPECT_EQ(Row(fake, 4), "") << "no message after a good archiver";
+    EXPECT_EQ(fake.file_system.OpenHandleCount(), 0);
+  }
+}
+
+TEST(ArchiveStageTest, AFailedArchiverIsReportedAndTheListKept) {
+  struct Case {
+    const char* what;
+    ProgramOutcome outcome;
+  };
+  const Case cases[] = {
+      {"not started", {false, false, 0, 0}},
+      {"ended by a signal", {true, false, 0, 2}},
+      {"exit status 1", {true, true, 1, 0}},
+      {"exit status 255", {true, true, 255, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeRun fake;
+    SetUpHome(fake, kArchiver);
+    fake.process.set_outcome(c.outcome);
+
+    Ending ending = RunStage(fake);
+
+    EXPECT_TRUE(ending.run_end);
+    EXPECT_EQ(ending.exit_status, 0);
+    EXPECT_EQ(fake.process.runs().size(), 1u);
+    EXPECT_EQ(fake.file_system.Contents(kList), kListBytes);
+    EXPECT_EQ(Row(fake, 3), kHeading);
+    EXPECT_EQ(Row(fake, 4), kArchiverFailed);
+    EXPECT_EQ(fake.console.screen().cursor_row(), 5);
+    EXPECT_EQ(fake.console_device.sleeps(), std::vector<int>{100});
+  }
+}
+
+TEST(ArchiveStageTest, AnArchiverThatCannotBeOpenedIsAConfigurationError) {
+  struct Case {
+    const char* what;
+    std::string master_cfg;
+  };
+  const Case cases[] = {
+      {"missing file", "/usr/bin/nothing\r\nnote\r\nHOST.CFG\r\n"},
+      {"a directory", "/usr/bin\r\nnote\r\nHOST.CFG\r\n"},
+      {"empty line 1", "\r\nnote\r\nHOST.CFG\r\n"},
+      {"empty MASTER.CFG", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeRun fake;
+    SetUpHome(fake, kArchiver);
+    fake.file_system.AddFile(std::string(kHome) + "/MASTER.CFG", c.master_cfg);
+
+    Ending ending = RunStage(fake);
+
+    EXPECT_TRUE(ending.run_end);
+    EXPECT_EQ(ending.exit_status, 0);
+    EXPECT_TRUE(fake.process.runs().empty());
+    EXPECT_EQ(fake.file_system.Contents(kList), kListBytes);
+    EXPECT_EQ(Row(fake, 4), kConfigIncorrect);
+    EXPECT_EQ(fake.console_device.sleeps(), std::vector<int>{100});
+  }
+}
+
+TEST(ArchiveStageTest, FailedChecksEndTheRunWithTheReport) {
+  struct Case {
+    const char* what;
+    FileOp op;
+    const char* path;
+    int error;  // the system's; 0 when the archiver takes the list away
+    int number;
+    Place place;
+  };
+  const Case cases[] = {
+      {"archiver test close", FileOp::kClose, kArchiver, EIO, 162,
+       kPlaceCloseArchiverTest},
+      {"delete refused", FileOp::kDelete, kList, EACCES, 5,
+       kPlaceDeleteMasterList},
+      {"list moved away by the archiver", FileOp::kDelete, kList, 0, 2,
+       kPlaceDeleteMasterList},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeRun fake;
+    SetUpHome(fake, kArchiver);
+    if (c.error != 0) {
+      fake.file_system.FailCall(c.op, c.path, 1, c.error);
+    } else {
+      fake.process.set_program(
+          [&](const FakeProgramRun&) { fake.file_system.Delete(kList); });
+    }
+
+    Ending ending = RunStage(fake);
+
+    EXPECT_TRUE(ending.report);
+    EXPECT_EQ(ending.number, c.number);
+    EXPECT_EQ(ending.place.segment, c.place.segment);
+    EXPECT_EQ(ending.place.offset, c.place.offset);
+  }
+}
+
+TEST(ArchiveStageTest, TheScreenIsUpToDateWhenTheArchiverStarts) {
+  FakeFileSystem file_system;
+  FakeConsoleDevice device;  // a terminal
+  FakeProcess process(&file_system);
+  FileLayer files(&file_system, nullptr);
+  Console console(&device, &files.error());
+  RunState run(&files, &console, &process);
+  file_system.AddFile("/home/MASTER.CFG", std::string(kArchiver) + "\r\n");
+  file_system.AddFile("/home/master.lst", kListBytes);
+  file_system.AddFile(kArchiver, "program");
+  console.WriteText(kHeading);
+  console.EndLine();
+  std::string terminal_at_start;
+  process.set_program(
+      [&](const FakeProgramRun&) { terminal_at_start = device.terminal(); });
+
+  EXPECT_THROW(RunArchiveStage(run), RunEnd);
+
+  EXPECT_NE(terminal_at_start.find(kHeading), std::string::npos);
+}
+
+}  // namespace
+}  // namespace oqlst
