@@ -129,8 +129,12 @@ TEST_F(ByteFileTest, ReadBlockAfterByteReadsContinuesAtThePosition) {
   file_.Seek(100);
   ASSERT_EQ(file_.ReadBlock(buffer, sizeof buffer), sizeof buffer);
   EXPECT_EQ(std::string(buffer, sizeof buffer), bytes.substr(100, 10000));
+  // The end of the buffer, while the system is far beyond it.
+  file_.Seek(4096);
   file_.ReadByte(&last_byte);
-  EXPECT_EQ(last_byte, static_cast<uint8_t>(bytes[10100]));
+  EXPECT_EQ(last_byte, static_cast<uint8_t>(bytes[4096]));
+  file_.ReadByte(&last_byte);
+  EXPECT_EQ(last_byte, static_cast<uint8_t>(bytes[4097]));
   EXPECT_EQ(layer_.ExamineError(), 0);
 }
 

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "fileio/blocking_call_hook.h"
+#include "fileio/byte_file.h"
+#include "fileio/file_layer.h"
+#include "fileio/file_name.h"
+#include "fileio/short_text.h"
+#include "fileio/text_reader.h"
+#include "platform/fake_file_system.h"
+
+namespace oqlst {
+namespace {
+
+struct NameCase {
+  std::string text;
+  std::string taken;
+};
+
+TEST(FileNameTest, TakesAtMost79BytesUpToTheFirstNul) {
+  const std::string list_field =
+      std::string("LIST.TXT\0", 9) + std::string(21, 'q');
+  const NameCase cases[] = {
+      {"", ""},
+      {std::string("\0LIST.TXT", 9), ""},
+      {list_field, "LIST.TXT"},
+      {std::string(100, 'n'), std::string(79, 'n')},
+      {std::string(79, 'n'), std::string(79, 'n')},
+      {" Mixed Case.Txt ", " Mixed Case.Txt "},
+  };
+  for (const NameCase& test_case : cases) {
+    FileName name(test_case.text);
+    EXPECT_EQ(name.view(), test_case.taken);
+    EXPECT_EQ(std::string(name.c_str()), test_case.taken);
+    EXPECT_EQ(name.empty(), test_case.taken.empty());
+  }
+}
+
+TEST(FileLayerTest, OpensAndDeletesTheNameAsTaken) {
+  FakeFileSystem file_system;
+  const std::string short_name(79, 'n');
+  file_system.AddFile(short_name, "long");
+  file_system.AddFile("LIST.TXT", "list");
+  FileLayer layer(&file_system, nullptr);
+  ByteFile file(&layer);
+
+  file.Open(std::string(100, 'n'));
+  EXPECT_EQ(layer.ExamineError(), 0);
+  file.Close();
+  file.Open(std::string("LIST.TXT\0", 9) + std::string(21, 'q'));
+  EXPECT_EQ(layer.ExamineError(), 0);
+  file.Close();
+
+  layer.DeleteFile(std::string(100, 'n'));
+  EXPECT_EQ(layer.ExamineError(), 0);
+  EXPECT_FALSE(file_system.Exists(short_name));
+}
+
+TEST(FileLayerTest, DeleteFile) {
+  FakeFileSystem file_system;
+  file_system.AddFile("master.lst", "");
+  FileLayer layer(&file_system, nullptr);
+
+  layer.DeleteFile("");
+  EXPECT_EQ(layer.ExamineError(), 2);
+  EXPECT_TRUE(file_system.calls().empty());
+
+  layer.DeleteFile("master.lst");
+  EXPECT_EQ(layer.ExamineError(), 0);
+  EXPECT_FALSE(file_system.Exists("master.lst"));
+  layer.DeleteFile("master.lst");
+  EXPECT_EQ(layer.ExamineError(), 2);
+}
+
+struct DirectoryCase {
+  std::string path;
+  int error;
+  std::string directory_after;
+  bool asks_the_system;
+};
+
+TEST(FileLayerTest, ChangeDirectory) {
+  const std::string long_path = "/srv/" + std::string(300, 'd');
+  const DirectoryCase cases[] = {
+      {"", 0, "/home", false},
+      {std::string("\0/srv/bbs", 9), 0, "/home", false},
+      {"C:\\BBS", 15, "/home", false},
+      {"c:", 15, "/home", false},
+      {"/srv/bbs", 0, "/srv/bbs", true},
+      {"bbs", 0, "/home/bbs", true},
+      {std::string("/srv/bbs\0/home", 14), 0, "/srv/bbs", true},
+      {long_path, 0, long_path, true},
+      {"/srv/missing", 3, "/home", true},
+  };
+  for (const DirectoryCase& test_case : cases) {
+    FakeFileSystem file_system;
+    file_system.AddDirectory("/srv/bbs");
+    file_system.AddDirectory("/home/bbs");
+    file_system.AddDirectory(long_path);
+    file_system.ClearCalls();
+    FileLayer layer(&file_system, nullptr);
+    layer.ChangeDirectory(test_case.path);
+    EXPECT_EQ(layer.ExamineError(), test_case.error) << test_case.path;
+    EXPECT_EQ(file_system.current_directory(), test_case.directory_after)
+        << test_case.path;
+    EXPECT_EQ(!file_system.calls().empty(), test_case.asks_the_system)
+        << test_case.path;
+  }
+}
+
+TEST(FileLayerTest, PendingErrorIsKeptUntilExamined) {
+  FakeFileSystem file_system;
+  file_system.AddFile("AREA.DAT", "abc");
+  FileLayer layer(&file_system, nullptr);
+  ByteFile file(&layer);
+  file.Open("MISSING.DAT");
+  file.Open("AREA.DAT");
+  uint8_t last_byte = 0;
+  file.ReadByte(&last_byte);
+  file.Close();
+  EXPECT_EQ(layer.error().Peek(), 2);
+  // The newest failure wins.
+  file.Close();
+  EXPECT_EQ(layer.ExamineError(), 103);
+  EXPECT_EQ(layer.ExamineError(), 0);
+}
+
+class AnnouncingHook : public BlockingCallHook {
+ public:
+  void BeforeBlockingCall() override { announced = true; }
+  bool announced = false;
+};
+
+TEST(FileLayerTest, EverySystemCallIsAnnouncedFirst) {
+  FakeFileSystem file_system;
+  file_system.AddFile("CONF.@@@", std::string(10000, 'c'));
+  file_system.AddFile("MASTER.CFG", std::string(200, 'x') + "\r\n");
+  file_system.AddDirectory("/srv/bbs");
+  AnnouncingHook hook;
+  std::set<FileOp> ops_seen;
+  file_system.SetCallObserver([&](const FakeFileCall& call) {
+    EXPECT_TRUE(hook.announced) << static_cast<int>(call.op);
+    hook.announced = false;
+    ops_seen.insert(call.op);
+  });
+  FileLayer layer(&file_system, &hook);
+
+  ByteFile file(&layer);
+  uint8_t last_byte = 0;
+  char buffer[5000];
+  file.Open("CONF.@@@");
+  file.ReadByte(&last_byte);
+  file.ReadBlock(buffer, sizeof buffer);  // on past the buffer
+  file.Seek(4096);
+  file.ReadByte(&last_byte);  // moves the system back, then refills
+  file.Seek(100);
+  file.ReadBlock(buffer, sizeof buffer);  // the same, from the buffer on
+  file.Seek(9000);
+  file.ReadBlock(buffer, sizeof buffer);
+  file.Open("CONF.@@@");  // closes the open one first
+  file.Close();
+  file.Create("master.lst");
+  file.WriteBlock("abc", 3);
+  file.Close();
+
+  TextReader reader(&layer);
+  ShortText line;
+  reader.Open("MASTER.CFG");
+  reader.AtEnd();
+  reader.ReadLine(&line);
+  reader.Open("MASTER.CFG");
+  reader.Close();
+
+  layer.DeleteFile("master.lst");
+  layer.ChangeDirectory("/srv/bbs");
+
+  EXPECT_EQ(layer.ExamineError(), 0);
+  EXPECT_EQ(ops_seen.size(), 8u);  // every kind of call was made
+}
+
+}  // namespace
+}  // namespace oqlst

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fileio/byte_file.h"
+#include "fileio/file_layer.h"
+#include "fileio/place_codes.h"
+#include "fileio/run_time_error.h"
+#include "platform/fake_file_system.h"
+
+namespace oqlst {
+namespace {
+
+struct ReportCase {
+  int number;
+  Place place;
+  const char* report;
+};
+
+TEST(RunTimeErrorTest, ReportFormat) {
+  const ReportCase cases[] = {
+      {2, {0x0001, 0x0010}, "Runtime error 002 at 0001:0010.\r\n"},
+      {103, {0x0001, 0x00AB}, "Runtime error 103 at 0001:00AB.\r\n"},
+      {5, {0xBEEF, 0x00FF}, "Runtime error 005 at BEEF:00FF.\r\n"},
+      {65535, {0xFFFF, 0x0000}, "Runtime error 65535 at FFFF:0000.\r\n"},
+  };
+  for (const ReportCase& test_case : cases) {
+    char buffer[kReportSize];
+    size_t length =
+        FormatRunTimeErrorReport(test_case.number, test_case.place, buffer);
+    EXPECT_EQ(std::string(buffer, length), test_case.report);
+  }
+}
+
+TEST(RunTimeErrorTest, CheckIoPassesWhenNothingIsPending) {
+  FakeFileSystem file_system;
+  FileLayer layer(&file_system, nullptr);
+  EXPECT_NO_THROW(CheckIo(layer, kPlaceCloseListing));
+}
+
+TEST(RunTimeErrorTest, CheckedCloseOfAFileNeverOpened) {
+  FakeFileSystem file_system;
+  FileLayer layer(&file_system, nullptr);
+  ByteFile file(&layer);
+  file.Close();
+  try {
+    CheckIo(layer, kPlaceCloseAreaFile);
+    FAIL() << "no run-time error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number, 103);
+    EXPECT_EQ(error.place.segment, kPlaceCloseAreaFile.segment);
+    EXPECT_EQ(error.place.offset, kPlaceCloseAreaFile.offset);
+  }
+  // The check examined the error.
+  EXPECT_EQ(layer.error().Peek(), 0);
+}
+
+}  // namespace
+}  // namespace oqlst
