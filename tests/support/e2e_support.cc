@@ -1,0 +1,128 @@
+#include "support/e2e_support.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace oqlst {
+
+namespace fs = std::filesystem;
+
+ScratchDirectory::ScratchDirectory() {
+  std::string name = (fs::temp_directory_path() / "oqlst-e2e-XXXXXX").string();
+  // The tag is matched case-sensitively, but the random part or the
+  // system's temporary directory could still hold it.
+  if (mkdtemp(name.data()) == nullptr) {
+    ADD_FAILURE() << "cannot make a directory like " << name;
+    return;
+  }
+  path_ = name;
+  if (path_.find("OQLST") != std::string::npos) {
+    ADD_FAILURE() << path_ << " holds the home tag";
+  }
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  if (path_.empty()) return;
+  std::error_code ignored;
+  // Read-only directories left by a test must not stop the removal.
+  for (auto it = fs::recursive_directory_iterator(path_, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add,
+                      ignored);
+    }
+  }
+  fs::remove_all(path_, ignored);
+}
+
+std::string ScratchDirectory::operator/(std::string_view relative) const {
+  return path_ + "/" + std::string(relative);
+}
+
+void InstallProgram(const std::string& path) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::error_code error;
+  fs::copy_file(OQLST_BINARY, path, fs::copy_options::overwrite_existing,
+                error);
+  if (error) ADD_FAILURE() << "cannot copy the program to " << path;
+  chmod(path.c_str(), 0755);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::string& path, std::string_view bytes, unsigned mode) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) ADD_FAILURE() << "cannot write " << path;
+  out.close();
+  chmod(path.c_str(), mode);
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ignored;
+  return fs::symlink_status(path, ignored).type() != fs::file_type::not_found;
+}
+
+testing::AssertionResult IsBannerRow(const std::vector<StyledCell>& row) {
+  if (row.size() != 80) {
+    return testing::AssertionFailure()
+           << "the row has " << row.size() << " cells, not 80";
+  }
+  bool blank = true;
+  for (size_t i = 0; i < row.size(); ++i) {
+    if (row[i].foreground != 97 || row[i].background != 44) {
+      return testing::AssertionFailure()
+             << "cell " << i + 1 << " is drawn in SGR " << row[i].foreground
+             << " on " << row[i].background << ", not 97 on 44";
+    }
+    if (row[i].glyph != " ") blank = false;
+  }
+  if (blank) return testing::AssertionFailure() << "the row holds no text";
+  return testing::AssertionSuccess();
+}
+
+void ExpectRows(const std::vector<std::string>& rows,
+                const std::vector<std::string>& expected, int first_row) {
+  for (size_t i = static_cast<size_t>(first_row) - 1; i < rows.size(); ++i) {
+    size_t index = i - (static_cast<size_t>(first_row) - 1);
+    const std::string want = index < expected.size() ? expected[index] : "";
+    EXPECT_EQ(rows[i], want) << "row " << i + 1;
+  }
+  EXPECT_LE(expected.size() + first_row - 1, rows.size())
+      << "the screen has fewer rows than expected";
+}
+
+std::string Padded(std::string_view text, size_t width) {
+  std::string padded(text);
+  if (padded.size() < width) padded.resize(width, ' ');
+  return padded;
+}
+
+std::string TrimmedRow(std::string_view row) {
+  size_t end = row.find_last_not_of(' ');
+  return std::string(
+      row.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+std::string ConferenceRow(std::string_view name) {
+  return TrimmedRow(" Prosessing conference, " + Padded(name, 13));
+}
+
+std::string AreaRow(std::string_view path, std::string_view name,
+                    std::string_view ending) {
+  return TrimmedRow("   Adding: " + Padded(path, 30) + " - " +
+                    Padded(name, 25) + std::string(ending));
+}
+
+}  // namespace oqlst

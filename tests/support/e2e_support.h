@@ -1,0 +1,68 @@
+#ifndef OQLST_TESTS_SUPPORT_E2E_SUPPORT_H_
+#define OQLST_TESTS_SUPPORT_E2E_SUPPORT_H_
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/tmux_session.h"
+
+namespace oqlst {
+
+// A fresh directory below the system's temporary directory, removed with
+// everything in it when the object goes. Its path never holds the home
+// tag, so a program copied below it finds its home by the copy's own name.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+  // `relative` below the directory.
+  std::string operator/(std::string_view relative) const;
+
+ private:
+  std::string path_;
+};
+
+// Copies the program under test to `path` (its directories created),
+// executable by everyone.
+void InstallProgram(const std::string& path);
+
+// The file's bytes; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+// Writes `bytes` as the whole file with the given mode.
+void WriteFile(const std::string& path, std::string_view bytes,
+               unsigned mode = 0644);
+// True when something (a file, a link, a directory) has that name.
+bool Exists(const std::string& path);
+
+// Whether a captured row is the banner: 80 cells of text, every one in
+// bright white (SGR 97) on blue (SGR 44).
+testing::AssertionResult IsBannerRow(const std::vector<StyledCell>& row);
+
+// Checks `rows` (a screen, row 1 first) against `expected`, which gives the
+// rows from `first_row` on; every row after those must be empty. A
+// mismatch names its row.
+void ExpectRows(const std::vector<std::string>& rows,
+                const std::vector<std::string>& expected, int first_row);
+
+// How the console shows text and fields, as a captured row has it: a NUL
+// draws as a blank, and tmux trims the blanks at the end of a row.
+std::string Padded(std::string_view text, size_t width);
+std::string TrimmedRow(std::string_view row);
+// " Prosessing conference, " and a 13-byte name of plain characters.
+std::string ConferenceRow(std::string_view name);
+// "   Adding: ", the 30-byte path, " - ", the 25-byte name and `ending`
+// (" done.", "ERROR!" or nothing for a line left open).
+std::string AreaRow(std::string_view path, std::string_view name,
+                    std::string_view ending);
+
+}  // namespace oqlst
+
+#endif  // OQLST_TESTS_SUPPORT_E2E_SUPPORT_H_
