@@ -1,0 +1,533 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/terminal_renderer.h"
+#include "fileio/pending_error.h"
+#include "platform/fake_console_device.h"
+
+namespace oqlst {
+namespace {
+
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int ScreenColourOf(int ansi) {
+  for (int colour = 0; colour < 8; ++colour) {
+    if (kAnsiColour[colour] == ansi) return colour;
+  }
+  return -1;
+}
+
+// A small terminal that understands exactly the sequences the renderer is
+// meant to send (CUP, ED 2, SGR, DECSTBM, save and restore cursor, LF,
+// BEL, UTF-8 text) with the usual pending-wrap rule and background-colour
+// erase. Anything else is recorded as a fault. The colours it keeps are
+// turned back into screen attributes.
+class VtScreen {
+ public:
+  struct Cell {
+    std::string glyph = "?";  // never drawn
+    int attribute = -1;
+  };
+
+  VtScreen(int columns, int rows)
+      : columns_(columns),
+        rows_(rows),
+        bottom_(rows),
+        cells_(rows, std::vector<Cell>(columns)) {}
+
+  void Feed(std::string_view bytes) {
+    for (char c : bytes) FeedByte(static_cast<unsigned char>(c));
+  }
+
+  const Cell& At(int column, int row) const {
+    return cells_[row - 1][column - 1];
+  }
+  int cursor_column() const { return column_; }
+  int cursor_row() const { return row_; }
+  bool pending_wrap() const { return pending_wrap_; }
+  int margin_top() const { return top_; }
+  int margin_bottom() const { return bottom_; }
+  int bells() const { return bells_; }
+  const std::vector<std::string>& faults() const { return faults_; }
+
+ private:
+  enum class State { kText, kEscape, kCsi, kUtf8 };
+
+  void FeedByte(unsigned char byte) {
+    switch (state_) {
+      case State::kEscape:
+        state_ = State::kText;
+        if (byte == '[') {
+          params_.clear();
+          state_ = State::kCsi;
+        } else if (byte == '7') {
+          saved_ = {column_, row_, attribute_, pending_wrap_};
+        } else if (byte == '8') {
+          column_ = saved_.column;
+          row_ = saved_.row;
+          attribute_ = saved_.attribute;
+          pending_wrap_ = saved_.pending_wrap;
+        } else {
+          Fault("ESC followed by " + std::to_string(byte));
+        }
+        return;
+      case State::kCsi:
+        if ((byte >= '0' && byte <= '9') || byte == ';') {
+          params_ += static_cast<char>(byte);
+        } else {
+          state_ = State::kText;
+          Control(byte);
+        }
+        return;
+      case State::kUtf8:
+        if ((byte & 0xC0) != 0x80) {
+          Fault("broken UTF-8");
+          state_ = State::kText;
+          break;
+        }
+        point_ = (point_ << 6) | (byte & 0x3F);
+        glyph_ += static_cast<char>(byte);
+        if (--needed_ == 0) {
+          state_ = State::kText;
+          if (point_ >= 0x80 && point_ < 0xA0) Fault("C1 control");
+          Print(glyph_);
+        }
+        return;
+      case State::kText:
+        break;
+    }
+    if (byte == 0x1B) {
+      state_ = State::kEscape;
+    } else if (byte == '\n') {
+      pending_wrap_ = false;
+      LineDown();
+    } else if (byte == '\a') {
+      ++bells_;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      Fault("raw control " + std::to_string(byte));
+    } else if (byte < 0x80) {
+      Print(std::string(1, static_cast<char>(byte)));
+    } else if ((byte & 0xE0) == 0xC0 || (byte & 0xF0) == 0xE0) {
+      needed_ = (byte & 0xE0) == 0xC0 ? 1 : 2;
+      point_ = byte & (needed_ == 1 ? 0x1F : 0x0F);
+      glyph_ = std::string(1, static_cast<char>(byte));
+      state_ = State::kUtf8;
+    } else {
+      Fault("raw byte " + std::to_string(byte));
+    }
+  }
+
+  std::vector<int> Params() const {
+    std::vector<int> values;
+    std::string current;
+    for (char c : params_ + ";") {
+      if (c == ';') {
+        values.push_back(current.empty() ? -1 : std::stoi(current));
+        current.clear();
+      } else {
+        current += c;
+      }
+    }
+    return values;
+  }
+
+  void Control(unsigned char final_byte) {
+    std::vector<int> p = Params();
+    auto param = [&](size_t i, int fallback) {
+      return i < p.size() && p[i] > 0 ? p[i] : fallback;
+    };
+    pending_wrap_ = final_byte == 'm' && pending_wrap_;
+    switch (final_byte) {
+      case 'H':
+        row_ = std::min(param(0, 1), rows_);
+        column_ = std::min(param(1, 1), columns_);
+        break;
+      case 'J':
+        if (params_ != "2") Fault("ED " + params_);
+        for (auto& row : cells_) {
+          for (Cell& cell : row) cell = Cell{" ", attribute_};
+        }
+        break;
+      case 'r': {
+        int top = param(0, 1);
+        int bottom = param(1, rows_);
+        if (top >= bottom || bottom > rows_) {
+          Fault("bad margins " + params_);
+          break;
+        }
+        top_ = top;
+        bottom_ = bottom;
+        column_ = 1;
+        row_ = 1;
+        break;
+      }
+      case 'm':
+        Sgr(p);
+        break;
+      default:
+        Fault(std::string("CSI ") + params_ + static_cast<char>(final_byte));
+    }
+  }
+
+  void Sgr(const std::vector<int>& p) {
+    int foreground = attribute_ & 0x0F;
+    int background = (attribute_ >> 4) & 0x07;
+    int blink = attribute_ & 0x80;
+    for (int value : p) {
+      if (value <= 0) {
+        foreground = 7;
+        background = 0;
+        blink = 0;
+      } else if (value == 5) {
+        blink = 0x80;
+      } else if (value >= 30 && value <= 37) {
+        foreground = ScreenColourOf(value - 30);
+      } else if (value >= 90 && value <= 97) {
+        foreground = 8 + ScreenColourOf(value - 90);
+      } else if (value >= 40 && value <= 47) {
+        background = ScreenColourOf(value - 40);
+      } else {
+        Fault("SGR " + std::to_string(value));
+      }
+    }
+    attribute_ = blink | (background << 4) | foreground;
+  }
+
+  void Print(const std::string& glyph) {
+    if (pending_wrap_) {
+      pending_wrap_ = false;
+      column_ = 1;
+      LineDown();
+    }
+    cells_[row_ - 1][column_ - 1] = Cell{glyph, attribute_};
+    if (column_ == columns_) {
+      pending_wrap_ = true;
+    } else {
+      ++column_;
+    }
+  }
+
+  void LineDown() {
+    if (row_ != bottom_) {
+      if (row_ < rows_) ++row_;
+      return;
+    }
+    for (int row = top_; row < bottom_; ++row) cells_[row - 1] = cells_[row];
+    for (Cell& cell : cells_[bottom_ - 1]) cell = Cell{" ", attribute_};
+  }
+
+  void Fault(std::string what) {
+    if (faults_.size() < 10) faults_.push_back(std::move(what));
+  }
+
+  struct Saved {
+    int column = 1;
+    int row = 1;
+    int attribute = 0x07;
+    bool pending_wrap = false;
+  };
+
+  int columns_;
+  int rows_;
+  int top_ = 1;
+  int bottom_;
+  std::vector<std::vector<Cell>> cells_;
+  int column_ = 1;
+  int row_ = 1;
+  bool pending_wrap_ = false;
+  int attribute_ = 0x07;
+  Saved saved_;
+  int bells_ = 0;
+  State state_ = State::kText;
+  std::string params_;
+  std::string glyph_;
+  int needed_ = 0;
+  long point_ = 0;
+  std::vector<std::string> faults_;
+};
+
+// Applies to `vt` what the device received since the last call and checks
+// that the terminal now shows exactly the model: every cell's glyph and
+// colours, nothing beyond the model's columns, the cursor at the model's.
+class Replay {
+ public:
+  Replay(const FakeConsoleDevice& device, int columns, int rows)
+      : device_(device), vt_(columns, rows) {}
+
+  ::testing::AssertionResult Matches(const ScreenModel& screen) {
+    vt_.Feed(std::string_view(device_.terminal()).substr(fed_));
+    fed_ = device_.terminal().size();
+    std::string differences;
+    int count = 0;
+    auto differ = [&](int column, int row, const std::string& what) {
+      if (++count <= 5) {
+        differences += " (" + std::to_string(column) + "," +
+                       std::to_string(row) + "): " + what + ";";
+      }
+    };
+    for (const std::string& fault : vt_.faults()) differences += " " + fault;
+    for (int row = 1; row <= screen.rows(); ++row) {
+      for (int column = 1; column <= screen.columns(); ++column) {
+        const Cell& cell = screen.At(column, row);
+        const VtScreen::Cell& shown = vt_.At(column, row);
+        if (shown.glyph != Cp437Glyph(cell.code)) {
+          differ(column, row,
+                 "shows '" + shown.glyph + "' for code " +
+                     std::to_string(cell.code));
+        } else if (shown.attribute != cell.attribute) {
+          differ(column, row,
+                 "attribute " + std::to_string(shown.attribute) + " for " +
+                     std::to_string(cell.attribute));
+        }
+      }
+    }
+    if (vt_.cursor_column() != screen.cursor_column() ||
+        vt_.cursor_row() != screen.cursor_row() || vt_.pending_wrap()) {
+      differences += " cursor at " + std::to_string(vt_.cursor_column()) + "," +
+                     std::to_string(vt_.cursor_row()) + " not " +
+                     std::to_string(screen.cursor_column()) + "," +
+                     std::to_string(screen.cursor_row());
+    }
+    if (differences.empty() && count == 0) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << count << " cells differ:" << differences;
+  }
+
+  const VtScreen& vt() const { return vt_; }
+
+ private:
+  const FakeConsoleDevice& device_;
+  VtScreen vt_;
+  size_t fed_ = 0;
+};
+
+int Count(const std::string& text, std::string_view part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The number of control sequences ESC [ <digits and ;> `final_byte`.
+int CountCsi(const std::string& text, char final_byte) {
+  int count = 0;
+  for (size_t at = text.find("\033["); at != std::string::npos;
+       at = text.find("\033[", at + 1)) {
+    size_t end = text.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && text[end] == final_byte) ++count;
+  }
+  return count;
+}
+
+const std::string kBanner(80, '*');
+
+// The run's first screen: light grey on black, cleared, the banner in
+// bright white on blue.
+void DrawBanner(Console& console) {
+  console.SetTextColour(7);
+  console.SetBackgroundColour(0);
+  console.ClearWindow();
+  console.SetBackgroundColour(1);
+  console.SetTextColour(15);
+  console.WriteText(kBanner);
+  console.EndLine();
+  console.SetTextColour(7);
+  console.SetBackgroundColour(0);
+}
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  FakeConsoleDevice device_;
+  PendingError error_;
+};
+
+TEST_F(TerminalTest, BannerInBrightWhiteOnBlue) {
+  Console console(&device_, &error_);
+  Replay replay(device_, 80, 25);
+  DrawBanner(console);
+  console.Flush();
+  const std::string& out = device_.terminal();
+  EXPECT_EQ(out.rfind("\033[0;37;40m\033[H\033[2J", 0), 0u) << out;
+  EXPECT_NE(out.find("\033[0;97;44m" + kBanner), std::string::npos) << out;
+  ASSERT_TRUE(replay.Matches(console.screen()));
+  EXPECT_EQ(replay.vt().At(80, 1).attribute, 0x1F);
+  EXPECT_EQ(replay.vt().At(1, 2).glyph, " ");
+  EXPECT_EQ(replay.vt().cursor_row(), 3);
+}
+
+TEST_F(TerminalTest, DataBytesShowAsGlyphsAndNeverDriveTheTerminal) {
+  Console console(&device_, &error_);
+  Replay replay(device_, 80, 25);
+  DrawBanner(console);
+  const uint8_t name[] = {0x1B, '[',  '2',  'J',  0x1B, '7',  0x9B, '3', '1',
+                          'm',  0x84, 0xFF, 0x00, 0x7F, 0x01, 0x1A, 0x07};
+  for (uint8_t byte : name) console.WriteByte(byte);
+  console.Flush();
+  const std::string& out = device_.terminal();
+  EXPECT_NE(out.find("←[2J←7¢31mä\u00A0 ⌂☺→"), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "\a"), 1);
+  ASSERT_TRUE(replay.Matches(console.screen()));
+  EXPECT_EQ(replay.vt().bells(), 1);
+  EXPECT_EQ(console.screen().cursor_column(), 17);
+}
+
+TEST_F(TerminalTest, WindowBelowTheBannerScrollsByMargins) {
+  Console console(&device_, &error_);
+  Replay replay(device_, 80, 25);
+  DrawBanner(console);
+  console.SetWindow(1, 2, 80, 25);
+  for (int line = 0; line < 40; ++line) {
+    console.WriteText("line " + std::to_string(line));
+    console.EndLine();
+  }
+  console.Flush();
+  EXPECT_EQ(Count(device_.terminal(), "\033[2;25r"), 1);
+  ASSERT_TRUE(replay.Matches(console.screen()));
+  EXPECT_EQ(replay.vt().At(1, 1).glyph, "*");
+  EXPECT_EQ(replay.vt().margin_top(), 2);
+
+  // The whole screen again: its scroll takes the banner with it.
+  console.SetWindow(1, 1, 80, 25);
+  for (int line = 0; line < 50; ++line) console.EndLine();
+  console.Flush();
+  EXPECT_EQ(Count(device_.terminal(), "\033[1;25r"), 1);
+  ASSERT_TRUE(replay.Matches(console.screen()));
+  EXPECT_EQ(replay.vt().At(1, 1).glyph, " ");
+}
+
+TEST_F(TerminalTest, NarrowWindowIsRedrawnWithoutMargins) {
+  Console console(&device_, &error_);
+  Replay replay(device_, 80, 25);
+  DrawBanner(console);
+  console.WriteText("left of the window");
+  console.SetWindow(30, 5, 50, 9);
+  console.SetBackgroundColour(2);
+  for (int line = 0; line < 12; ++line) {
+    console.WriteText("narrow " + std::to_string(line));
+    console.EndLine();
+  }
+  console.Flush();
+  EXPECT_EQ(CountCsi(device_.terminal(), 'r'), 0);
+  ASSERT_TRUE(replay.Matches(console.screen()));
+}
+
+TEST_F(TerminalTest, OutputIsHeldUntilFlush) {
+  Console console(&device_, &error_);
+  Replay replay(device_, 80, 25);
+  DrawBanner(console);
+  console.WriteText("Stage 1");
+  EXPECT_EQ(device_.terminal(), "");
+  console.BeforeBlockingCall();
+  EXPECT_NE(device_.terminal().find("Stage 1"), std::string::npos);
+  ASSERT_TRUE(replay.Matches(console.screen()));
+
+  // More than the buffer holds goes out on its own, nothing lost.
+  size_t before = device_.terminal().size();
+  for (int i = 0; i < 10000; ++i) console.WriteByte(0xB0 + i % 48);
+  EXPECT_GT(device_.terminal().size(), before);
+  console.Flush();
+  ASSERT_TRUE(replay.Matches(console.screen()));
+}
+
+TEST_F(TerminalTest, FinishResetsMarginsAndColoursAndKeepsTheCursor) {
+  Console console(&device_, &error_);
+  Replay replay(device_, 80, 25);
+  DrawBanner(console);
+  console.SetWindow(1, 2, 80, 25);
+  for (int line = 0; line < 30; ++line) console.EndLine();
+  console.WriteText("last words");
+  console.Finish();
+  const std::string& out = device_.terminal();
+  const std::string reset = "\0337\033[r\0338\033[0m";
+  ASSERT_GE(out.size(), reset.size());
+  EXPECT_EQ(out.substr(out.size() - reset.size()), reset);
+  EXPECT_STREQ(kTerminalReset, reset.c_str());
+  // The screen is left as it is, the cursor after the last output.
+  ASSERT_TRUE(replay.Matches(console.screen()));
+  EXPECT_EQ(replay.vt().cursor_column(), 11);
+  EXPECT_EQ(replay.vt().cursor_row(), 25);
+  EXPECT_EQ(replay.vt().margin_top(), 1);
+  EXPECT_EQ(replay.vt().margin_bottom(), 25);
+}
+
+// Random runs of every console operation, replayed on a terminal at
+// random flush points: catches cursor, colour and scroll tracking faults.
+TEST_F(TerminalTest, RandomOperationsReplayToTheModel) {
+  const TerminalSize sizes[] = {{80, 25}, {100, 30}, {40, 12}, {80, 4}};
+  for (const TerminalSize& size : sizes) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE(::testing::Message()
+                   << size.columns << "x" << size.rows << " seed " << seed);
+      FakeConsoleDevice device;
+      device.set_size(size);
+      Console console(&device, &error_);
+      const ScreenModel& screen = console.screen();
+      Replay replay(device, size.columns, size.rows);
+      std::mt19937 random(seed);
+      auto below = [&](int n) {
+        return static_cast<int>(random() % static_cast<unsigned>(n));
+      };
+      console.ClearWindow();
+      for (int step = 0; step < 3000; ++step) {
+        int choice = below(100);
+        if (choice < 40) {
+          const uint8_t special[] = {7, 8, 10, 13, 27, 0, 255, 0x9B};
+          console.WriteByte(below(3) == 0 ? special[below(8)]
+                                          : static_cast<uint8_t>(below(256)));
+        } else if (choice < 60) {
+          console.WriteText(std::string(below(100) + 1, 'a' + below(26)));
+        } else if (choice < 68) {
+          console.EndLine();
+        } else if (choice < 74) {
+          int columns = screen.columns();
+          int rows = screen.rows();
+          switch (below(4)) {
+            case 0: {  // full width, any rows
+              int top = 1 + below(rows);
+              console.SetWindow(1, top, columns, top + below(rows + 1 - top));
+              break;
+            }
+            case 1:  // the whole screen
+              console.SetWindow(1, 1, columns, rows);
+              break;
+            default: {  // any rectangle, now and then a refused one
+              int x1 = below(columns + 1), y1 = below(rows + 1);
+              console.SetWindow(x1, y1, x1 + below(columns + 2 - x1),
+                                y1 + below(rows + 2 - y1));
+            }
+          }
+        } else if (choice < 77) {
+          console.ClearWindow();
+        } else if (choice < 83) {
+          console.SetTextColour(below(16) | (below(4) == 0 ? 0x80 : 0));
+        } else if (choice < 88) {
+          console.SetBackgroundColour(below(8));
+        } else if (choice < 92) {
+          console.Flush();
+          ASSERT_TRUE(replay.Matches(screen)) << "at step " << step;
+        }
+      }
+      console.Flush();
+      ASSERT_TRUE(replay.Matches(screen));
+      for (int row = 1; row <= size.rows; ++row) {
+        for (int column = screen.columns() + 1; column <= size.columns;
+             ++column) {
+          ASSERT_EQ(replay.vt().At(column, row).glyph, " ")
+              << "beyond the model at " << column << "," << row;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace oqlst
