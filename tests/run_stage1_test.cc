@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/fake_console_device.h"
+#include "platform/fake_file_system.h"
+#include "platform/fake_process.h"
+#include "run/run_sequence.h"
+#include "support/host_fixture.h"
+
+namespace oqlst {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+// The whole program on fakes: its own file is /home/OQLST, there is no
+// terminal (so the log shows the screen row by row), and the archiver
+// "PACK" succeeds, noting the master list it was given.
+struct WholeRun {
+  explicit WholeRun(const HostFixture& host,
+                    std::function<void(FakeFileSystem&)> arm = {}) {
+    console_device.set_has_terminal(false);
+    host.WriteTo(file_system, "/home");
+    if (arm) arm(file_system);
+    process.set_program([this](const FakeProgramRun&) {
+      archived = true;
+      archived_list = file_system.Contents("/home/master.lst");
+    });
+    status = RunProgram({&file_system, &console_device, &process});
+  }
+
+  Rows LogRows() const { return SplitLog(console_device.log()); }
+
+  FakeFileSystem file_system;
+  FakeConsoleDevice console_device;
+  FakeProcess process{&file_system};
+  bool archived = false;
+  std::string archived_list;
+  int status = -1;
+};
+
+constexpr char kBannerRow[] =
+    "  OQLST 1.0  -  Master List builder for the file areas of your BBS";
+
+// Two selected conferences of two areas and one area, their names with
+// the bytes left over after the NUL that ends them.
+HostFixture TwoConferenceHost() {
+  HostFixture host;
+  host.Config("PACK", "HOST.CFG");
+  host.File("PACK", "");
+  host.HostConfig("HOST.CFG", "CONF");
+  host.Selection({"1", "0", "1"});
+  host.Conference(0, std::string("SYSOPS\0abcdef", 13), "AREAS0.DAT");
+  host.Conference(1, "UNWANTED", "AREAS1.DAT");
+  host.Conference(2, "PUBLIC", "/srv/bbs/AREAS2.DAT");
+  host.Area("AREAS0.DAT", "LIST1.TXT", "Uploads");
+  host.Area("AREAS0.DAT", "/srv/bbs/LIST2.TXT", "New files");
+  host.Area("/srv/bbs/AREAS2.DAT", "LIST3.TXT", "Games");
+  host.Listing("LIST1.TXT", "one\r\n");
+  host.Listing("/srv/bbs/LIST2.TXT", "two\r\n");
+  host.Listing("LIST3.TXT", "three\r\n");
+  return host;
+}
+
+const Rows kFirstConferenceRows = {
+    kBannerRow,
+    "",
+    "Stage 1 - Reading CONF.@@@",
+    "",
+    " Prosessing conference, SYSOPS abcdef",
+    // 11 + 30 + 3 + 25 + 6 = 75 columns.
+    "   Adding: LIST1.TXT                      - Uploads                   "
+    "done.",
+    "   Adding: /srv/bbs/LIST2.TXT             - New files                 "
+    "done.",
+};
+
+Rows Concat(Rows rows, const Rows& more) {
+  rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
+}
+
+std::string WithBareLineFeeds(std::string text) {
+  std::string out;
+  for (char c : text) {
+    if (c != '\r') out += c;
+  }
+  return out;
+}
+
+TEST(RunStage1Test, TwoConferencesMakeTheMasterListAndItIsArchived) {
+  struct Case {
+    const char* what;
+    std::function<void(HostFixture&)> change;
+  };
+  const Case cases[] = {
+      {"CR LF", [](HostFixture&) {}},
+      {"bare LF and a Ctrl-Z ending MASTER.DAT",
+       [](HostFixture& host) {
+         for (const char* name : {"MASTER.CFG", "HOST.CFG", "MASTER.DAT"}) {
+           host.File(name, WithBareLineFeeds(host.files().at(name)));
+         }
+         host.Raw("MASTER.DAT",
+                  "\x1a"
+                  "1\n1\n");
+       }},
+  };
+  for (const Case& c : cases) {
+    HostFixture host = TwoConferenceHost();
+    c.change(host);
+    WholeRun run(host);
+    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_EQ(run.LogRows(),
+              Concat(kFirstConferenceRows,
+                     {"", " Prosessing conference, PUBLIC",
+                      "   Adding: LIST3.TXT                      - Games   "
+                      "                  done.",
+                      "", "Stage 2 - Compres Master List"}))
+        << c.what;
+    EXPECT_TRUE(run.archived) << c.what;
+    EXPECT_EQ(run.archived_list, "one\r\ntwo\r\nthree\r\n") << c.what;
+    EXPECT_EQ(run.archived_list, host.ExpectedMasterList()) << c.what;
+    EXPECT_FALSE(run.file_system.Exists("/home/master.lst")) << c.what;
+    EXPECT_EQ(run.process.standard_output(), "") << c.what;
+  }
+}
+
+TEST(RunStage1Test, EmptySelectionStillArchivesAnEmptyMasterList) {
+  HostFixture host = TwoConferenceHost();
+  host.Selection({});
+  WholeRun run(host);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.LogRows(), (Rows{kBannerRow, "", "Stage 1 - Reading CONF.@@@",
+                                 "", "Stage 2 - Compres Master List"}));
+  EXPECT_TRUE(run.archived);
+  EXPECT_EQ(run.archived_list, "");
+}
+
+TEST(RunStage1Test, HandledFailuresShowTheirMessageAndEndWithStatusZero) {
+  struct Case {
+    const char* what;
+    std::function<void(HostFixture&)> change;
+    const char* missing;  // a file taken away, or null
+    Rows rows;
+    std::vector<int> sleeps;
+    std::string master_list;
+  };
+  const Rows before_window = {kBannerRow, ""};
+  const Rows stage1 = {kBannerRow, "", "Stage 1 - Reading CONF.@@@"};
+  const Rows first_conference_then_second = Concat(
+      kFirstConferenceRows,
+      {"", " Prosessing conference, PUBLIC", "Error File Area file not found"});
+  const Case cases[] = {
+      {"MASTER.CFG missing",
+       [](HostFixture&) {},
+       "/home/MASTER.CFG",
+       Concat(before_window, {"ERROR: Cant find MASTER.CFG"}),
+       {100},
+       ""},
+      {"host configuration missing",
+       [](HostFixture&) {},
+       "/home/HOST.CFG",
+       Concat(before_window, {"ERROR: MASTER.CFG is incorect please correct!"}),
+       {100},
+       ""},
+      {"MASTER.CFG of two lines",
+       [](HostFixture& host) { host.File("MASTER.CFG", "PACK\r\nx\r\n"); },
+       nullptr,
+       Concat(before_window, {"ERROR: MASTER.CFG is incorect please correct!"}),
+       {100},
+       ""},
+      {"MASTER.DAT missing",
+       [](HostFixture&) {},
+       "/home/MASTER.DAT",
+       Concat(stage1, {"ERROR: Cant find MASTER.DAT"}),
+       {100},
+       ""},
+      {"area file missing",
+       [](HostFixture&) {},
+       "/srv/bbs/AREAS2.DAT",
+       first_conference_then_second,
+       {},
+       "one\r\ntwo\r\n"},
+      {"area file path starting with NUL",
+       [](HostFixture& host) {
+         host.Conference(2, "PUBLIC", std::string("\0AREAS2.DAT", 11));
+       },
+       nullptr,
+       first_conference_then_second,
+       {},
+       "one\r\ntwo\r\n"},
+  };
+  for (const Case& c : cases) {
+    HostFixture host = TwoConferenceHost();
+    c.change(host);
+    WholeRun run(host, [&c](FakeFileSystem& file_system) {
+      if (c.missing != nullptr) file_system.Delete(c.missing);
+    });
+    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_EQ(run.LogRows(), c.rows) << c.what;
+    EXPECT_EQ(run.console_device.sleeps(), c.sleeps) << c.what;
+    EXPECT_EQ(run.file_system.Contents("/home/master.lst"), c.master_list)
+        << c.what;
+    EXPECT_TRUE(run.file_system.Exists("/home/master.lst")) << c.what;
+    EXPECT_FALSE(run.archived) << c.what;
+    EXPECT_EQ(run.process.standard_output(), "") << c.what;
+  }
+}
+
+TEST(RunStage1Test, FailedChecksEndTheRunWithTheReport) {
+  struct Case {
+    const char* what;
+    std::function<void(HostFixture&)> change;
+    std::function<void(FakeFileSystem&)> arm;
+    std::string report;
+    int status;
+    std::string last_row;
+    std::string master_list;
+  };
+  const std::string first_area_open =
+      "   Adding: LIST1.TXT                      - Uploads";
+  const Case cases[] = {
+      {"conference beyond the end of the conference file",
+       [](HostFixture& host) {
+         host.Selection({"1", "0", "0", "1"});
+       },
+       {},
+       "Runtime error 100 at 0003:0050.\r\n",
+       100,
+       " Prosessing conference,",
+       "one\r\ntwo\r\n"},
+      {"conference file missing",
+       [](HostFixture& host) { host.HostConfig("HOST.CFG", "NOCONF"); },
+       {},
+       "Runtime error 002 at 0003:0030.\r\n",
+       2,
+       "Stage 1 - Reading NOCONF.@@@",
+       ""},
+      {"host configuration shorter than 31 lines",
+       [](HostFixture& host) { host.File("HOST.CFG", "CONF\r\n"); },
+       {},
+       "Runtime error 002 at 0003:0030.\r\n",
+       2,
+       "Stage 1 - Reading .@@@",
+       ""},
+      {"full disk", [](HostFixture&) {},
+       [](FakeFileSystem& file_system) {
+         file_system.LimitFileSize("/home/master.lst", 2);
+       },
+       "Runtime error 101 at 0004:0010.\r\n", 101, first_area_open, "on"},
+      {"read error in a listing", [](HostFixture&) {},
+       [](FakeFileSystem& file_system) {
+         file_system.FailCall(FileOp::kRead, "/home/LIST1.TXT", 1, EIO);
+       },
+       "Runtime error 161 at 0004:0010.\r\n", 161, first_area_open, ""},
+  };
+  for (const Case& c : cases) {
+    HostFixture host = TwoConferenceHost();
+    c.change(host);
+    WholeRun run(host, c.arm);
+    EXPECT_EQ(run.process.standard_output(), c.report) << c.what;
+    EXPECT_EQ(run.status, c.status) << c.what;
+    ASSERT_FALSE(run.LogRows().empty()) << c.what;
+    EXPECT_EQ(run.LogRows().back(), c.last_row) << c.what;
+    EXPECT_EQ(run.file_system.Contents("/home/master.lst"), c.master_list)
+        << c.what;
+    EXPECT_FALSE(run.archived) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace oqlst
