@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "console/console.h"
+#include "fileio/pending_error.h"
+#include "platform/fake_console_device.h"
+
+namespace oqlst {
+namespace {
+
+const std::string kBanner = std::string(70, '*') + "  OQLST   ";
+// The banner as the log has it: its trailing blanks trimmed.
+const std::string kBannerLine = std::string(70, '*') + "  OQLST";
+
+void Banner(Console& console) {
+  console.SetTextColour(7);
+  console.SetBackgroundColour(0);
+  console.ClearWindow();
+  console.SetBackgroundColour(1);
+  console.SetTextColour(15);
+  console.WriteText(kBanner);
+  console.EndLine();
+  console.SetTextColour(7);
+  console.SetBackgroundColour(0);
+}
+
+void StageOne(Console& console) {
+  Banner(console);
+  console.SetWindow(1, 2, 80, 25);
+  console.EndLine();
+  console.WriteText("Stage 1 - Reading CONF.@@@");
+  console.EndLine();
+}
+
+void Line(Console& console, const std::string& text) {
+  console.WriteText(text);
+  console.EndLine();
+}
+
+std::string Lines(int first, int last) {
+  std::string text;
+  for (int i = first; i <= last; ++i)
+    text += "line " + std::to_string(i) + "\n";
+  return text;
+}
+
+const std::string kStart = kBannerLine + "\n\nStage 1 - Reading CONF.@@@\n";
+
+TEST(LogTest, EachRowIsOneLineAsTheScreenShowsIt) {
+  struct Case {
+    const char* name;
+    std::function<void(Console&)> run;
+    std::string log;
+  } cases[] = {
+      {"typical start: banner, the empty row 2 once, stage 1", StageOne,
+       kStart},
+      {"scrolled lines once each; a blank row from a scroll is new",
+       [](Console& c) {
+         StageOne(c);
+         for (int i = 0; i < 30; ++i) Line(c, "line " + std::to_string(i));
+         c.EndLine();
+         c.EndLine();
+         Line(c, "after");
+       },
+       kStart + Lines(0, 29) + "\n\nafter\n"},
+      {"a cleared window's rows are new",
+       [](Console& c) {
+         StageOne(c);
+         Line(c, "area done.");
+         c.ClearWindow();
+         c.EndLine();
+         Line(c, "Stage 2 - Compres Master List");
+       },
+       kStart + "area done.\n\nStage 2 - Compres Master List\n"},
+      {"Finish writes the unfinished row",
+       [](Console& c) {
+         StageOne(c);
+         c.WriteText("ERROR: Cant");
+       },
+       kStart + "ERROR: Cant\n"},
+      {"a row changed after it was written is written again",
+       [](Console& c) {
+         StageOne(c);
+         c.SetWindow(1, 2, 80, 25);
+         Line(c, "new row 2");
+       },
+       kStart + "new row 2\n"},
+      {"a window set away from an unfinished row writes it",
+       [](Console& c) {
+         Banner(c);
+         c.WriteText("row 3");
+         c.SetWindow(1, 2, 80, 25);
+         c.EndLine();
+         Line(c, "Stage 1");
+       },
+       kBannerLine + "\n\nrow 3\nStage 1\n"},
+      {"glyphs in UTF-8, NUL as a blank, trailing blanks trimmed",
+       [](Console& c) {
+         const uint8_t name[] = {'A', 0, 0x84, 0x1B, 0x9B, 0xFF, ' ', 0, ' '};
+         for (uint8_t byte : name) c.WriteByte(byte);
+         c.EndLine();
+       },
+       "A ä←¢\u00A0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeConsoleDevice device;
+    device.set_has_terminal(false);
+    PendingError error;
+    Console console(&device, &error);
+    c.run(console);
+    console.Finish();
+    EXPECT_EQ(device.log(), c.log);
+    EXPECT_EQ(device.terminal(), "");
+  }
+}
+
+TEST(LogTest, ModelIsEightyByTwentyFiveAndLinesWaitForFlush) {
+  FakeConsoleDevice device;
+  device.set_has_terminal(false);
+  device.set_size({132, 60});
+  PendingError error;
+  Console console(&device, &error);
+  EXPECT_EQ(console.screen().columns(), 80);
+  EXPECT_EQ(console.screen().rows(), 25);
+  Line(console, "held");
+  EXPECT_EQ(device.log(), "");
+  console.BeforeBlockingCall();
+  EXPECT_EQ(device.log(), "held\n");
+  // Finish on an empty row adds nothing.
+  console.Finish();
+  EXPECT_EQ(device.log(), "held\n");
+}
+
+}  // namespace
+}  // namespace oqlst
