@@ -1,0 +1,153 @@
+// Stage 2 in a real 80x25 terminal: the archiver's start (argument words,
+// working directory), the delete of master.lst after it, the messages with
+// master.lst kept, and one whole run with tools/oqlst-zip and the real zip.
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/e2e_support.h"
+#include "support/host_fixture.h"
+#include "support/tmux_session.h"
+
+namespace oqlst {
+namespace {
+
+constexpr char kHeading[] = "Stage 2 - Compres Master List";
+constexpr char kListing[] = "NEWS.TXT   4211 11-02-94  Board news\r\n\x1a";
+
+// A home with the program as <home>/OQLST and one conference of one area;
+// `selection` is MASTER.DAT.
+HostFixture OneArea(const std::string& archiver,
+                    const std::vector<std::string>& selection) {
+  HostFixture host;
+  host.Config(archiver, "host/HOST.CFG");
+  host.HostConfig("host/HOST.CFG", "host/CONF");
+  host.Selection(selection);
+  host.Conference(0, "MAIN", "host/AREAS");
+  host.Area("host/AREAS", "host/NEWS.LST", "News");
+  host.Listing("host/NEWS.LST", kListing);
+  return host;
+}
+
+// Runs the program in `home` to its end.
+void RunProgramIn(const ScratchDirectory& home, TmuxSession& tmux) {
+  ASSERT_TRUE(tmux.Start({home / "OQLST"}, home.path()));
+  ASSERT_TRUE(tmux.WaitForEnd()) << Joined(tmux.Rows());
+}
+
+// An archiver that writes its argument words and working directory to
+// record.txt, keeps a copy of the master list as kept.lst and exits 0.
+constexpr char kRecordingArchiver[] =
+    "#!/bin/sh\n"
+    "printf '%s\\n' \"$@\" > record.txt\n"
+    "pwd -P >> record.txt\n"
+    "cp master.lst kept.lst\n";
+
+TEST(ArchiveRunTest, ArchiverGetsTheWordsInTheHomeAndTheListIsDeleted) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> selection;
+    std::string list;
+  };
+  const Case cases[] = {
+      {"one area", {"1"}, kListing},
+      {"nothing selected: the empty list is archived", {"0"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory home;
+    InstallProgram(home / "OQLST");
+    WriteFile(home / "record.sh", kRecordingArchiver, 0755);
+    OneArea(home / "record.sh", c.selection).WriteTo(home.path());
+    TmuxSession tmux;
+    RunProgramIn(home, tmux);
+
+    EXPECT_EQ(tmux.exit_status(), 0);
+    EXPECT_EQ(tmux.standard_output(), "");
+    std::string real_home = std::filesystem::canonical(home.path()).string();
+    EXPECT_EQ(ReadFile(home / "record.txt"),
+              "MASTER.ZIP\nMASTER.LST\n-EX\n" + real_home + "\n");
+    EXPECT_EQ(ReadFile(home / "kept.lst"), c.list);
+    EXPECT_FALSE(Exists(home / "master.lst"));
+    ExpectRows(tmux.Rows(), {kHeading}, 3);
+  }
+}
+
+TEST(ArchiveRunTest, FailuresShowTheirMessageAndKeepTheList) {
+  struct Case {
+    const char* what;
+    std::string line1;    // below the home; "" for an empty line 1
+    std::string program;  // written as line 1's file, "" for none
+    unsigned mode;
+    std::string message;
+  };
+  const std::string failed = "ERROR: Archiver failed, MASTER.LST kept";
+  const std::string incorrect = "ERROR: MASTER.CFG is incorect please correct!";
+  const Case cases[] = {
+      {"a text file, executable", "pack", "not a program\n", 0755, failed},
+      {"a script without execute permission", "pack", "#!/bin/sh\n", 0644,
+       failed},
+      {"exit status 3", "pack", "#!/bin/sh\nexit 3\n", 0755, failed},
+      {"ended by a signal", "pack", "#!/bin/sh\nkill -KILL $$\n", 0755, failed},
+      {"missing archiver", "pack", "", 0, incorrect},
+      {"empty line 1", "", "", 0, incorrect},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory home;
+    InstallProgram(home / "OQLST");
+    if (!c.program.empty()) WriteFile(home / c.line1, c.program, c.mode);
+    std::string line1 = c.line1.empty() ? "" : home / c.line1;
+    OneArea(line1, {"1"}).WriteTo(home.path());
+    TmuxSession tmux;
+    RunProgramIn(home, tmux);
+
+    EXPECT_EQ(tmux.exit_status(), 0);
+    EXPECT_EQ(ReadFile(home / "master.lst"), kListing);
+    EXPECT_FALSE(Exists(home / "MASTER.ZIP"));
+    ExpectRows(tmux.Rows(), {kHeading, c.message}, 3);
+  }
+}
+
+// The output of `command`, run by the shell.
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+    output.append(buffer, n);
+  }
+  pclose(pipe);
+  return output;
+}
+
+TEST(ArchiveRunTest, WholeRunWithTheRealArchiverLeavesOnlyTheArchive) {
+  ScratchDirectory home;
+  InstallProgram(home / "OQLST");
+  // A copy beside the program, so line 1 stays short whatever the checkout.
+  WriteFile(home / "oqlst-zip",
+            ReadFile(std::string(OQLST_SOURCE_DIR) + "/tools/oqlst-zip"), 0755);
+  OneArea(home / "oqlst-zip", {"1"}).WriteTo(home.path());
+  TmuxSession tmux;
+  RunProgramIn(home, tmux);
+
+  EXPECT_EQ(tmux.exit_status(), 0);
+  EXPECT_FALSE(Exists(home / "master.lst"));
+  ASSERT_TRUE(Exists(home / "MASTER.ZIP"));
+  std::string archive = "'" + (home / "MASTER.ZIP") + "'";
+  EXPECT_EQ(CommandOutput("unzip -Z1 " + archive), "MASTER.LST\n");
+  EXPECT_EQ(CommandOutput("unzip -p " + archive + " MASTER.LST"), kListing);
+  ExpectRows(tmux.Rows(), {kHeading}, 3);
+  // The archiver inherits the program's standard output.
+  EXPECT_EQ(tmux.standard_output().rfind("  adding: MASTER.LST (", 0), 0u)
+      << tmux.standard_output();
+}
+
+}  // namespace
+}  // namespace oqlst
