@@ -36,7 +36,7 @@ HostFixture OneArea(const std::string& archiver,
 // Runs the program in `home` to its end.
 void RunProgramIn(const ScratchDirectory& home, TmuxSession& tmux) {
   ASSERT_TRUE(tmux.Start({home / "OQLST"}, home.path()));
-  ASSERT_TRUE(tmux.WaitForEnd()) << Joined(tmux.Rows());
+  ASSERT_TRUE(tmux.WaitForEnd()) << "the run did not end";
 }
 
 // An archiver that writes its argument words and working directory to
