@@ -18,7 +18,7 @@ int CaptureFile() {
   std::string name =
       (std::filesystem::temp_directory_path() / "oqlst-capture-XXXXXX")
           .string();
-  int fd = mkstemp(name.data());
+  int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd >= 0) unlink(name.c_str());
   return fd;
 }

@@ -103,6 +103,12 @@ void ExpectRows(const std::vector<std::string>& rows,
       << "the screen has fewer rows than expected";
 }
 
+std::string Joined(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
 std::string Padded(std::string_view text, size_t width) {
   std::string padded(text);
   if (padded.size() < width) padded.resize(width, ' ');

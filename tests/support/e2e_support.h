@@ -52,6 +52,9 @@ testing::AssertionResult IsBannerRow(const std::vector<StyledCell>& row);
 void ExpectRows(const std::vector<std::string>& rows,
                 const std::vector<std::string>& expected, int first_row);
 
+// The rows one per line, for a failure message.
+std::string Joined(const std::vector<std::string>& rows);
+
 // How the console shows text and fields, as a captured row has it: a NUL
 // draws as a blank, and tmux trims the blanks at the end of a row.
 std::string Padded(std::string_view text, size_t width);

@@ -1,0 +1,467 @@
+// Stage 1 in a real 80x25 terminal: the rows of the conference walk, its
+// messages, records cut short, hostile name bytes, scrolling, a full disk
+// and a read-only listing.
+//
+// Stage 2 clears the window below the banner, so the walk's rows are read
+// while the program waits: MASTER.DAT is a pipe that the test keeps open,
+// and the program, having shown everything up to the walk's end, waits in
+// its read for the selection file's end until the test lets it go.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/e2e_support.h"
+#include "support/host_fixture.h"
+#include "support/tmux_session.h"
+
+namespace oqlst {
+namespace {
+
+// MASTER.DAT as a pipe holding `lines`, its end withheld until Release().
+class HeldSelection {
+ public:
+  HeldSelection(const std::string& path, const std::string& lines) {
+    unlink(path.c_str());
+    if (mkfifo(path.c_str(), 0644) != 0) {
+      ADD_FAILURE() << "cannot make the pipe " << path;
+      return;
+    }
+    // Opened for reading too, so that neither this open nor the program's
+    // waits for the other side; kept from the programs the test starts, or
+    // the pipe's end would never come.
+    fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0 || write(fd_, lines.data(), lines.size()) !=
+                       static_cast<ssize_t>(lines.size())) {
+      ADD_FAILURE() << "cannot fill the pipe " << path;
+    }
+  }
+  ~HeldSelection() { Release(); }
+
+  void Release() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// A run in its own scratch home: the program as <home>/OQLST, the host's
+// files below <home>/host, and an archiver that keeps a copy of the master
+// list as kept.lst.
+class StageOneRun {
+ public:
+  StageOneRun() {
+    InstallProgram(scratch_ / "OQLST");
+    WriteFile(scratch_ / "keep.sh", "#!/bin/sh\ncp master.lst kept.lst\n",
+              0755);
+  }
+
+  std::string archiver() const { return scratch_ / "keep.sh"; }
+  const ScratchDirectory& home() const { return scratch_; }
+
+  // Lays out `host` and starts the program (after `prefix`, a command
+  // that runs it); with `hold`, MASTER.DAT is a pipe and the run stops at
+  // the walk's end.
+  bool Start(const HostFixture& host, bool hold,
+             const std::vector<std::string>& prefix = {}) {
+    LayOut(host);
+    return StartLaidOut(host, hold, prefix);
+  }
+  void LayOut(const HostFixture& host) { host.WriteTo(scratch_.path()); }
+  bool StartLaidOut(const HostFixture& host, bool hold,
+                    const std::vector<std::string>& prefix = {}) {
+    if (hold) {
+      held_ = std::make_unique<HeldSelection>(scratch_ / "MASTER.DAT",
+                                              host.files().at("MASTER.DAT"));
+    }
+    std::vector<std::string> argv = prefix;
+    argv.push_back(scratch_ / "OQLST");
+    return tmux_.Start(argv, scratch_.path());
+  }
+  // Lets a held run go on past the walk.
+  void Release() {
+    if (held_) held_->Release();
+  }
+
+  TmuxSession& tmux() { return tmux_; }
+
+ private:
+  ScratchDirectory scratch_;
+  std::unique_ptr<HeldSelection> held_;
+  TmuxSession tmux_;
+};
+
+// Conference records 0 and 2 selected, 1 passed over; the first name has
+// leftovers after its NUL, as host systems leave them.
+HostFixture TwoConferences(const std::string& archiver) {
+  HostFixture host;
+  host.Config(archiver, "host/HOST.CFG");
+  host.HostConfig("host/HOST.CFG", "host/CONF");
+  host.Selection({"1", "0", "1"});
+  host.Conference(0, std::string("SYSOPS\0old123", 13), "host/AREAS0");
+  host.Conference(1, "SKIPPED", "host/AREAS1");
+  host.Conference(2, "PROGRAMMING", "host/AREAS2");
+  host.Area("host/AREAS0", "host/UPLOADS.LST", "New uploads");
+  host.Area("host/AREAS0", "host/SYSOP.LST", "Sysop files");
+  host.Area("host/AREAS1", "host/SKIPPED.LST", "Not wanted");
+  host.Area("host/AREAS2", "host/CPP.LST", "C and C++");
+  host.Listing("host/UPLOADS.LST", "UPLOAD.ZIP   12345  New upload\r\n");
+  host.Listing("host/SYSOP.LST", "SYSOP.ARJ     999  Sysop tools\r\n");
+  host.Listing("host/SKIPPED.LST", "must not appear\r\n");
+  host.Listing("host/CPP.LST", "CPPTUT.ZIP  54321  A tutorial\r\n\x1a");
+  return host;
+}
+
+TEST(StageOneTest, TwoConferencesShowTheirRowsAndFillTheMasterList) {
+  StageOneRun run;
+  HostFixture host = TwoConferences(run.archiver());
+  ASSERT_TRUE(run.Start(host, true));
+  TmuxSession& tmux = run.tmux();
+  ASSERT_TRUE(tmux.WaitForText("C and C++")) << Joined(tmux.Rows());
+
+  EXPECT_TRUE(IsBannerRow(tmux.StyledRows()[0]));
+  ExpectRows(tmux.Rows(),
+             {
+                 "",
+                 "Stage 1 - Reading host/CONF.@@@",
+                 "",
+                 " Prosessing conference, SYSOPS old123",
+                 "   Adding: host/UPLOADS.LST               - New uploads "
+                 "              done.",
+                 "   Adding: host/SYSOP.LST                 - Sysop files "
+                 "              done.",
+                 "",
+                 " Prosessing conference, PROGRAMMING",
+                 "   Adding: host/CPP.LST                   - C and C++   "
+                 "              done.",
+             },
+             2);
+
+  run.Release();
+  ASSERT_TRUE(tmux.WaitForEnd());
+  EXPECT_EQ(tmux.exit_status(), 0);
+  EXPECT_EQ(tmux.standard_output(), "");
+  ExpectRows(tmux.Rows(), {"", "Stage 2 - Compres Master List"}, 2);
+  EXPECT_EQ(ReadFile(run.home() / "kept.lst"), host.ExpectedMasterList());
+  EXPECT_EQ(host.ExpectedMasterList().find("must not"), std::string::npos);
+  EXPECT_FALSE(Exists(run.home() / "master.lst"));
+}
+
+// Each way stage 1 can end early, with the rows from row 3 on. Every one
+// leaves master.lst behind.
+struct EarlyEndCase {
+  const char* name;
+  std::function<void(HostFixture&, const std::string& archiver)> lay_out;
+  std::vector<std::string> rows;  // from row 3
+  int exit_status;
+  const char* standard_output;
+};
+
+class StageOneEndTest : public testing::TestWithParam<EarlyEndCase> {};
+
+TEST_P(StageOneEndTest, MessageLandsOnItsRow) {
+  const EarlyEndCase& c = GetParam();
+  StageOneRun run;
+  HostFixture host;
+  c.lay_out(host, run.archiver());
+  ASSERT_TRUE(run.Start(host, false));
+  TmuxSession& tmux = run.tmux();
+  ASSERT_TRUE(tmux.WaitForEnd());
+
+  EXPECT_EQ(tmux.exit_status(), c.exit_status);
+  EXPECT_EQ(tmux.standard_output(), c.standard_output);
+  EXPECT_TRUE(IsBannerRow(tmux.StyledRows()[0]));
+  EXPECT_EQ(tmux.Rows()[1], "");
+  ExpectRows(tmux.Rows(), c.rows, 3);
+  EXPECT_TRUE(Exists(run.home() / "master.lst"));
+}
+
+// The host configuration and the conference file of the cases below.
+void HostBase(HostFixture& host, const std::string& archiver) {
+  host.Config(archiver, "host/HOST.CFG");
+  host.HostConfig("host/HOST.CFG", "host/CONF");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, StageOneEndTest,
+    testing::Values(
+        EarlyEndCase{"HostConfigurationMissing",
+                     [](HostFixture& host, const std::string& archiver) {
+                       host.Config(archiver, "host/HOST.CFG");
+                     },
+                     {"ERROR: MASTER.CFG is incorect please correct!"},
+                     0,
+                     ""},
+        EarlyEndCase{"EmptyLineThree",
+                     [](HostFixture& host, const std::string& archiver) {
+                       host.Config(archiver, "");
+                     },
+                     {"ERROR: MASTER.CFG is incorect please correct!"},
+                     0,
+                     ""},
+        EarlyEndCase{
+            "SelectionMissing",
+            [](HostFixture& host, const std::string& archiver) {
+              HostBase(host, archiver);
+              host.Conference(0, "SYSOPS", "host/AREAS0");
+            },
+            {"Stage 1 - Reading host/CONF.@@@", "ERROR: Cant find MASTER.DAT"},
+            0,
+            ""},
+        EarlyEndCase{"AreaFileMissing",
+                     [](HostFixture& host, const std::string& archiver) {
+                       HostBase(host, archiver);
+                       host.Selection({"1"});
+                       host.Conference(0, "SYSOPS", "host/NOWHERE");
+                     },
+                     {"Stage 1 - Reading host/CONF.@@@", "",
+                      " Prosessing conference, SYSOPS",
+                      "Error File Area file not found"},
+                     0,
+                     ""},
+        EarlyEndCase{
+            "ConferenceBeyondTheFile",
+            [](HostFixture& host, const std::string& archiver) {
+              HostBase(host, archiver);
+              host.Selection({"0", "1"});
+              host.Conference(0, "SYSOPS", "host/AREAS0");
+              host.Area("host/AREAS0", "host/GEN.LST", "General");
+            },
+            {"Stage 1 - Reading host/CONF.@@@", "", " Prosessing conference,"},
+            100,
+            "Runtime error 100 at 0003:0050.\r\n"},
+        EarlyEndCase{"ConferenceFileMissing",
+                     [](HostFixture& host, const std::string& archiver) {
+                       HostBase(host, archiver);
+                       host.Selection({"1"});
+                     },
+                     {"Stage 1 - Reading host/CONF.@@@"},
+                     2,
+                     "Runtime error 002 at 0003:0030.\r\n"},
+        EarlyEndCase{"HostConfigurationTooShort",
+                     [](HostFixture& host, const std::string& archiver) {
+                       host.Config(archiver, "host/HOST.CFG");
+                       host.File("host/HOST.CFG", "one\r\ntwo\r\n");
+                       host.Selection({"1"});
+                     },
+                     {"Stage 1 - Reading .@@@"},
+                     2,
+                     "Runtime error 002 at 0003:0030.\r\n"}),
+    [](const testing::TestParamInfo<EarlyEndCase>& info) {
+      return info.param.name;
+    });
+
+// An area file of one whole record and `extra` bytes of a second, then a
+// second conference: the cut record shows as far as its fields are whole.
+struct CutCase {
+  size_t extra;
+  std::vector<std::string> rows;  // from row 4
+  bool second_appended;
+};
+
+class CutRecordTest : public testing::TestWithParam<CutCase> {};
+
+TEST_P(CutRecordTest, RecordShowsAsFarAsItsFieldsAreWhole) {
+  const CutCase& c = GetParam();
+  StageOneRun run;
+  HostFixture host;
+  HostBase(host, run.archiver());
+  host.Selection({"1", "1"});
+  host.Conference(0, "FIRST", "host/AREAS0");
+  host.Conference(1, "SECOND", "host/AREAS1");
+  host.Area("host/AREAS0", "host/ONE.LST", "Area one");
+  std::string cut_record = Field("host/TWO.LST", 30) + std::string(30, '~') +
+                           Field("Area two", 25) + std::string(11, '~');
+  host.Raw("host/AREAS0", cut_record.substr(0, c.extra));
+  host.Area("host/AREAS1", "host/THREE.LST", "Area three");
+  host.Listing("host/ONE.LST", "one\r\n");
+  host.Listing("host/TWO.LST", "two\r\n");
+  host.Listing("host/THREE.LST", "three\r\n");
+
+  ASSERT_TRUE(run.Start(host, true));
+  TmuxSession& tmux = run.tmux();
+  ASSERT_TRUE(tmux.WaitForText("Area three")) << Joined(tmux.Rows());
+  ExpectRows(tmux.Rows(), c.rows, 4);
+
+  run.Release();
+  ASSERT_TRUE(tmux.WaitForEnd());
+  EXPECT_EQ(tmux.exit_status(), 0);
+  EXPECT_EQ(ReadFile(run.home() / "kept.lst"),
+            c.second_appended ? "one\r\ntwo\r\nthree\r\n" : "one\r\nthree\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, CutRecordTest,
+    testing::Values(
+        // The path field is not whole: nothing of the record shows.
+        CutCase{20,
+                {"", " Prosessing conference, FIRST",
+                 AreaRow("host/ONE.LST", "Area one", " done."), "",
+                 " Prosessing conference, SECOND",
+                 AreaRow("host/THREE.LST", "Area three", " done.")},
+                false},
+        // The path is whole, the name is not: the line stays open and the
+        // next conference's line ends it, with no empty line between.
+        CutCase{
+            40,
+            {"", " Prosessing conference, FIRST",
+             AreaRow("host/ONE.LST", "Area one", " done."),
+             AreaRow("host/TWO.LST", "", ""), " Prosessing conference, SECOND",
+             AreaRow("host/THREE.LST", "Area three", " done.")},
+            false},
+        // Both fields are whole: the record counts like any other.
+        CutCase{85,
+                {"", " Prosessing conference, FIRST",
+                 AreaRow("host/ONE.LST", "Area one", " done."),
+                 AreaRow("host/TWO.LST", "Area two", " done."), "",
+                 " Prosessing conference, SECOND",
+                 AreaRow("host/THREE.LST", "Area three", " done.")},
+                true}),
+    [](const testing::TestParamInfo<CutCase>& info) {
+      return "Extra" + std::to_string(info.param.extra);
+    });
+
+// Name bytes go to the screen one by one: NUL a blank, CR back to the
+// left column, BS one column left, BEL no column at all, and every other
+// byte its code page 437 glyph, ESC included.
+TEST(StageOneTest, NameBytesAreDrawnAsTheConsoleDrawsThem) {
+  StageOneRun run;
+  HostFixture host;
+  HostBase(host, run.archiver());
+  host.Selection({"1", "1"});
+  host.Conference(0, std::string("ABC\0DEFGHIJKL", 13), "host/AREAS0");
+  host.Conference(1, std::string("LONGNAME\rXY\0\0", 13), "host/AREAS1");
+  host.Area("host/AREAS0", "host/A.LST", "AB\bC");
+  host.Area("host/AREAS0", "host/B.LST",
+            "\xC9\xCD\xBB \x82\x9C\xE1 \x1B\x01\x7F");
+  host.Area("host/AREAS1", "host/C.LST", "RI\aNG");
+  host.Listing("host/A.LST", "a");
+  host.Listing("host/B.LST", "b");
+  host.Listing("host/C.LST", "c");
+
+  ASSERT_TRUE(run.Start(host, true));
+  TmuxSession& tmux = run.tmux();
+  ASSERT_TRUE(tmux.WaitForText("RING")) << Joined(tmux.Rows());
+  ExpectRows(tmux.Rows(),
+             {"", " Prosessing conference, ABC DEFGHIJKL",
+              // BS: C overwrites B, and the row is one cell shorter.
+              "   Adding: " + Padded("host/A.LST", 30) + " - " +
+                  Padded("AC", 23) + " done.",
+              "   Adding: " + Padded("host/B.LST", 30) + " - " +
+                  "\u2554\u2550\u2557 \u00e9\u00a3\u00df \u2190\u263a\u2302" +
+                  std::string(14, ' ') + " done.",
+              "",
+              // CR: X, Y and the two NULs are drawn from column 1 over the row.
+              "XY  sessing conference, LONGNAME",
+              "   Adding: " + Padded("host/C.LST", 30) + " - " +
+                  Padded("RING", 24) + " done."},
+             4);
+
+  run.Release();
+  ASSERT_TRUE(tmux.WaitForEnd());
+  EXPECT_EQ(tmux.exit_status(), 0);
+  EXPECT_EQ(ReadFile(run.home() / "kept.lst"), "abc");
+}
+
+// Thirty areas overflow the window: rows 2 to 25 scroll, the banner stays.
+TEST(StageOneTest, OutputBeyondTheLastRowScrollsTheWindowOnly) {
+  StageOneRun run;
+  HostFixture host;
+  HostBase(host, run.archiver());
+  host.Selection({"1"});
+  host.Conference(0, "MANY", "host/AREAS0");
+  std::vector<std::string> area_rows;
+  for (int i = 1; i <= 30; ++i) {
+    std::string path = "host/L" + std::to_string(i) + ".LST";
+    std::string name = "Area " + std::to_string(i);
+    host.Area("host/AREAS0", path, name);
+    host.Listing(path, name + "\r\n");
+    area_rows.push_back(AreaRow(path, name, " done."));
+  }
+
+  ASSERT_TRUE(run.Start(host, true));
+  TmuxSession& tmux = run.tmux();
+  ASSERT_TRUE(tmux.WaitForText(area_rows.back())) << Joined(tmux.Rows());
+  EXPECT_TRUE(IsBannerRow(tmux.StyledRows()[0]));
+  // The window's 35 lines (row 2, the heading, an empty line, the
+  // conference, 30 areas and the empty row under the cursor), last 24 kept.
+  ExpectRows(tmux.Rows(),
+             std::vector<std::string>(area_rows.begin() + 7, area_rows.end()),
+             2);
+  run.Release();
+  ASSERT_TRUE(tmux.WaitForEnd());
+  EXPECT_EQ(tmux.exit_status(), 0);
+}
+
+// A master list on a full disk: the copy fails, " done." is not shown, and
+// the listing's close reports error 101.
+TEST(StageOneTest, FullDiskEndsWithErrorHundredAndOne) {
+  StageOneRun run;
+  HostFixture host;
+  HostBase(host, run.archiver());
+  host.Selection({"1"});
+  host.Conference(0, "SYSOPS", "host/AREAS0");
+  host.Area("host/AREAS0", "host/GEN.LST", "General");
+  host.Listing("host/GEN.LST", "GENERAL.ZIP  Some file\r\n");
+  std::filesystem::create_symlink("/dev/full", run.home() / "master.lst");
+
+  ASSERT_TRUE(run.Start(host, false));
+  TmuxSession& tmux = run.tmux();
+  ASSERT_TRUE(tmux.WaitForEnd());
+  EXPECT_EQ(tmux.exit_status(), 101);
+  EXPECT_EQ(tmux.standard_output(), "Runtime error 101 at 0004:0010.\r\n");
+  ExpectRows(
+      tmux.Rows(),
+      {"Stage 1 - Reading host/CONF.@@@", "", " Prosessing conference, SYSOPS",
+       AreaRow("host/GEN.LST", "General", "")},
+      3);
+  EXPECT_FALSE(Exists(run.home() / "kept.lst"));
+}
+
+// A listing nobody may write to is still read and copied. Root may write
+// to any file, so as root the program runs as the unprivileged user 65534.
+TEST(StageOneTest, ReadOnlyListingIsCopied) {
+  std::vector<std::string> as_other_user;
+  if (geteuid() == 0) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) {
+      GTEST_SKIP() << "root, and no setpriv to run as another user";
+    }
+    as_other_user = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                     "--clear-groups"};
+  }
+  StageOneRun run;
+  HostFixture host;
+  HostBase(host, run.archiver());
+  host.Selection({"1"});
+  host.Conference(0, "SYSOPS", "host/AREAS0");
+  host.Area("host/AREAS0", "host/LOCKED.LST", "Locked");
+  host.Listing("host/LOCKED.LST", "LOCKED.ZIP  Read-only\r\n");
+  run.LayOut(host);
+  ASSERT_EQ(chmod((run.home() / "host/LOCKED.LST").c_str(), 0444), 0);
+  // The home takes master.lst and kept.lst; the host's directory stays
+  // the test's own.
+  ASSERT_EQ(chmod(run.home().path().c_str(), 0777), 0);
+
+  ASSERT_TRUE(run.StartLaidOut(host, true, as_other_user));
+  TmuxSession& tmux = run.tmux();
+  ASSERT_TRUE(tmux.WaitForText("Locked")) << Joined(tmux.Rows());
+  EXPECT_EQ(tmux.Rows()[5], AreaRow("host/LOCKED.LST", "Locked", " done."));
+  run.Release();
+  ASSERT_TRUE(tmux.WaitForEnd());
+  EXPECT_EQ(tmux.exit_status(), 0);
+  EXPECT_EQ(tmux.standard_output(), "");
+  EXPECT_EQ(ReadFile(run.home() / "kept.lst"), "LOCKED.ZIP  Read-only\r\n");
+  EXPECT_FALSE(Exists(run.home() / "master.lst"));
+}
+
+}  // namespace
+}  // namespace oqlst
