@@ -131,4 +131,23 @@ std::string AreaRow(std::string_view path, std::string_view name,
                     Padded(name, 25) + std::string(ending));
 }
 
+HostFixture TwoConferenceHost(const std::string& archiver) {
+  HostFixture host;
+  host.Config(archiver, "host/HOST.CFG");
+  host.HostConfig("host/HOST.CFG", "host/CONF");
+  host.Selection({"1", "0", "1"});
+  host.Conference(0, std::string("SYSOPS\0old123", 13), "host/AREAS0");
+  host.Conference(1, "SKIPPED", "host/AREAS1");
+  host.Conference(2, "PROGRAMMING", "host/AREAS2");
+  host.Area("host/AREAS0", "host/UPLOADS.LST", "New uploads");
+  host.Area("host/AREAS0", "host/SYSOP.LST", "Sysop files");
+  host.Area("host/AREAS1", "host/SKIPPED.LST", "Not wanted");
+  host.Area("host/AREAS2", "host/CPP.LST", "C and C++");
+  host.Listing("host/UPLOADS.LST", "UPLOAD.ZIP   12345  New upload\r\n");
+  host.Listing("host/SYSOP.LST", "SYSOP.ARJ     999  Sysop tools\r\n");
+  host.Listing("host/SKIPPED.LST", "must not appear\r\n");
+  host.Listing("host/CPP.LST", "CPPTUT.ZIP  54321  A tutorial\r\n\x1a");
+  return host;
+}
+
 }  // namespace oqlst

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/host_fixture.h"
 #include "support/tmux_session.h"
 
 namespace oqlst {
@@ -65,6 +66,11 @@ std::string ConferenceRow(std::string_view name);
 // (" done.", "ERROR!" or nothing for a line left open).
 std::string AreaRow(std::string_view path, std::string_view name,
                     std::string_view ending);
+
+// A host of three conferences in host/ below the home, records 0 and 2
+// selected: "SYSOPS" (with leftovers after the NUL of its name) with two
+// areas, "PROGRAMMING" with one. MASTER.CFG names `archiver`.
+HostFixture TwoConferenceHost(const std::string& archiver);
 
 }  // namespace oqlst
 

@@ -1,0 +1,77 @@
+// The program run with no controlling terminal, as from cron: its screen
+// rows become plain lines on standard error.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/e2e_support.h"
+#include "support/host_fixture.h"
+
+namespace oqlst {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(NoTerminalTest, NormalRunLogsItsRowsAsPlainLines) {
+  ScratchDirectory scratch;
+  InstallProgram(scratch / "OQLST");
+  HostFixture host = TwoConferenceHost("/bin/true");
+  host.WriteTo(scratch.path());
+
+  ChildResult result = RunChild({scratch / "OQLST"}, scratch.path(), true);
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_output, "");
+  EXPECT_EQ(result.standard_error.find('\x1b'), std::string::npos)
+      << "an escape sequence in the log";
+  EXPECT_FALSE(Exists(scratch / "master.lst"));
+
+  std::vector<std::string> lines = Lines(result.standard_error);
+  ASSERT_FALSE(lines.empty());
+  // The banner's own text, its trailing blanks trimmed.
+  EXPECT_NE(lines[0].find("OQLST"), std::string::npos) << lines[0];
+  EXPECT_LE(lines[0].size(), 80u);
+  EXPECT_NE(lines[0].back(), ' ');
+  lines.erase(lines.begin());
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "",
+                       "Stage 1 - Reading host/CONF.@@@",
+                       "",
+                       " Prosessing conference, SYSOPS old123",
+                       AreaRow("host/UPLOADS.LST", "New uploads", " done."),
+                       AreaRow("host/SYSOP.LST", "Sysop files", " done."),
+                       "",
+                       " Prosessing conference, PROGRAMMING",
+                       AreaRow("host/CPP.LST", "C and C++", " done."),
+                       "",
+                       "Stage 2 - Compres Master List",
+                   }));
+}
+
+// The run-time error report stays on standard output, apart from the log.
+TEST(NoTerminalTest, ReportGoesToStandardOutputAndLogToStandardError) {
+  ScratchDirectory scratch;
+  InstallProgram(scratch / "listmaker");
+
+  ChildResult result = RunChild({scratch / "listmaker"}, scratch.path(), true);
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.exit_status, 3);
+  EXPECT_EQ(result.standard_output, "Runtime error 003 at 0001:0010.\r\n");
+  std::vector<std::string> lines = Lines(result.standard_error);
+  // The banner, and row 2 that its line end left.
+  ASSERT_EQ(lines.size(), 2u) << result.standard_error;
+  EXPECT_NE(lines[0].find("OQLST"), std::string::npos);
+  EXPECT_EQ(lines[1], "");
+}
+
+}  // namespace
+}  // namespace oqlst
