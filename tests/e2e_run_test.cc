@@ -2,6 +2,8 @@
 // statuses, the run-time error report and the terminal left usable.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -37,6 +39,34 @@ TEST(TmuxSessionTest, ReadsColoursOutputAndStatusApart) {
   EXPECT_EQ(rows[0][2].foreground, 31);
   EXPECT_EQ(rows[0][2].background, -1);
   EXPECT_EQ(tmux.Rows()[0], "ABC");
+}
+
+// A session that goes takes along what still runs in it, even a program
+// that ignores the hang-up.
+TEST(TmuxSessionTest, EndsWhatStillRunsWhenItGoes) {
+  ScratchDirectory scratch;
+  int pid = 0;
+  {
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start(
+        {"/bin/sh", "-c", "trap '' HUP; echo $$ > pid; exec sleep 600"},
+        scratch.path()));
+    for (int i = 0; i < 500 && pid == 0; ++i) {
+      pid = atoi(ReadFile(scratch / "pid").c_str());
+      if (pid == 0) usleep(10000);
+    }
+    ASSERT_GT(pid, 0);
+  }
+  std::string state;
+  for (int i = 0; i < 500; ++i) {
+    // Gone, or a zombie not yet reaped.
+    std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t paren = stat.rfind(')');
+    state = paren == std::string::npos ? "gone" : stat.substr(paren + 2, 1);
+    if (state == "gone" || state == "Z") break;
+    usleep(10000);
+  }
+  EXPECT_TRUE(state == "gone" || state == "Z") << "still " << state;
 }
 
 // Without MASTER.CFG the run shows the banner and the message, leaves an

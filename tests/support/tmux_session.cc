@@ -1,5 +1,7 @@
 #include "support/tmux_session.h"
 
+#include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -173,7 +175,21 @@ TmuxSession::TmuxSession(int columns, int rows)
     : columns_(columns), rows_(rows), directory_(MakeSessionDirectory()) {}
 
 TmuxSession::~TmuxSession() {
-  if (started_) Tmux({"kill-server"});
+  if (started_) {
+    // Whatever still runs in the pane (a test that stopped half-way) goes
+    // first: a program that ignores the hang-up tmux sends would otherwise
+    // keep the server alive.
+    bool ok = false;
+    std::string pane =
+        Tmux({"display-message", "-p", "#{pane_dead} #{pane_pid}"}, &ok);
+    int dead = 1;
+    int pid = 0;
+    if (ok && sscanf(pane.c_str(), "%d %d", &dead, &pid) == 2 && dead == 0 &&
+        pid > 1) {
+      kill(-pid, SIGKILL);
+    }
+    Tmux({"kill-server"});
+  }
   if (!directory_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
