@@ -14,13 +14,13 @@ namespace fs = std::filesystem;
 
 ScratchDirectory::ScratchDirectory() {
   std::string name = (fs::temp_directory_path() / "oqlst-e2e-XXXXXX").string();
-  // The tag is matched case-sensitively, but the random part or the
-  // system's temporary directory could still hold it.
   if (mkdtemp(name.data()) == nullptr) {
     ADD_FAILURE() << "cannot make a directory like " << name;
     return;
   }
   path_ = name;
+  // The tag is matched case-sensitively, but the random part or the
+  // system's temporary directory could still hold it.
   if (path_.find("OQLST") != std::string::npos) {
     ADD_FAILURE() << path_ << " holds the home tag";
   }

@@ -113,8 +113,7 @@ void ApplySgr(std::string_view parameters, SgrState* state) {
     } else if (n == 49) {
       state->background = -1;
     } else if ((n == 38 || n == 48) && i + 1 < numbers.size()) {
-      // Extended colours: 5;n (palette) or 2;r;g;b. A palette entry below
-      // 16 is the same as its SGR number; others are kept as 1000 + n.
+      // Extended colours: 5;n (palette) or 2;r;g;b (direct, kept as -2).
       int colour = -2;
       if (numbers[i + 1] == 5 && i + 2 < numbers.size()) {
         int index = numbers[i + 2];
@@ -128,7 +127,7 @@ void ApplySgr(std::string_view parameters, SgrState* state) {
       if (n == 38) {
         state->foreground = colour;
       } else {
-        state->background = colour < 0 ? colour : colour + 10;
+        state->background = colour < 0 || colour >= 1000 ? colour : colour + 10;
       }
     }
   }
@@ -268,14 +267,9 @@ std::string TmuxSession::standard_output() const {
   return ReadWholeFile(directory_ + "/stdout");
 }
 
-std::vector<std::string> TmuxSession::Capture(
-    const std::vector<std::string>& flags) const {
-  std::vector<std::string> args = {"capture-pane", "-p"};
-  args.insert(args.end(), flags.begin(), flags.end());
-  return SplitLines(Tmux(args), static_cast<size_t>(rows_));
+std::vector<std::string> TmuxSession::Rows() const {
+  return SplitLines(Tmux({"capture-pane", "-p"}), static_cast<size_t>(rows_));
 }
-
-std::vector<std::string> TmuxSession::Rows() const { return Capture({}); }
 
 std::vector<std::vector<StyledCell>> TmuxSession::StyledRows() const {
   std::vector<std::vector<StyledCell>> rows =

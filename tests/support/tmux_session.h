@@ -10,7 +10,8 @@ namespace oqlst {
 
 // One character cell of a captured screen and the colours it is drawn in,
 // as SGR numbers: 30-37 or 90-97 for the foreground, 40-47 or 100-107 for
-// the background, -1 for the terminal's default.
+// the background, -1 for the terminal's default (a 256-colour palette
+// entry n of 16 or more is 1000 + n, a direct colour -2).
 struct StyledCell {
   std::string glyph;  // the character, UTF-8
   int foreground = -1;
@@ -66,7 +67,6 @@ class TmuxSession {
   // Runs one tmux client command on the session's socket; its output.
   std::string Tmux(const std::vector<std::string>& args,
                    bool* ok = nullptr) const;
-  std::vector<std::string> Capture(const std::vector<std::string>& flags) const;
 
   int columns_;
   int rows_;
