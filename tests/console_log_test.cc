@@ -74,6 +74,15 @@ TEST(LogTest, EachRowIsOneLineAsTheScreenShowsIt) {
          Line(c, "Stage 2 - Compres Master List");
        },
        kStart + "area done.\n\nStage 2 - Compres Master List\n"},
+      {"a clear of the window writes the unfinished row first",
+       [](Console& c) {
+         StageOne(c);
+         c.WriteText("   Adding: LIST.TXT - ");
+         c.ClearWindow();
+         c.EndLine();
+         Line(c, "Stage 2 - Compres Master List");
+       },
+       kStart + "   Adding: LIST.TXT -\n\nStage 2 - Compres Master List\n"},
       {"Finish writes the unfinished row",
        [](Console& c) {
          StageOne(c);

@@ -106,6 +106,9 @@ class VtScreen {
     } else if (byte == '\n') {
       pending_wrap_ = false;
       LineDown();
+    } else if (byte == '\r') {
+      pending_wrap_ = false;
+      column_ = 1;
     } else if (byte == '\a') {
       ++bells_;
     } else if (byte < 0x20 || byte == 0x7F) {
@@ -457,6 +460,42 @@ TEST_F(TerminalTest, FinishResetsMarginsAndColoursAndKeepsTheCursor) {
   EXPECT_EQ(replay.vt().cursor_row(), 25);
   EXPECT_EQ(replay.vt().margin_top(), 1);
   EXPECT_EQ(replay.vt().margin_bottom(), 25);
+}
+
+TEST_F(TerminalTest, AfterAnotherProgramOutputFollowsItsCursor) {
+  Console console(&device_, &error_);
+  Replay replay(device_, 80, 25);
+  DrawBanner(console);
+  console.SetWindow(1, 2, 80, 25);
+  console.EndLine();
+  console.WriteText("Stage 2 - Compres Master List");
+  console.EndLine();
+  console.Flush();
+  ASSERT_TRUE(replay.Matches(console.screen()));
+  // The archiver writes two lines from the cursor the console left.
+  const std::string archiver = "\033[0madding: one\r\nadding: two\r\n";
+  device_.WriteTerminal(archiver.data(), archiver.size());
+  size_t archiver_end = device_.terminal().size();
+
+  console.ResumeAfterProgram();
+  console.WriteText("ERROR: Archiver failed, MASTER.LST kept");
+  console.EndLine();
+  console.Finish();
+  std::string after = device_.terminal().substr(archiver_end);
+  EXPECT_EQ(CountCsi(after, 'H'), 0) << after;
+  EXPECT_NE(after.find("ERROR: Archiver failed, MASTER.LST kept\r\n"),
+            std::string::npos)
+      << after;
+
+  replay.Matches(console.screen());  // feeds the rest; the model lags here
+  const VtScreen& vt = replay.vt();
+  EXPECT_EQ(vt.At(1, 4).glyph, "a");  // adding: one
+  EXPECT_EQ(vt.At(1, 5).glyph, "a");  // adding: two
+  EXPECT_EQ(vt.At(1, 6).glyph, "E");
+  EXPECT_EQ(vt.At(1, 6).attribute, 0x07);
+  EXPECT_EQ(vt.cursor_row(), 7);
+  EXPECT_EQ(vt.cursor_column(), 1);
+  EXPECT_TRUE(vt.faults().empty());
 }
 
 // Random runs of every console operation, replayed on a terminal at

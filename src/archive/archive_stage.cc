@@ -93,6 +93,7 @@ void RunArchiveStage(RunState& run) {
   run.console->Flush();
   ProgramOutcome outcome =
       run.process->RunProgram(program.c_str(), words.argv());
+  run.console->ResumeAfterProgram();
 
   if (!ArchiverSucceeded(outcome)) {
     // The master list is the only copy of the run's output: keep it.

@@ -71,6 +71,8 @@ void Console::Pause(int milliseconds) {
 
 void Console::BreakOff() { device_->EndRunOnBreak(kTerminalReset); }
 
+void Console::ResumeAfterProgram() { renderer_->ResumeAfterProgram(); }
+
 void Console::Flush() { renderer_->Flush(); }
 
 void Console::Finish() { renderer_->Finish(); }

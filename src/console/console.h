@@ -55,6 +55,10 @@ class Console : public BlockingCallHook {
   // last output. The screen is not cleared.
   void Finish();
 
+  // Another program (the archiver) has written to the terminal: output
+  // from now on continues where it left the cursor.
+  void ResumeAfterProgram();
+
   void BeforeBlockingCall() override { Flush(); }
 
   const ScreenModel& screen() const { return screen_; }

@@ -35,6 +35,10 @@ void LogRenderer::Scrolled(const Window& window, uint8_t) {
   written_[window.bottom - 1] = false;
 }
 
+void LogRenderer::ClearingWindow(const Window& window) {
+  for (int row = window.top; row <= window.bottom; ++row) WriteIfUnlogged(row);
+}
+
 void LogRenderer::Cleared(const Window& window, uint8_t) {
   bool full_width = window.left == 1 && window.right == screen_->columns();
   for (int row = window.top; row <= window.bottom; ++row) {
@@ -45,10 +49,7 @@ void LogRenderer::Cleared(const Window& window, uint8_t) {
 
 void LogRenderer::WindowChanged(const Window&) {
   for (int row = 1; row <= screen_->rows(); ++row) {
-    if (row != screen_->cursor_row() && written_[row - 1] &&
-        !logged_[row - 1] && !RowIsBlank(row)) {
-      WriteRow(row);
-    }
+    if (row != screen_->cursor_row()) WriteIfUnlogged(row);
   }
 }
 
@@ -58,6 +59,12 @@ void LogRenderer::Finish() {
     if (pending && !logged_[row - 1] && !RowIsBlank(row)) WriteRow(row);
   }
   output_.Flush();
+}
+
+void LogRenderer::WriteIfUnlogged(int row) {
+  if (written_[row - 1] && !logged_[row - 1] && !RowIsBlank(row)) {
+    WriteRow(row);
+  }
 }
 
 bool LogRenderer::RowIsBlank(int row) const {

@@ -25,6 +25,8 @@ class LogRenderer : public ScreenRenderer {
   void CellChanged(int column, int row) override;
   void LeavingRow(int row) override;
   void Scrolled(const Window& window, uint8_t attribute) override;
+  // Writes the rows of the window that hold text the log does not have.
+  void ClearingWindow(const Window& window) override;
   void Cleared(const Window& window, uint8_t attribute) override;
   // Writes a row the cursor has changed and now left for the new window.
   void WindowChanged(const Window& window) override;
@@ -36,6 +38,8 @@ class LogRenderer : public ScreenRenderer {
 
  private:
   bool RowIsBlank(int row) const;
+  // Writes `row` if it was written to and holds text the log lacks.
+  void WriteIfUnlogged(int row);
   void WriteRow(int row);
 
   const ScreenModel* screen_;

@@ -31,6 +31,7 @@ void ScreenModel::SetBackgroundColour(int colour) {
 }
 
 void ScreenModel::ClearWindow() {
+  if (observer_ != nullptr) observer_->ClearingWindow(window_);
   for (int row = window_.top; row <= window_.bottom; ++row) {
     for (int column = window_.left; column <= window_.right; ++column) {
       cells_[row - 1][column - 1] = Cell{kBlank, attribute_};

@@ -33,6 +33,8 @@ class ScreenObserver {
   // The window's rows moved up by one; its bottom row is now blank in
   // `attribute`.
   virtual void Scrolled(const Window& window, uint8_t attribute) = 0;
+  // The window is about to be cleared and the cursor to leave its row.
+  virtual void ClearingWindow(const Window&) {}
   // Every cell of `window` is now blank in `attribute`.
   virtual void Cleared(const Window& window, uint8_t attribute) = 0;
   // The window changed (the cursor is at its top-left cell).

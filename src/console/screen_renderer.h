@@ -14,6 +14,9 @@ class ScreenRenderer : public ScreenObserver {
   // At the end of the run: sends everything held and leaves the device as
   // the run's last output left it.
   virtual void Finish() = 0;
+  // Another program has drawn on the device; its cursor is no longer
+  // where the model has it.
+  virtual void ResumeAfterProgram() {}
 };
 
 }  // namespace oqlst

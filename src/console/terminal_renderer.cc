@@ -13,10 +13,34 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 }  // namespace
 
 void TerminalRenderer::CellChanged(int column, int row) {
+  if (following_) {
+    const Cell& cell = screen_->At(column, row);
+    SetAttribute(cell.attribute);
+    output_.Append(Cp437Glyph(cell.code));
+    return;
+  }
   DrawCell(column, row);
 }
 
+void TerminalRenderer::LeavingRow(int) {
+  if (following_) output_.Append("\r\n");
+}
+
+void TerminalRenderer::WindowChanged(const Window&) {
+  // The window's corner is a known place again.
+  following_ = false;
+}
+
+void TerminalRenderer::ResumeAfterProgram() {
+  following_ = true;
+  cursor_known_ = false;
+  // The program may have left any colours set.
+  sent_attribute_ = -1;
+}
+
 void TerminalRenderer::Scrolled(const Window& window, uint8_t attribute) {
+  // The CR LF of LeavingRow has scrolled the terminal already.
+  if (following_) return;
   bool full_width = window.left == 1 && window.right == screen_->columns();
   // Margins need at least two rows.
   if (!full_width || window.top == window.bottom) {
@@ -37,6 +61,7 @@ void TerminalRenderer::Scrolled(const Window& window, uint8_t attribute) {
 }
 
 void TerminalRenderer::Cleared(const Window& window, uint8_t attribute) {
+  following_ = false;
   bool whole_screen = window.left == 1 && window.top == 1 &&
                       window.right == screen_->columns() &&
                       window.bottom == screen_->rows();
@@ -54,7 +79,7 @@ void TerminalRenderer::Cleared(const Window& window, uint8_t attribute) {
 void TerminalRenderer::Bell() { output_.Append('\a'); }
 
 void TerminalRenderer::Flush() {
-  MoveTo(screen_->cursor_column(), screen_->cursor_row());
+  if (!following_) MoveTo(screen_->cursor_column(), screen_->cursor_row());
   output_.Flush();
 }
 

@@ -26,12 +26,13 @@ class TerminalRenderer : public ScreenRenderer {
       : screen_(screen), output_(device, HeldOutput::Sink::kTerminal) {}
 
   void CellChanged(int column, int row) override;
-  void LeavingRow(int) override {}
+  // Only after another program ran: the line end is sent as CR LF.
+  void LeavingRow(int) override;
   // A window as wide as the model scrolls by the terminal's scrolling
   // margins; a narrower one is drawn again from the model.
   void Scrolled(const Window& window, uint8_t attribute) override;
   void Cleared(const Window& window, uint8_t attribute) override;
-  void WindowChanged(const Window&) override {}
+  void WindowChanged(const Window&) override;
   void Bell() override;
 
   // Leaves the terminal's cursor at the model's cursor and sends what is
@@ -40,6 +41,11 @@ class TerminalRenderer : public ScreenRenderer {
   // Flushes, then resets margins and colours; the cursor stays where the
   // model has it and the screen keeps what it shows.
   void Finish() override;
+  // From now on, until the window is set or cleared, output goes where the
+  // other program left the terminal's cursor: cells follow one another
+  // without cursor positions and line ends are CR LF, which the terminal
+  // scrolls within the margins itself.
+  void ResumeAfterProgram() override;
 
  private:
   void DrawCell(int column, int row);
@@ -59,6 +65,8 @@ class TerminalRenderer : public ScreenRenderer {
   // The scrolling margins last sent; 0 when not known.
   int margin_top_ = 0;
   int margin_bottom_ = 0;
+  // True after another program ran, while the cursor is where it left it.
+  bool following_ = false;
 };
 
 }  // namespace oqlst
