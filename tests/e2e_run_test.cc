@@ -103,6 +103,8 @@ struct HomeCase {
   const char* home;     // where master.lst is to appear
 };
 
+void PrintTo(const HomeCase& c, std::ostream* out) { *out << c.program; }
+
 class HomeDirectoryTest : public testing::TestWithParam<HomeCase> {};
 
 TEST_P(HomeDirectoryTest, MasterListIsCreatedInTheHome) {
@@ -172,6 +174,8 @@ struct EndingCase {
   std::function<void(const ScratchDirectory&)> lay_out;
   int exit_status;
 };
+
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
 
 class TerminalAfterRunTest : public testing::TestWithParam<EndingCase> {};
 

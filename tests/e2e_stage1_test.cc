@@ -145,6 +145,8 @@ struct EarlyEndCase {
   const char* standard_output;
 };
 
+void PrintTo(const EarlyEndCase& c, std::ostream* out) { *out << c.name; }
+
 class StageOneEndTest : public testing::TestWithParam<EarlyEndCase> {};
 
 TEST_P(StageOneEndTest, MessageLandsOnItsRow) {
@@ -246,6 +248,10 @@ struct CutCase {
   std::vector<std::string> rows;  // from row 4
   bool second_appended;
 };
+
+void PrintTo(const CutCase& c, std::ostream* out) {
+  *out << c.extra << " bytes past the last whole record";
+}
 
 class CutRecordTest : public testing::TestWithParam<CutCase> {};
 
