@@ -94,7 +94,11 @@ int FakeFileSystem::OpenForReading(const char* name, FileHandle* handle) {
   }
   if (path.empty()) return 2;
   if (directories_.count(path) != 0) return 5;
-  if (files_.count(path) == 0) return MissingError(path);
+  auto file = files_.find(path);
+  if (file == files_.end()) return MissingError(path);
+  for (const auto& [number, open] : handles_) {
+    if (open.writable && open.bytes == file->second) return 5;
+  }
   return OpenHandle(path, false, handle);
 }
 

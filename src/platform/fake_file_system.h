@@ -31,9 +31,11 @@ struct FakeFileCall {
 // the position (a gap past the end reads as NUL bytes), seeks beyond the end
 // allowed, handles numbered from 3 up with the lowest free number reused, an
 // open file kept readable after it is deleted. A directory fails every open
-// with 5; a missing file is 2 when its directory exists and 3 when not. Names
-// are case-sensitive and resolved against the current directory (initially
-// "/home"); "." and ".." are resolved by the text of the path alone.
+// with 5, and so does an open for reading of a file that a handle holds open
+// for writing; a missing file is 2 when its directory exists and 3 when not.
+// Names are case-sensitive and resolved against the current directory
+// (initially "/home"); "." and ".." are resolved by the text of the path
+// alone.
 class FakeFileSystem : public FileSystem {
  public:
   FakeFileSystem();

@@ -16,7 +16,10 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Opens an existing file for reading only. A directory fails with 5.
+  // Opens an existing file for reading only. A directory fails with 5, and
+  // so does a file that this file system holds open for writing (the
+  // master list is never read while it is written: copied into itself, it
+  // would grow for as long as it is read).
   virtual int OpenForReading(const char* name, FileHandle* handle) = 0;
   // Creates the file, or empties an existing one, and opens it for writing
   // only. A directory fails with 5.

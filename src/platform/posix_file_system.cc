@@ -36,7 +36,8 @@ int NameError(int error, FileOp op, const char* name) {
                             error == ENOENT && DirectoryMissing(name));
 }
 
-int OpenFile(const char* name, int flags, FileOp op, FileHandle* handle) {
+int OpenFile(const char* name, int flags, FileOp op, FileHandle* handle,
+             struct stat* status_out) {
   int fd;
   do {
     fd = open(name, flags | O_CLOEXEC, 0666);
@@ -53,17 +54,37 @@ int OpenFile(const char* name, int flags, FileOp op, FileHandle* handle) {
     return FileErrorFromErrno(EISDIR, op);
   }
   *handle = fd;
+  *status_out = status;
   return 0;
 }
 
 }  // namespace
 
 int PosixFileSystem::OpenForReading(const char* name, FileHandle* handle) {
-  return OpenFile(name, O_RDONLY, FileOp::kOpen, handle);
+  struct stat status;
+  FileHandle fd = -1;
+  int error = OpenFile(name, O_RDONLY, FileOp::kOpen, &fd, &status);
+  if (error != 0) return error;
+  for (int i = 0; i < written_count_; ++i) {
+    if (written_[i].device == status.st_dev &&
+        written_[i].inode == status.st_ino) {
+      close(fd);
+      return FileErrorFromErrno(EACCES, FileOp::kOpen);
+    }
+  }
+  *handle = fd;
+  return 0;
 }
 
 int PosixFileSystem::CreateForWriting(const char* name, FileHandle* handle) {
-  return OpenFile(name, O_WRONLY | O_CREAT | O_TRUNC, FileOp::kCreate, handle);
+  struct stat status;
+  int error = OpenFile(name, O_WRONLY | O_CREAT | O_TRUNC, FileOp::kCreate,
+                       handle, &status);
+  if (error == 0 && written_count_ < kMaxWrittenFiles) {
+    written_[written_count_++] = {*handle, static_cast<uint64_t>(status.st_dev),
+                                  static_cast<uint64_t>(status.st_ino)};
+  }
+  return error;
 }
 
 int PosixFileSystem::Read(FileHandle handle, void* buffer, size_t size,
@@ -108,6 +129,12 @@ int PosixFileSystem::Seek(FileHandle handle, int64_t position) {
 }
 
 int PosixFileSystem::Close(FileHandle handle) {
+  for (int i = 0; i < written_count_; ++i) {
+    if (written_[i].handle == handle) {
+      written_[i] = written_[--written_count_];
+      break;
+    }
+  }
   // On Linux the handle is released even when close reports EINTR, so it
   // must not be closed again.
   if (close(handle) != 0 && errno != EINTR) {

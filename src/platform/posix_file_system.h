@@ -10,7 +10,8 @@ namespace oqlst {
 
 // The files of the running Linux system. Existing files are only ever
 // opened for reading; a directory fails every open with 5, as it would on
-// the system the program was made for. Interrupted reads and writes are
+// the system the program was made for, and so does a file this object
+// holds open for writing. Interrupted reads and writes are
 // retried, and a write goes on until every byte is stored or the disk is
 // full.
 class PosixFileSystem : public FileSystem {
@@ -25,6 +26,20 @@ class PosixFileSystem : public FileSystem {
   int Close(FileHandle handle) override;
   int Delete(const char* name) override;
   int ChangeDirectory(const char* path) override;
+
+ private:
+  // A file open for writing, known by its device and inode so that no
+  // other name of it can be opened for reading.
+  struct WrittenFile {
+    FileHandle handle;
+    uint64_t device;
+    uint64_t inode;
+  };
+  // The program writes one file at a time; more are not tracked.
+  static constexpr int kMaxWrittenFiles = 4;
+
+  WrittenFile written_[kMaxWrittenFiles];
+  int written_count_ = 0;
 };
 
 }  // namespace oqlst
