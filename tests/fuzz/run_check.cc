@@ -1,0 +1,391 @@
+#include "fuzz/run_check.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "fuzz/run_model.h"
+#include "platform/fake_console_device.h"
+#include "platform/fake_file_system.h"
+#include "platform/fake_process.h"
+#include "run/run_sequence.h"
+
+namespace oqlst {
+namespace {
+
+constexpr char kReset[] = "\0337\033[r\0338\033[0m";
+
+// Thrown out of the run when it writes far more than it should.
+struct Runaway {};
+
+// The fake file system behind a bound on the bytes written.
+class BoundedFileSystem : public FileSystem {
+ public:
+  BoundedFileSystem(FakeFileSystem* inner, size_t limit)
+      : inner_(inner), limit_(limit) {}
+
+  int OpenForReading(const char* name, FileHandle* handle) override {
+    return inner_->OpenForReading(name, handle);
+  }
+  int CreateForWriting(const char* name, FileHandle* handle) override {
+    return inner_->CreateForWriting(name, handle);
+  }
+  int Read(FileHandle handle, void* buffer, size_t size,
+           size_t* count) override {
+    return inner_->Read(handle, buffer, size, count);
+  }
+  int Write(FileHandle handle, const void* buffer, size_t size,
+            size_t* count) override {
+    written_ += size;
+    if (written_ > limit_) throw Runaway{};
+    return inner_->Write(handle, buffer, size, count);
+  }
+  int Seek(FileHandle handle, int64_t position) override {
+    return inner_->Seek(handle, position);
+  }
+  int Close(FileHandle handle) override { return inner_->Close(handle); }
+  int Delete(const char* name) override { return inner_->Delete(name); }
+  int ChangeDirectory(const char* path) override {
+    return inner_->ChangeDirectory(path);
+  }
+
+ private:
+  FakeFileSystem* inner_;
+  size_t limit_;
+  size_t written_ = 0;
+};
+
+// Decodes one UTF-8 character at `text[*i]`; -1 when it is not valid.
+int32_t NextCodePoint(std::string_view text, size_t* i) {
+  unsigned char lead = static_cast<unsigned char>(text[*i]);
+  int length = lead < 0x80    ? 1
+               : lead >= 0xF0 ? 4
+               : lead >= 0xE0 ? 3
+               : lead >= 0xC0 ? 2
+                              : 0;
+  if (length == 0 || *i + length > text.size()) return -1;
+  int32_t code = length == 1 ? lead : lead & (0x7F >> length);
+  for (int k = 1; k < length; ++k) {
+    unsigned char next = static_cast<unsigned char>(text[*i + k]);
+    if ((next & 0xC0) != 0x80) return -1;
+    code = (code << 6) | (next & 0x3F);
+  }
+  static constexpr int32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kShortest[length]) return -1;
+  *i += length;
+  return code;
+}
+
+// A character a glyph may be: no C0 or C1 control and no DEL.
+bool IsGlyph(int32_t code) {
+  return code >= 0x20 && code != 0x7F && !(code >= 0x80 && code < 0xA0);
+}
+
+std::string Describe(std::string_view what, std::string_view bytes, size_t at) {
+  std::ostringstream out;
+  out << what << " at byte " << at << " of " << bytes.size() << ":";
+  for (size_t i = at; i < std::min(bytes.size(), at + 16); ++i) {
+    char hex[4];
+    std::snprintf(hex, sizeof(hex), " %02X",
+                  static_cast<unsigned char>(bytes[i]));
+    out << hex;
+  }
+  return out.str();
+}
+
+std::vector<int32_t> CodePoints(std::string_view row) {
+  std::vector<int32_t> codes;
+  for (size_t i = 0; i < row.size();) {
+    int32_t code = NextCodePoint(row, &i);
+    if (code < 0) break;
+    codes.push_back(code);
+  }
+  return codes;
+}
+
+bool Matches(const std::vector<int32_t>& codes, size_t start,
+             std::string_view text) {
+  if (codes.size() < start + text.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (codes[start + i] != static_cast<unsigned char>(text[i])) return false;
+  }
+  return true;
+}
+
+// The endings of the area lines of a log whose fields hold no controls:
+// each area line is one row, "   Adding: ", 30 + 3 + 25 cells, then the
+// ending in cells 70 to 75.
+bool AreaEndingsOfLog(std::string_view log, std::vector<AreaEnding>* endings,
+                      std::string* why) {
+  size_t start = 0;
+  while (start < log.size()) {
+    size_t end = log.find('\n', start);
+    if (end == std::string_view::npos) end = log.size();
+    std::vector<int32_t> codes = CodePoints(log.substr(start, end - start));
+    start = end + 1;
+    if (!Matches(codes, 0, "   Adding: ")) continue;
+    if (codes.size() <= 69) {
+      endings->push_back(AreaEnding::kOpen);
+    } else if (codes.size() == 75 && Matches(codes, 69, " done.")) {
+      endings->push_back(AreaEnding::kDone);
+    } else if (codes.size() == 75 && Matches(codes, 69, "ERROR!")) {
+      endings->push_back(AreaEnding::kError);
+    } else {
+      *why = "an area row of " + std::to_string(codes.size()) +
+             " cells with no known ending";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string Name(AreaEnding ending) {
+  switch (ending) {
+    case AreaEnding::kDone:
+      return "done";
+    case AreaEnding::kError:
+      return "ERROR!";
+    default:
+      return "open";
+  }
+}
+
+std::string Names(const std::vector<AreaEnding>& endings) {
+  std::string text;
+  for (AreaEnding ending : endings) text += Name(ending) + " ";
+  return text;
+}
+
+// The report's form: "Runtime error NNN at SSSS:OOOO." CR LF, NNN at least
+// three digits.
+bool ParseReport(const std::string& text, int* number) {
+  unsigned segment = 0, offset = 0;
+  int consumed = 0;
+  if (std::sscanf(text.c_str(), "Runtime error %d at %4X:%4X.%n", number,
+                  &segment, &offset, &consumed) != 3) {
+    return false;
+  }
+  char expected[64];
+  std::snprintf(expected, sizeof(expected),
+                "Runtime error %03d at %04X:%04X.\r\n", *number, segment,
+                offset);
+  return text == expected;
+}
+
+bool Fired(const FuzzFault& fault, const FakeFileSystem& files) {
+  int calls = 0;
+  for (const FakeFileCall& call : files.calls()) {
+    if (call.op == fault.op && (fault.path.empty() || fault.path == call.path))
+      ++calls;
+  }
+  return calls >= fault.nth;
+}
+
+ProgramOutcome OutcomeOf(ArchiverEnd end) {
+  switch (end) {
+    case ArchiverEnd::kNotStarted:
+      return {false, false, 0, 0};
+    case ArchiverEnd::kExitsNonZero:
+      return {true, true, 1, 0};
+    case ArchiverEnd::kKilled:
+      return {true, false, 0, 2};
+    default:
+      return {true, true, 0, 0};
+  }
+}
+
+bool Paused(const std::string& message) {
+  return !message.empty() && message != "Error File Area file not found";
+}
+
+}  // namespace
+
+std::string CheckTerminalStream(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == 0x1B) {
+      if (i + 1 < bytes.size() &&
+          (bytes[i + 1] == '7' || bytes[i + 1] == '8')) {
+        i += 2;
+        continue;
+      }
+      size_t j = i + 2;
+      if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        while (j < bytes.size() &&
+               ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';')) {
+          ++j;
+        }
+        if (j < bytes.size() &&
+            std::string_view("HJmr").find(bytes[j]) != std::string_view::npos) {
+          i = j + 1;
+          continue;
+        }
+      }
+      return Describe("an escape sequence the console does not send", bytes, i);
+    }
+    if (c == '\a' || c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    size_t at = i;
+    int32_t code = NextCodePoint(bytes, &i);
+    if (code < 0) return Describe("bytes that are not UTF-8", bytes, at);
+    if (!IsGlyph(code)) return Describe("a raw control", bytes, at);
+  }
+  return "";
+}
+
+std::string CheckLogStream(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    if (bytes[i] == '\n') {
+      ++i;
+      continue;
+    }
+    size_t at = i;
+    int32_t code = NextCodePoint(bytes, &i);
+    if (code < 0) return Describe("bytes that are not UTF-8", bytes, at);
+    if (!IsGlyph(code)) return Describe("a raw control", bytes, at);
+  }
+  return "";
+}
+
+std::string RunAndCheck(const FuzzCase& c) {
+  const Prediction want = PredictRun(c);
+  if (want.too_big) return "";
+  const std::string master_list = std::string(kHome) + "/master.lst";
+
+  FakeFileSystem files;
+  for (const std::string& directory : c.directories) {
+    files.AddDirectory(directory);
+  }
+  for (const auto& [path, bytes] : c.files) files.AddFile(path, bytes);
+  for (const FuzzFault& fault : c.faults) {
+    files.FailCall(fault.op, fault.path, fault.nth, fault.error);
+  }
+  if (c.master_list_limit >= 0) {
+    files.LimitFileSize(master_list, static_cast<size_t>(c.master_list_limit));
+  }
+  if (c.open_handle_limit >= 0) files.LimitOpenHandles(c.open_handle_limit);
+
+  FakeConsoleDevice console;
+  console.set_has_terminal(c.has_terminal);
+  console.set_size(c.terminal_size);
+
+  FakeProcess process(&files);
+  process.set_outcome(OutcomeOf(c.archiver_end));
+  std::string archived_list;
+  process.set_program([&](const FakeProgramRun&) {
+    archived_list = files.Contents(master_list);
+    if (c.archiver_removes_list) files.Delete(master_list.c_str());
+  });
+
+  // A run may write the master list and a little more; far more means it
+  // would never end.
+  BoundedFileSystem bounded(&files, 2 * want.list.size() + (1 << 20));
+  int status = -1;
+  try {
+    status = RunProgram({&bounded, &console, &process});
+  } catch (const Runaway&) {
+    return "the run wrote far more than its master list: it would not end";
+  }
+
+  // The three endings.
+  const std::string& out = process.standard_output();
+  if (out.empty()) {
+    if (status != 0)
+      return "status " + std::to_string(status) + " without a report";
+  } else {
+    int number = -1;
+    if (!ParseReport(out, &number))
+      return "standard output is no report: " + out;
+    if ((number & 0xFF) != status) {
+      return "report " + out + " with status " + std::to_string(status);
+    }
+  }
+
+  // Nothing raw on the terminal or in the log.
+  if (c.has_terminal) {
+    if (!console.log().empty()) return "a log beside the terminal";
+    std::string why = CheckTerminalStream(console.terminal());
+    if (!why.empty()) return "terminal: " + why;
+    const std::string& t = console.terminal();
+    if (t.size() < sizeof(kReset) - 1 ||
+        t.compare(t.size() - (sizeof(kReset) - 1), std::string::npos, kReset) !=
+            0) {
+      return "the terminal is not reset at the end";
+    }
+  } else {
+    if (!console.terminal().empty())
+      return "terminal output without a terminal";
+    std::string why = CheckLogStream(console.log());
+    if (!why.empty()) return "log: " + why;
+  }
+
+  // A fault beyond the model fired: only the checks above hold.
+  for (const FuzzFault& fault : c.faults) {
+    if (!fault.predictable && Fired(fault, files)) return "";
+  }
+
+  if (status != want.exit_status) {
+    return "status " + std::to_string(status) + ", expected " +
+           std::to_string(want.exit_status) + " (report '" + want.report +
+           "', message '" + want.message + "')";
+  }
+  if (out != want.report)
+    return "report '" + out + "', expected '" + want.report + "'";
+  if (!want.message.empty()) {
+    bool wide = !c.has_terminal || c.terminal_size.columns >= 80;
+    const std::string& shown =
+        c.has_terminal ? console.terminal() : console.log();
+    if (wide && shown.find(want.message) == std::string::npos) {
+      return "the message '" + want.message + "' is not shown";
+    }
+  }
+  std::vector<int> pauses;
+  if (Paused(want.message)) pauses.push_back(100);
+  if (console.sleeps() != pauses)
+    return "the pauses differ for '" + want.message + "'";
+
+  if (files.Exists(master_list) != want.list_exists) {
+    return want.list_exists ? "master.lst is gone" : "master.lst is left";
+  }
+  if (files.Contents(master_list) != want.list) {
+    return "master.lst holds " +
+           std::to_string(files.Contents(master_list).size()) +
+           " bytes, expected " + std::to_string(want.list.size());
+  }
+
+  if (process.runs().size() != (want.archiver_started ? 1u : 0u)) {
+    return "the archiver ran " + std::to_string(process.runs().size()) +
+           " times";
+  }
+  if (want.archiver_started) {
+    const FakeProgramRun& run = process.runs()[0];
+    std::vector<std::string> argv = {want.archiver_path, "MASTER.ZIP",
+                                     "MASTER.LST", "-EX"};
+    if (run.path != want.archiver_path || run.argv != argv ||
+        run.directory != kHome) {
+      return "the archiver was started as " + run.path + " in " + run.directory;
+    }
+    if (archived_list != want.archived_list) {
+      return "the archiver found a master list of " +
+             std::to_string(archived_list.size()) + " bytes, expected " +
+             std::to_string(want.archived_list.size());
+    }
+  }
+
+  if (!c.has_terminal && c.plain_fields) {
+    std::vector<AreaEnding> shown;
+    std::string why;
+    if (!AreaEndingsOfLog(console.log(), &shown, &why)) return why;
+    if (shown != want.areas) {
+      return "area lines ended " + Names(shown) + ", expected " +
+             Names(want.areas);
+    }
+  }
+  return "";
+}
+
+}  // namespace oqlst
