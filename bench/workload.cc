@@ -1,0 +1,187 @@
+// oqlst_workload: lays out a home directory with a host system of any size
+// for timing OQLST, and points its MASTER.CFG at an archiver.
+//
+//   oqlst_workload layout DIR CONFERENCES AREAS LISTING_BYTES
+//   oqlst_workload archiver DIR ARCHIVER
+//
+// `layout` writes below DIR: MASTER.CFG (archiver /bin/true), MASTER.DAT
+// selecting every conference, host/HOST.CFG whose line 31 names
+// host/CONF, the conference file host/CONF.@@@ with CONFERENCES records,
+// one area file per conference with AREAS records each, and one listing of
+// LISTING_BYTES bytes per area (lines of a file listing, CR LF ended, each
+// listing's own). It also writes DIR/listings.txt: the listings' paths,
+// one a line, in the order the master list holds them, for `xargs cat`.
+// `archiver` rewrites MASTER.CFG so that line 1 names ARCHIVER. Both exit
+// 0 on success and 1 with a message otherwise.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kConferenceRecordSize = 548;
+constexpr size_t kConferenceNameAt = 2;
+constexpr size_t kAreaFileAt = 484;
+constexpr size_t kAreaRecordSize = 96;
+constexpr size_t kListingAt = 0;
+constexpr size_t kAreaNameAt = 60;
+constexpr int kConferenceFileLine = 31;
+
+// A listing is written in pieces of this size at most.
+constexpr size_t kPieceSize = 1 << 20;
+
+bool WriteFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    std::cerr << "oqlst_workload: cannot write " << path << "\n";
+    return false;
+  }
+  return true;
+}
+
+bool WriteConfig(const fs::path& home, std::string_view archiver) {
+  std::string text(archiver);
+  text += "\r\nBenchmark home: line 2 is a note\r\nhost/HOST.CFG\r\n";
+  return WriteFile(home / "MASTER.CFG", text);
+}
+
+void PutField(std::string& record, size_t at, std::string_view value) {
+  std::memcpy(record.data() + at, value.data(), value.size());
+}
+
+std::string Numbered(const char* format, uint64_t a, uint64_t b = 0) {
+  char text[64];
+  std::snprintf(text, sizeof(text), format, static_cast<unsigned long long>(a),
+                static_cast<unsigned long long>(b));
+  return text;
+}
+
+// `size` bytes of file listing lines for area `area` of conference
+// `conference`, written to `path`.
+bool WriteListing(const fs::path& path, uint64_t conference, uint64_t area,
+                  uint64_t size) {
+  std::string piece;
+  piece.reserve(kPieceSize + 128);
+  for (uint64_t line = 0; piece.size() < kPieceSize && piece.size() < size;
+       ++line) {
+    char text[128];
+    std::snprintf(text, sizeof(text),
+                  "C%03lluA%03llu.%03llu %7llu 11-02-94  Upload %llu of area "
+                  "%llu, conference %llu\r\n",
+                  static_cast<unsigned long long>(conference % 1000),
+                  static_cast<unsigned long long>(area % 1000),
+                  static_cast<unsigned long long>(line % 1000),
+                  static_cast<unsigned long long>((line * 7919) % 10000000),
+                  static_cast<unsigned long long>(line),
+                  static_cast<unsigned long long>(area),
+                  static_cast<unsigned long long>(conference));
+    piece += text;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (uint64_t left = size; left > 0 && out;) {
+    uint64_t n = left < piece.size() ? left : piece.size();
+    out.write(piece.data(), static_cast<std::streamsize>(n));
+    left -= n;
+  }
+  out.close();
+  if (!out) {
+    std::cerr << "oqlst_workload: cannot write " << path << "\n";
+    return false;
+  }
+  return true;
+}
+
+bool ParseCount(const char* text, uint64_t* value) {
+  char* end = nullptr;
+  unsigned long long parsed = std::strtoull(text, &end, 10);
+  if (end == text || *end != '\0') return false;
+  *value = parsed;
+  return true;
+}
+
+int Layout(const fs::path& dir, uint64_t conferences, uint64_t areas,
+           uint64_t listing_bytes) {
+  if (conferences > 999 || areas > 999) {
+    std::cerr << "oqlst_workload: at most 999 conferences and 999 areas\n";
+    return 1;
+  }
+  std::error_code error;
+  fs::path home = fs::absolute(dir);
+  fs::remove_all(home / "host", error);
+  fs::create_directories(home / "host", error);
+  if (error) {
+    std::cerr << "oqlst_workload: cannot make " << home / "host"
+              << "\n";
+    return 1;
+  }
+
+  bool ok = WriteConfig(home, "/bin/true");
+  std::string host_config;
+  for (int line = 1; line < kConferenceFileLine; ++line) {
+    host_config += Numbered("Setting %llu of the host\r\n", line);
+  }
+  host_config += "host/CONF\r\n";
+  ok &= WriteFile(home / "host/HOST.CFG", host_config);
+
+  std::string selection;
+  std::string conference_file;
+  std::string order;
+  for (uint64_t c = 0; c < conferences && ok; ++c) {
+    selection += "1\r\n";
+    std::string directory = Numbered("host/C%03llu", c);
+    fs::create_directories(home / directory, error);
+    std::string record(kConferenceRecordSize, '\0');
+    PutField(record, kConferenceNameAt, Numbered("Conf %03llu", c));
+    PutField(record, kAreaFileAt, directory + "/AREAS.DAT");
+    conference_file += record;
+
+    std::string area_file;
+    for (uint64_t a = 0; a < areas && ok; ++a) {
+      std::string listing = directory + Numbered("/A%03llu.LST", a);
+      std::string area_record(kAreaRecordSize, '\0');
+      PutField(area_record, kListingAt, listing);
+      PutField(area_record, kAreaNameAt,
+               Numbered("Area %03llu of conf %03llu", a, c));
+      area_file += area_record;
+      ok &= WriteListing(home / listing, c, a, listing_bytes);
+      order += listing + "\n";
+    }
+    ok &= WriteFile(home / directory / "AREAS.DAT", area_file);
+  }
+  ok &= WriteFile(home / "host/CONF.@@@", conference_file);
+  ok &= WriteFile(home / "MASTER.DAT", selection);
+  ok &= WriteFile(home / "listings.txt", order);
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint64_t conferences = 0;
+  uint64_t areas = 0;
+  uint64_t listing_bytes = 0;
+  if (argc == 6 && std::strcmp(argv[1], "layout") == 0 &&
+      ParseCount(argv[3], &conferences) && ParseCount(argv[4], &areas) &&
+      ParseCount(argv[5], &listing_bytes)) {
+    return Layout(argv[2], conferences, areas, listing_bytes);
+  }
+  if (argc == 4 && std::strcmp(argv[1], "archiver") == 0) {
+    return WriteConfig(fs::absolute(argv[2]), argv[3]) ? 0 : 1;
+  }
+  std::cerr << "usage: oqlst_workload layout DIR CONFERENCES AREAS "
+               "LISTING_BYTES\n"
+               "       oqlst_workload archiver DIR ARCHIVER\n";
+  return 2;
+}
