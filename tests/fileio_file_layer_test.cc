@@ -133,7 +133,9 @@ class AnnouncingHook : public BlockingCallHook {
   bool announced = false;
 };
 
-TEST(FileLayerTest, EverySystemCallIsAnnouncedFirst) {
+// Held screen text must be out before any call that can wait; seeks and
+// closes never wait, so they leave it held.
+TEST(FileLayerTest, EveryCallThatCanBlockIsAnnouncedFirst) {
   FakeFileSystem file_system;
   file_system.AddFile("CONF.@@@", std::string(10000, 'c'));
   file_system.AddFile("MASTER.CFG", std::string(200, 'x') + "\r\n");
@@ -141,7 +143,8 @@ TEST(FileLayerTest, EverySystemCallIsAnnouncedFirst) {
   AnnouncingHook hook;
   std::set<FileOp> ops_seen;
   file_system.SetCallObserver([&](const FakeFileCall& call) {
-    EXPECT_TRUE(hook.announced) << static_cast<int>(call.op);
+    bool can_block = call.op != FileOp::kSeek && call.op != FileOp::kClose;
+    EXPECT_EQ(hook.announced, can_block) << static_cast<int>(call.op);
     hook.announced = false;
     ops_seen.insert(call.op);
   });

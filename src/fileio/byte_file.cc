@@ -15,7 +15,6 @@ void ByteFile::OpenNamed(std::string_view name, bool create) {
   FileSystem* system = layer_->file_system();
   if (open_) {
     // Reopening drops the old file quietly.
-    layer_->BeforeBlockingCall();
     system->Close(handle_);
     open_ = false;
     handle_ = -1;
@@ -48,7 +47,6 @@ void ByteFile::DropBuffer() {
 
 bool ByteFile::SyncSystemPosition() {
   if (system_position_ == position_) return true;
-  layer_->BeforeBlockingCall();
   int error = layer_->file_system()->Seek(handle_, position_);
   if (error != 0) {
     layer_->Fail(error);
@@ -69,7 +67,6 @@ void ByteFile::Seek(int64_t position) {
     return;
   }
   // Seek at once so that a bad position is reported by the seek itself.
-  layer_->BeforeBlockingCall();
   int error = layer_->file_system()->Seek(handle_, position);
   if (error != 0) {
     layer_->Fail(error);
@@ -171,7 +168,6 @@ void ByteFile::Close() {
     layer_->Fail(kErrorNotOpen);
     return;
   }
-  layer_->BeforeBlockingCall();
   int error = layer_->file_system()->Close(handle_);
   open_ = false;
   handle_ = -1;

@@ -36,7 +36,8 @@ class FileLayer {
   PendingError& error() { return error_; }
   const PendingError& error() const { return error_; }
   FileSystem* file_system() { return file_system_; }
-  // Calls the hook; every system call of the layer is preceded by this.
+  // Calls the hook; every system call of the layer that can block is
+  // preceded by this (see blocking_call_hook.h).
   void BeforeBlockingCall() {
     if (hook_ != nullptr) hook_->BeforeBlockingCall();
   }

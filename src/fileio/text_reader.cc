@@ -16,7 +16,6 @@ void TextReader::Open(std::string_view name) {
   FileSystem* system = layer_->file_system();
   if (open_) {
     // Reopening drops the old file quietly.
-    layer_->BeforeBlockingCall();
     system->Close(handle_);
     open_ = false;
     handle_ = -1;
@@ -92,7 +91,6 @@ void TextReader::Close() {
     layer_->Fail(kErrorNotOpen);
     return;
   }
-  layer_->BeforeBlockingCall();
   int error = layer_->file_system()->Close(handle_);
   open_ = false;
   handle_ = -1;
