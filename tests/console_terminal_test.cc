@@ -23,8 +23,8 @@ int ScreenColourOf(int ansi) {
 }
 
 // A small terminal that understands exactly the sequences the renderer is
-// meant to send (CUP, ED 2, SGR, DECSTBM, save and restore cursor, LF,
-// BEL, UTF-8 text) with the usual pending-wrap rule and background-colour
+// meant to send (CUP, ED 2, SGR, DECSTBM, save and restore cursor, IND,
+// LF, BEL, UTF-8 text) with the usual pending-wrap rule and background-colour
 // erase. Anything else is recorded as a fault. The colours it keeps are
 // turned back into screen attributes.
 class VtScreen {
@@ -67,6 +67,9 @@ class VtScreen {
           state_ = State::kCsi;
         } else if (byte == '7') {
           saved_ = {column_, row_, attribute_, pending_wrap_};
+        } else if (byte == 'D') {  // IND: down a row, as LF
+          pending_wrap_ = false;
+          LineDown();
         } else if (byte == '8') {
           column_ = saved_.column;
           row_ = saved_.row;

@@ -52,9 +52,10 @@ void TerminalRenderer::Scrolled(const Window& window, uint8_t attribute) {
   // bottom row in its background colour.
   SetAttribute(attribute);
   MoveTo(1, window.bottom);
-  output_.Append('\n');
-  // A line feed from column 1 leaves the cursor in column 1, whether or
-  // not the terminal adds a carriage return.
+  // IND, which moves down as a line feed does. A line feed would pass the
+  // terminal driver's output processing, which turns one write into three
+  // transfers to the terminal: scrolling is on the path of every row.
+  output_.Append("\033D");
   cursor_known_ = true;
   cursor_column_ = 1;
   cursor_row_ = window.bottom;
