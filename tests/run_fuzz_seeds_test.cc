@@ -32,10 +32,8 @@ TEST(RunFuzzSeedsTest, StreamChecksRejectRawBytes) {
   EXPECT_EQ(CheckTerminalStream("\033[2;1H\033[0;37;40mA\xe2\x86\x90\r\n\a"
                                 "\0337\033[r\0338\033[0m"),
             "");
-  for (const char* raw : {"\033]0;title\a", "\033c",
-                          "\x9b"
-                          "2J",
-                          "\x01", "\xc2\x9b", "\x7f", "\xc0\xaf"}) {
+  for (const char* raw : {"\033]0;title\a", "\033c", "\033[31m", "\033[6n",
+                          "\x9bJ", "\x01", "\xc2\x9b", "\x7f", "\xc0\xaf"}) {
     EXPECT_NE(CheckTerminalStream(raw), "") << raw;
     EXPECT_NE(CheckLogStream(raw), "") << raw;
   }

@@ -200,30 +200,71 @@ bool Paused(const std::string& message) {
   return !message.empty() && message != "Error File Area file not found";
 }
 
+// The length of the console's own escape sequence at the start of `text`,
+// 0 when it is none of them: save and restore the cursor, index, reverse
+// index, next line; and control sequences in the exact forms the console
+// writes them: colours always from a reset ("0;..."), a cursor position as
+// row;column, the scrolling margins as top;bottom, the whole screen
+// cleared, a line erased, and cursor moves by a count.
+size_t ConsoleSequenceLength(std::string_view text) {
+  if (text.size() < 2) return 0;
+  if (std::string_view("78DME").find(text[1]) != std::string_view::npos) {
+    return 2;
+  }
+  if (text[1] != '[') return 0;
+  size_t end = 2;
+  while (end < text.size() &&
+         ((text[end] >= '0' && text[end] <= '9') || text[end] == ';')) {
+    ++end;
+  }
+  if (end == text.size()) return 0;
+  const std::string_view parameters = text.substr(2, end - 2);
+  const size_t separators =
+      std::count(parameters.begin(), parameters.end(), ';');
+  bool valid = false;
+  switch (text[end]) {
+    case 'm':
+      valid = parameters == "0" || parameters.starts_with("0;");
+      break;
+    case 'H':
+    case 'r':
+      valid =
+          parameters.empty() || (separators == 1 && parameters.front() != ';' &&
+                                 parameters.back() != ';');
+      break;
+    case 'J':
+      valid = parameters == "2";
+      break;
+    case 'K':
+      valid = parameters.size() <= 1 && separators == 0;
+      break;
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'G':
+    case 'd':
+      valid = separators == 0;
+      break;
+    default:
+      break;
+  }
+  return valid ? end + 1 : 0;
+}
+
 }  // namespace
 
 std::string CheckTerminalStream(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c == 0x1B) {
-      if (i + 1 < bytes.size() &&
-          (bytes[i + 1] == '7' || bytes[i + 1] == '8')) {
-        i += 2;
-        continue;
+      size_t length = ConsoleSequenceLength(bytes.substr(i));
+      if (length == 0) {
+        return Describe("an escape sequence the console does not send", bytes,
+                        i);
       }
-      size_t j = i + 2;
-      if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
-        while (j < bytes.size() &&
-               ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';')) {
-          ++j;
-        }
-        if (j < bytes.size() &&
-            std::string_view("HJmr").find(bytes[j]) != std::string_view::npos) {
-          i = j + 1;
-          continue;
-        }
-      }
-      return Describe("an escape sequence the console does not send", bytes, i);
+      i += length;
+      continue;
     }
     if (c == '\a' || c == '\r' || c == '\n') {
       ++i;
@@ -283,7 +324,8 @@ std::string RunAndCheck(const FuzzCase& c) {
 
   // A run may write the master list and a little more; far more means it
   // would never end.
-  BoundedFileSystem bounded(&files, 2 * want.list.size() + (1 << 20));
+  const size_t longest = std::max(want.list.size(), want.archived_list.size());
+  BoundedFileSystem bounded(&files, 2 * longest + (1 << 20));
   int status = -1;
   try {
     status = RunProgram({&bounded, &console, &process});

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/errno_map.h"
+#include "platform/fake_file_system.h"
+#include "support/e2e_support.h"
+#include "support/host_fixture.h"
+#include "support/whole_run.h"
+
+namespace oqlst {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+// Conferences 0 and 2 selected, two areas and one; each listing a line.
+HostFixture Host() {
+  HostFixture host;
+  host.Config("PACK", "HOST.CFG");
+  host.File("PACK", "");
+  host.HostConfig("HOST.CFG", "CONF");
+  host.Selection({"1", "0", "1"});
+  host.Conference(0, "SYSOPS", "AREAS0.DAT");
+  host.Conference(1, "UNWANTED", "AREAS1.DAT");
+  host.Conference(2, "PUBLIC", "AREAS2.DAT");
+  host.Area("AREAS0.DAT", "LIST1.TXT", "Uploads");
+  host.Area("AREAS0.DAT", "LIST2.TXT", "New files");
+  host.Area("AREAS2.DAT", "LIST3.TXT", "Games");
+  host.Listing("LIST1.TXT", "one\r\n");
+  host.Listing("LIST2.TXT", "two\r\n");
+  host.Listing("LIST3.TXT", "three\r\n");
+  return host;
+}
+
+const std::string kBanner =
+    "  OQLST 1.0  -  Master List builder for the file areas of your BBS";
+const std::string kAll = "one\r\ntwo\r\nthree\r\n";
+
+Rows Concat(Rows rows, const Rows& more) {
+  rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
+}
+
+// The screen's rows as far as each step of the run.
+const Rows kBeforeWindow = {kBanner, ""};
+const Rows kStage1 = Concat(kBeforeWindow, {"Stage 1 - Reading CONF.@@@"});
+const Rows kSysops = Concat(kStage1, {"", ConferenceRow("SYSOPS")});
+const std::string kList1Open = AreaRow("LIST1.TXT", "Uploads", "");
+const std::string kList1Done = AreaRow("LIST1.TXT", "Uploads", " done.");
+const std::string kList2Open = AreaRow("LIST2.TXT", "New files", "");
+const std::string kList2Done = AreaRow("LIST2.TXT", "New files", " done.");
+const std::string kList3Done = AreaRow("LIST3.TXT", "Games", " done.");
+const Rows kWalked = Concat(
+    kSysops, {kList1Done, kList2Done, "", ConferenceRow("PUBLIC"), kList3Done});
+const Rows kStage2 = Concat(kWalked, {"", "Stage 2 - Compres Master List"});
+
+std::function<void(FakeFileSystem&)> Fail(FileOp op, const char* path, int nth,
+                                          int error) {
+  return [=](FakeFileSystem& files) {
+    files.FailCall(op, path[0] == '\0' ? "" : std::string("/home/") + path, nth,
+                   error);
+  };
+}
+
+std::function<void(FakeFileSystem&)> OpenLimit(int handles) {
+  return [=](FakeFileSystem& files) { files.LimitOpenHandles(handles); };
+}
+
+struct Case {
+  const char* what;
+  std::function<void(FakeFileSystem&)> arm;
+  // The ending: the report on standard output (empty for none) and the
+  // exit status; the screen's rows, a message being the last.
+  std::string report;
+  int status;
+  Rows rows;
+  // Whether the 100 ms pause of a message was made.
+  bool paused;
+  // master.lst at the end (absent: not there), and what the archiver was
+  // given (absent: not started).
+  const char* list;
+  const char* archived;
+};
+
+TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
+  const char* const kNone = nullptr;
+  const Case
+      cases
+          [] =
+              {
+                  // Read errors, each kind of file and read.
+                  {"EIO on a line of MASTER.CFG",
+                   Fail(FileOp::kRead, "MASTER.CFG", 1, EIO),
+                   "Runtime error 161 at 0002:0010.\r\n", 161, kBeforeWindow,
+                   false, "", kNone},
+                  {"EIO on a line of the host configuration",
+                   Fail(FileOp::kRead, "HOST.CFG", 1, EIO),
+                   "Runtime error 161 at 0003:0010.\r\n", 161, kBeforeWindow,
+                   false, "", kNone},
+                  {"EIO on MASTER.DAT",
+                   Fail(FileOp::kRead, "MASTER.DAT", 1, EIO),
+                   "Runtime error 161 at 0002:0060.\r\n", 161, kStage1, false,
+                   "", kNone},
+                  {"EIO on line 1 of MASTER.CFG at stage 2",
+                   Fail(FileOp::kRead, "MASTER.CFG", 2, EIO),
+                   "Runtime error 161 at 0002:0040.\r\n", 161, kStage2, false,
+                   kAll.c_str(), kNone},
+                  {"EIO on a byte of a conference name",
+                   Fail(FileOp::kRead, "CONF.@@@", 1, EIO),
+                   "Runtime error 161 at 0003:0050.\r\n", 161,
+                   Concat(kStage1, {"", " Prosessing conference,"}), false, "",
+                   kNone},
+                  {"EIO seeking a conference name",
+                   Fail(FileOp::kSeek, "CONF.@@@", 1, EIO),
+                   "Runtime error 162 at 0003:0040.\r\n", 162, kStage1, false,
+                   "", kNone},
+                  // An area file's reads are not checked: a failure ends its
+                  // walk like
+                  // its end, and the run goes on.
+                  {"EIO on a byte of an area record",
+                   Fail(FileOp::kRead, "AREAS0.DAT", 1, EIO), "", 0,
+                   Concat(kSysops, {"", ConferenceRow("PUBLIC"), kList3Done, "",
+                                    "Stage 2 - Compres Master List"}),
+                   false, kNone, "three\r\n"},
+                  {"EIO on a listing block",
+                   Fail(FileOp::kRead, "LIST1.TXT", 1, EIO),
+                   "Runtime error 161 at 0004:0010.\r\n", 161,
+                   Concat(kSysops, {kList1Open}), false, "", kNone},
+                  // The master list.
+                  {"EIO writing master.lst",
+                   Fail(FileOp::kWrite, "master.lst", 1, EIO),
+                   "Runtime error 160 at 0004:0010.\r\n", 160,
+                   Concat(kSysops, {kList1Open}), false, "", kNone},
+                  {"full disk on master.lst",
+                   [](FakeFileSystem& files) {
+                     files.LimitFileSize("/home/master.lst", 5);
+                   },
+                   "Runtime error 101 at 0004:0010.\r\n", 101,
+                   Concat(kSysops, {kList1Done, kList2Open}), false, "one\r\n",
+                   kNone},
+                  {"ENOSPC on the second write of master.lst",
+                   Fail(FileOp::kWrite, "master.lst", 2, ENOSPC),
+                   "Runtime error 101 at 0004:0010.\r\n", 101,
+                   Concat(kSysops, {kList1Done, kList2Open}), false, "one\r\n",
+                   kNone},
+                  // Closes.
+                  {"close of a listing fails",
+                   Fail(FileOp::kClose, "LIST1.TXT", 1, EIO),
+                   "Runtime error 162 at 0004:0010.\r\n", 162,
+                   Concat(kSysops, {kList1Done}), false, "one\r\n", kNone},
+                  {"close of master.lst fails",
+                   Fail(FileOp::kClose, "master.lst", 1, EIO),
+                   "Runtime error 162 at 0001:0050.\r\n", 162, kWalked, false,
+                   kAll.c_str(), kNone},
+                  {"close of an area file fails",
+                   Fail(FileOp::kClose, "AREAS0.DAT", 1, EIO),
+                   "Runtime error 162 at 0003:0080.\r\n", 162,
+                   Concat(kSysops, {kList1Done, kList2Done}), false,
+                   "one\r\ntwo\r\n", kNone},
+                  // Too many open files, at each open in turn.
+                  {"too many open files: master.lst", OpenLimit(0),
+                   "Runtime error 004 at 0001:0020.\r\n", 4, kBeforeWindow,
+                   false, kNone, kNone},
+                  {"too many open files: MASTER.CFG", OpenLimit(1), "", 0,
+                   Concat(kBeforeWindow, {"ERROR: Cant find MASTER.CFG"}), true,
+                   "", kNone},
+                  {"too many open files: MASTER.DAT", OpenLimit(2), "", 0,
+                   Concat(kStage1, {"ERROR: Cant find MASTER.DAT"}), true, "",
+                   kNone},
+                  {"too many open files: an area file", OpenLimit(3), "", 0,
+                   Concat(kSysops, {"Error File Area file not found"}), false,
+                   "", kNone},
+                  {"too many open files: every listing", OpenLimit(4), "", 0,
+                   Concat(kSysops, {AreaRow("LIST1.TXT", "Uploads", "ERROR!"),
+                                    AreaRow("LIST2.TXT", "New files", "ERROR!"),
+                                    "", ConferenceRow("PUBLIC"),
+                                    AreaRow("LIST3.TXT", "Games", "ERROR!"), "",
+                                    "Stage 2 - Compres Master List"}),
+                   false, kNone, ""},
+                  // Access denied on each open.
+                  {"access denied: master.lst",
+                   Fail(FileOp::kCreate, "master.lst", 1, EACCES),
+                   "Runtime error 005 at 0001:0020.\r\n", 5, kBeforeWindow,
+                   false, kNone, kNone},
+                  {"access denied: MASTER.CFG",
+                   Fail(FileOp::kOpen, "MASTER.CFG", 1, EACCES), "", 0,
+                   Concat(kBeforeWindow, {"ERROR: Cant find MASTER.CFG"}), true,
+                   "", kNone},
+                  {"access denied: the host configuration",
+                   Fail(FileOp::kOpen, "HOST.CFG", 1, EACCES), "", 0,
+                   Concat(kBeforeWindow,
+                          {"ERROR: MASTER.CFG is incorect please correct!"}),
+                   true, "", kNone},
+                  {"access denied: the conference file",
+                   Fail(FileOp::kOpen, "CONF.@@@", 1, EACCES),
+                   "Runtime error 005 at 0003:0030.\r\n", 5, kStage1, false, "",
+                   kNone},
+                  {"access denied: MASTER.DAT",
+                   Fail(FileOp::kOpen, "MASTER.DAT", 1, EACCES), "", 0,
+                   Concat(kStage1, {"ERROR: Cant find MASTER.DAT"}), true, "",
+                   kNone},
+                  {"access denied: an area file",
+                   Fail(FileOp::kOpen, "AREAS2.DAT", 1, EACCES), "", 0,
+                   Concat(kSysops,
+                          {kList1Done, kList2Done, "", ConferenceRow("PUBLIC"),
+                           "Error File Area file not found"}),
+                   false, "one\r\ntwo\r\n", kNone},
+                  {"access denied: a listing",
+                   Fail(FileOp::kOpen, "LIST1.TXT", 1, EACCES), "", 0,
+                   Concat(kSysops,
+                          {AreaRow("LIST1.TXT", "Uploads", "ERROR!"),
+                           kList2Done, "", ConferenceRow("PUBLIC"),
+                           kList3Done, "", "Stage 2 - Compres Master List"}),
+                   false, kNone, "two\r\nthree\r\n"},
+                  {"access denied: MASTER.CFG at stage 2",
+                   Fail(FileOp::kOpen, "MASTER.CFG", 2, EACCES),
+                   "Runtime error 005 at 0002:0030.\r\n", 5, kStage2, false,
+                   kAll.c_str(), kNone},
+                  {"access denied: the archiver's file",
+                   Fail(FileOp::kOpen, "PACK", 1, EACCES), "", 0,
+                   Concat(kStage2,
+                          {"ERROR: MASTER.CFG is incorect please correct!"}),
+                   true, kAll.c_str(), kNone},
+                  // Stage 2's delete and the home directory.
+                  {"delete of master.lst fails",
+                   Fail(FileOp::kDelete, "master.lst", 1, EACCES),
+                   "Runtime error 005 at 0005:0020.\r\n", 5, kStage2, false,
+                   kAll.c_str(), kAll.c_str()},
+                  {"change to the home directory fails",
+                   [](FakeFileSystem& files) {
+                     files.FailCall(FileOp::kChangeDirectory, "/home", 1,
+                                    EACCES);
+                   },
+                   "Runtime error 005 at 0001:0010.\r\n", 5, kBeforeWindow,
+                   false, kNone, kNone},
+              };
+  for (const Case& c : cases) {
+    WholeRun run(Host(), c.arm);
+    EXPECT_EQ(run.process.standard_output(), c.report) << c.what;
+    EXPECT_EQ(run.status, c.status) << c.what;
+    EXPECT_EQ(run.LogRows(), c.rows) << c.what;
+    EXPECT_EQ(run.console_device.sleeps(),
+              c.paused ? std::vector<int>{100} : std::vector<int>{})
+        << c.what;
+    EXPECT_EQ(run.ListExists(), c.list != nullptr) << c.what;
+    if (c.list != nullptr) {
+      EXPECT_EQ(run.List(), c.list) << c.what;
+    }
+    EXPECT_EQ(run.archived, c.archived != nullptr) << c.what;
+    if (c.archived != nullptr) {
+      EXPECT_EQ(run.archived_list, c.archived) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace oqlst

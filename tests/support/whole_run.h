@@ -1,0 +1,50 @@
+#ifndef OQLST_TESTS_SUPPORT_WHOLE_RUN_H_
+#define OQLST_TESTS_SUPPORT_WHOLE_RUN_H_
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/fake_console_device.h"
+#include "platform/fake_file_system.h"
+#include "platform/fake_process.h"
+#include "run/run_sequence.h"
+#include "support/host_fixture.h"
+
+namespace oqlst {
+
+// The whole program run once on fakes: its own file is /home/OQLST, the
+// host is laid out below /home, `arm` may then set faults, and the
+// archiver succeeds, noting the master list it was given. Without a
+// terminal the log shows the screen row by row.
+struct WholeRun {
+  explicit WholeRun(const HostFixture& host,
+                    const std::function<void(FakeFileSystem&)>& arm = {},
+                    bool has_terminal = false) {
+    console_device.set_has_terminal(has_terminal);
+    host.WriteTo(file_system, "/home");
+    if (arm) arm(file_system);
+    process.set_program([this](const FakeProgramRun&) {
+      archived = true;
+      archived_list = file_system.Contents("/home/master.lst");
+    });
+    status = RunProgram({&file_system, &console_device, &process});
+  }
+
+  std::vector<std::string> LogRows() const {
+    return SplitLog(console_device.log());
+  }
+  bool ListExists() const { return file_system.Exists("/home/master.lst"); }
+  std::string List() const { return file_system.Contents("/home/master.lst"); }
+
+  FakeFileSystem file_system;
+  FakeConsoleDevice console_device;
+  FakeProcess process{&file_system};
+  bool archived = false;
+  std::string archived_list;
+  int status = -1;
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_TESTS_SUPPORT_WHOLE_RUN_H_
