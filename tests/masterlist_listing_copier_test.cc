@@ -37,14 +37,13 @@ struct CopierRun : FakeRun {
     std::vector<std::string> rows = LogRows();
     return rows.empty() ? "" : rows.back();
   }
-  int MasterListWrites() const {
-    int writes = 0;
+  int MasterListWrites() const { return Calls(FileOp::kWrite); }
+  int Calls(FileOp op) const {
+    int count = 0;
     for (const FakeFileCall& call : file_system.calls()) {
-      if (call.op == FileOp::kWrite && call.path == "/home/master.lst") {
-        ++writes;
-      }
+      if (call.op == op) ++count;
     }
-    return writes;
+    return count;
   }
 };
 
@@ -134,6 +133,87 @@ TEST(ListingCopierTest, FailuresEndTheRunAtTheCloseWithoutDone) {
     EXPECT_EQ(fake.LogRows(), std::vector<std::string>{"area -"}) << c.what;
     EXPECT_EQ(fake.MasterList(), listing.substr(0, c.kept)) << c.what;
   }
+}
+
+// Where the system copies a chunk itself, every outcome is the one that
+// reading and writing it gives; where it cannot, the chunk is read and
+// written after all.
+TEST(ListingCopierTest, ChunksCopiedByTheSystemGiveTheSameOutcomes) {
+  struct Case {
+    const char* what;
+    size_t size;
+    size_t disk_room;  // 0 for no limit
+    int failed_copy;   // the system copy that fails, 0 for none ...
+    int copy_error;    // ... with this error
+    bool read_fails;   // and the read after it fails with EIO too
+  };
+  const Case cases[] = {
+      {"empty listing", 0, 0, 0, 0, false},
+      {"one byte", 1, 0, 0, 0, false},
+      {"one whole chunk", 10000, 0, 0, 0, false},
+      {"two chunks and a bit", 25001, 0, 0, 0, false},
+      {"full disk in the second chunk", 25001, 15000, 0, 0, false},
+      {"full disk at once", 25001, 1, 0, 0, false},
+      {"copy refused in the second chunk", 25001, 0, 2, EXDEV, false},
+      {"read error in the second chunk", 25001, 0, 2, EIO, true},
+  };
+  struct Outcome {
+    std::vector<std::string> rows;
+    std::string master_list;
+    int error = 0;
+    int copies = 0;
+    int writes = 0;
+    bool operator==(const Outcome&) const = default;
+  };
+  auto run = [](const Case& c, bool system_copy) {
+    CopierRun fake("before|");
+    fake.file_system.AddFile("/home/LIST.TXT", AwkwardBytes(c.size));
+    if (c.disk_room != 0) {
+      fake.file_system.LimitFileSize("/home/master.lst", 7 + c.disk_room);
+    }
+    if (system_copy) {
+      fake.file_system.AllowCopyRange();
+      if (c.failed_copy != 0) {
+        fake.file_system.FailCall(FileOp::kCopy, "/home/LIST.TXT",
+                                  c.failed_copy, c.copy_error);
+      }
+      if (c.read_fails) {
+        fake.file_system.FailCall(FileOp::kRead, "/home/LIST.TXT", 1, EIO);
+      }
+    } else if (c.read_fails) {
+      fake.file_system.FailCall(FileOp::kRead, "/home/LIST.TXT", c.failed_copy,
+                                EIO);
+    }
+    fake.file_system.ClearCalls();
+    Outcome outcome;
+    fake.console.WriteText("area - ");
+    try {
+      AppendListing(fake.run, "LIST.TXT");
+    } catch (const RunTimeError& error) {
+      outcome.error = error.number;
+    }
+    fake.console.Finish();
+    outcome.rows = fake.LogRows();
+    outcome.master_list = fake.MasterList();
+    outcome.copies = fake.Calls(FileOp::kCopy);
+    outcome.writes = fake.MasterListWrites();
+    return outcome;
+  };
+  for (const Case& c : cases) {
+    Outcome read_and_write = run(c, false);
+    Outcome copied = run(c, true);
+    EXPECT_EQ(copied.rows, read_and_write.rows) << c.what;
+    EXPECT_EQ(copied.master_list, read_and_write.master_list) << c.what;
+    EXPECT_EQ(copied.error, read_and_write.error) << c.what;
+    EXPECT_EQ(read_and_write.copies, 0) << c.what;
+    EXPECT_GT(copied.copies, 0) << c.what;
+  }
+  // A listing that the system copies whole: one copy per chunk and one that
+  // finds the end, and nothing through the buffer.
+  Outcome copied = run(cases[3], true);
+  EXPECT_EQ(copied.copies, 4);
+  EXPECT_EQ(copied.writes, 0);
+  EXPECT_EQ(copied.error, 0);
 }
 
 }  // namespace

@@ -144,6 +144,38 @@ TEST(FakeFileSystemTest, FullDiskStoresWhatFitsAndReportsTheShortCount) {
   EXPECT_EQ(count, 0u);
 }
 
+TEST(FakeFileSystemTest, CopyRangeCopiesOnlyOnceAllowed) {
+  FakeFileSystem fs;
+  fs.AddFile("LIST.TXT", "0123456789");
+  fs.LimitFileSize("master.lst", 6);
+  FileHandle source, target;
+  ASSERT_EQ(fs.OpenForReading("LIST.TXT", &source), 0);
+  ASSERT_EQ(fs.CreateForWriting("master.lst", &target), 0);
+  size_t count = 99;
+  EXPECT_NE(fs.CopyRange(source, target, 4, &count), 0);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(fs.calls().size(), 2u);  // the refused copy is not logged
+
+  fs.AllowCopyRange();
+  EXPECT_EQ(fs.CopyRange(source, target, 4, &count), 0);
+  EXPECT_EQ(count, 4u);
+  fs.FailCall(FileOp::kCopy, "LIST.TXT", 1, EXDEV);
+  EXPECT_NE(fs.CopyRange(source, target, 4, &count), 0);
+  EXPECT_EQ(count, 0u);
+  // The disk holds two more bytes, then a copy fails.
+  EXPECT_EQ(fs.CopyRange(source, target, 4, &count), 0);
+  EXPECT_EQ(count, 2u);
+  EXPECT_NE(fs.CopyRange(source, target, 4, &count), 0);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(fs.Contents("master.lst"), "012345");
+  char rest[10];
+  ASSERT_EQ(fs.Read(source, rest, sizeof rest, &count), 0);
+  EXPECT_EQ(std::string(rest, count), "6789");
+  EXPECT_EQ(fs.CopyRange(source, target, 4, &count), 0);  // at the end
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(fs.calls().back(), (FakeFileCall{FileOp::kCopy, "/home/LIST.TXT"}));
+}
+
 TEST(FakeFileSystemTest, OpenHandleLimitAndCallLog) {
   FakeFileSystem fs;
   fs.AddFile("a", "");

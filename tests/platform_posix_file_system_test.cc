@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/posix_file_system.h"
@@ -154,6 +155,53 @@ TEST_F(PosixFileSystemTest, HandleThatIsNotOpenIsError6) {
   EXPECT_EQ(file_system_.Write(handle, "x", 1, &count), 6);
   EXPECT_EQ(file_system_.Seek(handle, 0), 6);
   EXPECT_EQ(file_system_.Close(handle), 6);
+}
+
+TEST_F(PosixFileSystemTest, CopyRangeMovesBothPositionsOrFailsCopyingNothing) {
+  Put("source", "0123456789");
+  FileHandle source = -1;
+  FileHandle target = -1;
+  ASSERT_EQ(file_system_.OpenForReading(Path("source").c_str(), &source), 0);
+  ASSERT_EQ(file_system_.CreateForWriting(Path("target").c_str(), &target), 0);
+  size_t count = 0;
+  ASSERT_EQ(file_system_.Write(target, "ab", 2, &count), 0);
+  ASSERT_EQ(file_system_.Seek(source, 2), 0);
+  EXPECT_EQ(file_system_.CopyRange(source, target, 5, &count), 0);
+  EXPECT_EQ(count, 5u);
+  EXPECT_EQ(file_system_.CopyRange(source, target, 100, &count), 0);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(file_system_.CopyRange(source, target, 100, &count), 0);
+  EXPECT_EQ(count, 0u);
+  ASSERT_EQ(file_system_.Write(target, "!", 1, &count), 0);
+  ASSERT_EQ(file_system_.Close(target), 0);
+  EXPECT_EQ(ReadAll(source), "");
+  ASSERT_EQ(file_system_.Close(source), 0);
+  std::ifstream copied(Path("target"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}),
+            "ab23456789!");
+
+  // Neither a pipe nor a device can be copied from or to; nothing moves.
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  ASSERT_EQ(write(pipe_ends[1], "xyz", 3), 3);
+  close(pipe_ends[1]);
+  ASSERT_EQ(file_system_.CreateForWriting(Path("target").c_str(), &target), 0);
+  count = 99;
+  EXPECT_NE(file_system_.CopyRange(pipe_ends[0], target, 3, &count), 0);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(ReadAll(pipe_ends[0]), "xyz");
+  close(pipe_ends[0]);
+  ASSERT_EQ(file_system_.Close(target), 0);
+
+  FileHandle full = -1;
+  ASSERT_EQ(file_system_.OpenForReading(Path("source").c_str(), &source), 0);
+  ASSERT_EQ(file_system_.CreateForWriting("/dev/full", &full), 0);
+  count = 99;
+  EXPECT_NE(file_system_.CopyRange(source, full, 3, &count), 0);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(ReadAll(source), "0123456789");
+  EXPECT_EQ(file_system_.Close(full), 0);
+  EXPECT_EQ(file_system_.Close(source), 0);
 }
 
 TEST_F(PosixFileSystemTest, OpenedForReadingOnlyCannotBeWritten) {

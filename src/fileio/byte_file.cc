@@ -21,6 +21,7 @@ void ByteFile::OpenNamed(std::string_view name, bool create) {
   }
   position_ = 0;
   system_position_ = 0;
+  system_copy_ = true;
   DropBuffer();
 
   FileName file_name(name);
@@ -161,6 +162,38 @@ size_t ByteFile::WriteBlock(const void* buffer, size_t size) {
   DropBuffer();
   if (count < size) layer_->Fail(kErrorShortWrite);
   return count;
+}
+
+bool ByteFile::AtSystemPosition() const {
+  return open_ && system_position_ == position_ && buffer_size_ == 0;
+}
+
+size_t ByteFile::CopyBlockFrom(ByteFile* source, void* buffer, size_t size,
+                               size_t* read) {
+  if (source->system_copy_ && size > 0 && source->AtSystemPosition() &&
+      AtSystemPosition()) {
+    size_t count = 0;
+    layer_->BeforeBlockingCall();
+    int error = layer_->file_system()->CopyRange(source->handle_, handle_, size,
+                                                 &count);
+    // Nothing at the very start is told by a read: some files that the
+    // system cannot copy from report themselves empty.
+    if (error == 0 && (count > 0 || source->position_ > 0)) {
+      source->position_ += static_cast<int64_t>(count);
+      source->system_position_ = source->position_;
+      source->DropBuffer();
+      position_ += static_cast<int64_t>(count);
+      system_position_ = position_;
+      DropBuffer();
+      *read = count;
+      return count;
+    }
+    // A failed copy moved nothing; reading and writing the same bytes
+    // gives the outcome, a full disk or a fault included.
+    source->system_copy_ = false;
+  }
+  *read = source->ReadBlock(buffer, size);
+  return WriteBlock(buffer, *read);
 }
 
 void ByteFile::Close() {

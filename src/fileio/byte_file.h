@@ -43,6 +43,14 @@ class ByteFile {
   // full disk) is a failure with error 101. A size of 0 writes nothing and
   // does not touch the file. Not open: 103.
   size_t WriteBlock(const void* buffer, size_t size);
+  // Moves up to `size` bytes from `source`, at its position, to this file
+  // with the same outcome as source->ReadBlock(buffer, size) followed by
+  // WriteBlock(buffer, that count): *read is the count taken from the
+  // source and the result the count stored, with the same failures and
+  // error numbers. The system copies the bytes itself where it can;
+  // `buffer` (at least `size` bytes) carries them where it cannot.
+  size_t CopyBlockFrom(ByteFile* source, void* buffer, size_t size,
+                       size_t* read);
   // Closes the file; not open: 103. The file is closed even when the
   // system reports a failure.
   void Close();
@@ -57,6 +65,9 @@ class ByteFile {
   // (and the error set) on a failure.
   bool SyncSystemPosition();
   void DropBuffer();
+  // True when the system's position is the file's and nothing is buffered
+  // there.
+  bool AtSystemPosition() const;
 
   FileLayer* layer_;
   bool open_ = false;
@@ -67,6 +78,9 @@ class ByteFile {
   // buffer_[0, buffer_size_) holds the bytes from buffer_start_ on.
   int64_t buffer_start_ = 0;
   size_t buffer_size_ = 0;
+  // Cleared once the system could not copy from this file to another:
+  // CopyBlockFrom then reads and writes until the file is opened again.
+  bool system_copy_ = true;
   uint8_t buffer_[kBufferSize];
 };
 

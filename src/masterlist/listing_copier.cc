@@ -18,13 +18,15 @@ void AppendListing(RunState& run, std::string_view name) {
     return;
   }
 
-  // A failed read gives 0 and a failed or short write fewer bytes than
-  // given; either ends the copy with the failure left pending, so the line
-  // below is dropped and the close reports it.
+  // Each chunk is read and then written; the system may move it without
+  // the buffer. A failed read gives 0 and a failed or short write fewer
+  // bytes than given; either ends the copy with the failure left pending,
+  // so the line below is dropped and the close reports it.
   uint8_t buffer[kCopyChunkSize];
   for (;;) {
-    size_t read = listing.ReadBlock(buffer, kCopyChunkSize);
-    size_t written = run.master_list.WriteBlock(buffer, read);
+    size_t read = 0;
+    size_t written =
+        run.master_list.CopyBlockFrom(&listing, buffer, kCopyChunkSize, &read);
     if (read == 0 || written != read) break;
   }
   console.WriteText(" done.");

@@ -14,6 +14,8 @@ enum class FileOp {
   kClose,
   kDelete,
   kChangeDirectory,
+  // A copy from one open file to another inside the system.
+  kCopy,
 };
 
 // Maps a Linux errno to the file layer's error number:

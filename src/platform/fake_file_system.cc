@@ -159,17 +159,52 @@ int FakeFileSystem::Write(FileHandle handle, const void* buffer, size_t size,
   }
   Handle& open = it->second;
   if (read_only_.count(open.path) != 0) return 5;
-  auto limit = size_limits_.find(open.path);
-  uint64_t room = UINT64_MAX;
-  if (limit != size_limits_.end()) {
-    room = open.position >= limit->second ? 0 : limit->second - open.position;
-  }
-  size_t n = std::min<uint64_t>(size, room);
+  size_t n = std::min<uint64_t>(size, RoomAt(open));
   if (n == 0) return 0;
   std::string& bytes = *open.bytes;
   if (bytes.size() < open.position + n) bytes.resize(open.position + n, '\0');
   std::memcpy(bytes.data() + open.position, buffer, n);
   open.position += n;
+  *count = n;
+  return 0;
+}
+
+uint64_t FakeFileSystem::RoomAt(const Handle& open) const {
+  auto limit = size_limits_.find(open.path);
+  if (limit == size_limits_.end()) return UINT64_MAX;
+  return open.position >= limit->second ? 0 : limit->second - open.position;
+}
+
+int FakeFileSystem::CopyRange(FileHandle from, FileHandle to, size_t size,
+                              size_t* count) {
+  *count = 0;
+  if (!copy_range_allowed_) return FileErrorFromErrno(ENOSYS, FileOp::kCopy);
+  int error = 0;
+  if (Call(FileOp::kCopy, PathOf(from), &error)) {
+    return FileErrorFromErrno(error, FileOp::kCopy);
+  }
+  auto in = handles_.find(from);
+  auto out = handles_.find(to);
+  if (in == handles_.end() || out == handles_.end() || in->second.writable ||
+      !out->second.writable) {
+    return FileErrorFromErrno(EBADF, FileOp::kCopy);
+  }
+  Handle& source = in->second;
+  Handle& target = out->second;
+  if (read_only_.count(target.path) != 0) return 5;
+  const std::string& bytes = *source.bytes;
+  if (source.position >= bytes.size()) return 0;
+  size_t n = std::min<uint64_t>(size, bytes.size() - source.position);
+  n = std::min<uint64_t>(n, RoomAt(target));
+  if (n == 0) return FileErrorFromErrno(ENOSPC, FileOp::kCopy);
+  const std::string chunk = bytes.substr(source.position, n);
+  std::string& stored = *target.bytes;
+  if (stored.size() < target.position + n) {
+    stored.resize(target.position + n, '\0');
+  }
+  std::memcpy(stored.data() + target.position, chunk.data(), n);
+  source.position += n;
+  target.position += n;
   *count = n;
   return 0;
 }

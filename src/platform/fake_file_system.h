@@ -50,6 +50,13 @@ class FakeFileSystem : public FileSystem {
   int Close(FileHandle handle) override;
   int Delete(const char* name) override;
   int ChangeDirectory(const char* path) override;
+  // Fails with ENOSYS, and is not logged, until AllowCopyRange: like a
+  // system that cannot copy between files. Then it is logged as a kCopy on
+  // the path of `from`, FailCall can make it fail, it copies as a Read and
+  // a Write would, and on a full disk it copies what fits, failing with
+  // ENOSPC when nothing does.
+  int CopyRange(FileHandle from, FileHandle to, size_t size,
+                size_t* count) override;
 
   // Creates or replaces the file, and every directory above it.
   void AddFile(std::string_view path, std::string_view bytes);
@@ -76,6 +83,8 @@ class FakeFileSystem : public FileSystem {
   void LimitFileSize(std::string_view path, size_t limit);
   // Opens and creates fail with 4 while `limit` handles are open.
   void LimitOpenHandles(int limit);
+  // From now on CopyRange copies.
+  void AllowCopyRange() { copy_range_allowed_ = true; }
   // Called with every call, after it is logged and before it works.
   void SetCallObserver(std::function<void(const FakeFileCall&)> observer);
 
@@ -109,6 +118,8 @@ class FakeFileSystem : public FileSystem {
   // 2 or 3 for a name that is neither a file nor a directory.
   int MissingError(const std::string& path) const;
   int OpenHandle(const std::string& path, bool writable, FileHandle* handle);
+  // How many bytes a write at the handle's position may still store.
+  uint64_t RoomAt(const Handle& open) const;
 
   std::map<std::string, std::shared_ptr<std::string>> files_;
   std::set<std::string> directories_;
@@ -120,6 +131,7 @@ class FakeFileSystem : public FileSystem {
   std::function<void(const FakeFileCall&)> observer_;
   std::string current_directory_;
   int handle_limit_ = -1;
+  bool copy_range_allowed_ = false;
 };
 
 }  // namespace oqlst

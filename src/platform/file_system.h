@@ -37,6 +37,15 @@ class FileSystem {
   virtual int Delete(const char* name) = 0;
   // A missing directory is error 3.
   virtual int ChangeDirectory(const char* path) = 0;
+  // Copies up to `size` bytes from `from` to `to` inside the system, each
+  // file at its own position and both positions moving on; *count is how
+  // many, 0 at the end of `from`. A failure copies nothing. It also stands
+  // for files that the system cannot copy between (a pipe, a device,
+  // another file system): the caller then moves the bytes through Read and
+  // Write, which tell what is really wrong. A full disk is a failure here.
+  // The default cannot copy at all.
+  virtual int CopyRange(FileHandle from, FileHandle to, size_t size,
+                        size_t* count);
 };
 
 }  // namespace oqlst

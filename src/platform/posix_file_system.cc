@@ -155,4 +155,16 @@ int PosixFileSystem::ChangeDirectory(const char* path) {
   return 0;
 }
 
+int PosixFileSystem::CopyRange(FileHandle from, FileHandle to, size_t size,
+                               size_t* count) {
+  *count = 0;
+  ssize_t n;
+  do {
+    n = copy_file_range(from, nullptr, to, nullptr, size, 0);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return FileErrorFromErrno(errno, FileOp::kCopy);
+  *count = static_cast<size_t>(n);
+  return 0;
+}
+
 }  // namespace oqlst

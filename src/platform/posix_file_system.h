@@ -26,6 +26,10 @@ class PosixFileSystem : public FileSystem {
   int Close(FileHandle handle) override;
   int Delete(const char* name) override;
   int ChangeDirectory(const char* path) override;
+  // copy_file_range, which the kernel may do without a copy through the
+  // program's memory.
+  int CopyRange(FileHandle from, FileHandle to, size_t size,
+                size_t* count) override;
 
  private:
   // A file open for writing, known by its device and inode so that no
