@@ -1,0 +1,49 @@
+#ifndef OQLST_TESTS_SUPPORT_SIGNAL_SUPPORT_H_
+#define OQLST_TESTS_SUPPORT_SIGNAL_SUPPORT_H_
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace oqlst {
+
+// Helpers for tests that signal a running program or close its terminal.
+
+// The process whose program file is `path`, waiting up to `limit` for it
+// to appear; -1 when none did.
+pid_t FindProcessOf(const std::string& path,
+                    std::chrono::milliseconds limit = std::chrono::seconds(10));
+// The tmux server socket of the pane a process runs in (from its TMUX
+// variable); empty when it has none.
+std::string TmuxSocketOf(pid_t pid);
+// Runs one tmux client command on `socket`; true when it succeeded.
+bool TmuxCommand(const std::string& socket,
+                 const std::vector<std::string>& args);
+// Opens the FIFO for writing once a reader has it open (the program,
+// blocked on it), waiting up to `limit`; the descriptor, -1 on time-out.
+int OpenFifoWhenRead(const std::string& path, std::chrono::milliseconds limit =
+                                                  std::chrono::seconds(10));
+// Waits up to `limit` for the process to be gone; false if it is not.
+bool WaitForExit(pid_t pid,
+                 std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// A program started in the background, in a session of its own (no
+// controlling terminal), standard input from /dev/null.
+struct BackgroundChild {
+  pid_t pid = -1;
+  // Waits for it, at most `limit`: the exit status, 128 + the signal that
+  // ended it, or -1 when it had to be killed.
+  int Wait(std::chrono::milliseconds limit = std::chrono::seconds(20));
+};
+// Starts `argv` in `directory` with standard output to the file
+// `standard_output` and standard error to the descriptor `error_fd`.
+BackgroundChild StartInBackground(const std::vector<std::string>& argv,
+                                  const std::string& directory,
+                                  const std::string& standard_output,
+                                  int error_fd);
+
+}  // namespace oqlst
+
+#endif  // OQLST_TESTS_SUPPORT_SIGNAL_SUPPORT_H_
