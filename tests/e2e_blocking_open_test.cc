@@ -1,0 +1,75 @@
+// A listing whose open waits (a named pipe with no writer yet): the area's
+// line must already be on the terminal while the program waits in the
+// open, not only once the open has returned.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "support/e2e_support.h"
+#include "support/host_fixture.h"
+#include "support/tmux_session.h"
+
+namespace oqlst {
+namespace {
+
+TEST(BlockingOpenTest, AreaLineIsShownWhileItsListingOpenWaits) {
+  ScratchDirectory home;
+  InstallProgram(home / "OQLST");
+  WriteFile(home / "keep.sh", "#!/bin/sh\ncp master.lst kept.lst\n", 0755);
+  HostFixture host;
+  host.Config(home / "keep.sh", "host/HOST.CFG");
+  host.HostConfig("host/HOST.CFG", "host/CONF");
+  host.Selection({"1"});
+  host.Conference(0, "PIPES", "host/AREAS");
+  host.Area("host/AREAS", "host/BEFORE.LST", "Before the pipe");
+  host.Area("host/AREAS", "host/PIPE.LST", "Pipe listing");
+  host.Area("host/AREAS", "host/AFTER.LST", "After the pipe");
+  host.Listing("host/BEFORE.LST", "before\r\n");
+  host.Listing("host/AFTER.LST", "after\r\n");
+  host.WriteTo(home.path());
+  ASSERT_EQ(mkfifo((home / "host/PIPE.LST").c_str(), 0644), 0);
+
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start({home / "OQLST"}, home.path()));
+  const std::string waiting_row = AreaRow("host/PIPE.LST", "Pipe listing", "");
+  ASSERT_TRUE(tmux.WaitForText(waiting_row)) << Joined(tmux.Rows());
+
+  // No writer has opened the pipe, so the program is still in its open:
+  // the row is whole, the area before it is done, nothing after it shows.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::vector<std::string> rows = tmux.Rows();
+  EXPECT_EQ(tmux.exit_status(), -1);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), waiting_row), rows.end())
+      << Joined(rows);
+  EXPECT_NE(std::find(rows.begin(), rows.end(),
+                      AreaRow("host/BEFORE.LST", "Before the pipe", " done.")),
+            rows.end())
+      << Joined(rows);
+  EXPECT_EQ(Joined(rows).find("After the pipe"), std::string::npos)
+      << Joined(rows);
+
+  // Let the open return: the pipe's bytes go into the master list and the
+  // run goes on to its end.
+  int pipe_end = open((home / "host/PIPE.LST").c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(pipe_end, 0);
+  const std::string_view piped = "from the pipe\r\n";
+  EXPECT_EQ(write(pipe_end, piped.data(), piped.size()),
+            static_cast<ssize_t>(piped.size()));
+  close(pipe_end);
+  ASSERT_TRUE(tmux.WaitForEnd()) << Joined(tmux.Rows());
+  EXPECT_EQ(tmux.exit_status(), 0);
+  EXPECT_EQ(ReadFile(home / "kept.lst"),
+            "before\r\nfrom the pipe\r\nafter\r\n");
+}
+
+}  // namespace
+}  // namespace oqlst
