@@ -387,10 +387,10 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
           listing = "L3";
           break;
         case 4:
-          listing = WithNul("L2", in.Bytes(27));
+          listing = WithNul("L2", ShownField(in, 27, c.plain_fields));
           break;
         case 5:
-          listing = WithNul("", in.Bytes(4));
+          listing = WithNul("", ShownField(in, 4, c.plain_fields));
           break;
         case 6:
           listing = "NOLIST";
