@@ -17,12 +17,21 @@ TEST(RunFuzzSeedsTest, EverySeedKeepsTheInvariants) {
   ASSERT_GE(seeds.size(), 8u);
   bool copied = false;
   for (size_t i = 0; i < seeds.size(); ++i) {
-    const FuzzCase c = DecodeFuzzCase(
+    FuzzCase c = DecodeFuzzCase(
         reinterpret_cast<const uint8_t*>(seeds[i].data()), seeds[i].size());
     EXPECT_EQ(RunAndCheck(c), "") << "seed " << i;
     for (AreaEnding ending : PredictRun(c).areas) {
       copied |= ending == AreaEnding::kDone;
     }
+    // Again with the listings copied by the file system itself; the
+    // copier's chunked faults then no longer fall where the rules say.
+    c.copy_range = !c.copy_range;
+    for (FuzzFault& fault : c.faults) {
+      if (fault.op == FileOp::kRead || fault.op == FileOp::kWrite) {
+        fault.predictable = false;
+      }
+    }
+    EXPECT_EQ(RunAndCheck(c), "") << "seed " << i << ", copy turned over";
   }
   EXPECT_TRUE(copied) << "no seed copies a listing";
 }

@@ -56,8 +56,9 @@ enum Decision : size_t {
   kFaultCount = kListingPatterns + 4,
   kFaults = kFaultCount + 1,  // 3 faults of 5 bytes
   kListLimit = kFaults + 15,  // 1 word
+  kPlatform = kListLimit + 2,
 };
-static_assert(kListLimit + 2 <= ByteSource::kHeaderSize);
+static_assert(kPlatform + 1 <= ByteSource::kHeaderSize);
 
 std::string Home(std::string_view name) {
   return std::string(kHome) + "/" + std::string(name);
@@ -443,6 +444,8 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
   c.files[Home(kHostileListing)] = "hostile name\r\n";
   c.files[Home(kHostilePlainListing)] = "hostile plain name\r\n";
 
+  c.copy_range = (in.At(kPlatform) & 1) != 0;
+
   // Failures.
   const std::string master_list = Home("master.lst");
   const int faults = in.At(kFaultCount) % 4;
@@ -454,12 +457,14 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
     const std::string listing = Home("L" + std::to_string(target % 4));
     const std::string area = Home("A" + std::to_string(target % 4));
     switch (kind % 12) {
+      // Where the system copies, the copier's reads and writes are not
+      // made in chunks the rules can count.
       case 0:
-        c.faults.push_back({FileOp::kRead, listing, nth, EIO, true});
+        c.faults.push_back({FileOp::kRead, listing, nth, EIO, !c.copy_range});
         break;
       case 1:
         c.faults.push_back({FileOp::kWrite, master_list, nth,
-                            (target & 1) ? ENOSPC : EIO, true});
+                            (target & 1) ? ENOSPC : EIO, !c.copy_range});
         break;
       case 2:
         c.master_list_limit = in.WordAt(kListLimit);

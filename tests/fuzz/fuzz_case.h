@@ -54,6 +54,9 @@ struct FuzzCase {
   int64_t master_list_limit = -1;
   // Opens fail with error 4 while this many files are open; -1: no limit.
   int open_handle_limit = -1;
+  // The file system copies listings itself (FakeFileSystem::AllowCopyRange)
+  // instead of the copier reading and writing them.
+  bool copy_range = false;
 };
 
 // The home directory; the program's own file is kHome + "/OQLST".

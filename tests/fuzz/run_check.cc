@@ -50,6 +50,12 @@ class BoundedFileSystem : public FileSystem {
   int ChangeDirectory(const char* path) override {
     return inner_->ChangeDirectory(path);
   }
+  int CopyRange(FileHandle from, FileHandle to, size_t size,
+                size_t* count) override {
+    written_ += size;
+    if (written_ > limit_) throw Runaway{};
+    return inner_->CopyRange(from, to, size, count);
+  }
 
  private:
   FakeFileSystem* inner_;
@@ -309,6 +315,7 @@ std::string RunAndCheck(const FuzzCase& c) {
     files.LimitFileSize(master_list, static_cast<size_t>(c.master_list_limit));
   }
   if (c.open_handle_limit >= 0) files.LimitOpenHandles(c.open_handle_limit);
+  if (c.copy_range) files.AllowCopyRange();
 
   FakeConsoleDevice console;
   console.set_has_terminal(c.has_terminal);
