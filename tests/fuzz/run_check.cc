@@ -50,11 +50,13 @@ class BoundedFileSystem : public FileSystem {
   int ChangeDirectory(const char* path) override {
     return inner_->ChangeDirectory(path);
   }
+  // A copy asks for a whole chunk; what it moved is what counts.
   int CopyRange(FileHandle from, FileHandle to, size_t size,
                 size_t* count) override {
-    written_ += size;
+    int error = inner_->CopyRange(from, to, size, count);
+    written_ += *count;
     if (written_ > limit_) throw Runaway{};
-    return inner_->CopyRange(from, to, size, count);
+    return error;
   }
 
  private:
