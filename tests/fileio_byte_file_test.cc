@@ -48,6 +48,22 @@ TEST_F(ByteFileTest, ReadByteAtTheEndKeepsTheLastByte) {
   EXPECT_EQ(last_byte, 'y');
   EXPECT_EQ(layer_.ExamineError(), 100);
   EXPECT_EQ(layer_.ExamineError(), 0);
+
+  // Reading on at the end fails the same without asking the system again,
+  // until the file has moved elsewhere.
+  file_system_.ClearCalls();
+  for (int i = 0; i < 30; ++i) {
+    file_.ReadByte(&last_byte);
+    EXPECT_EQ(layer_.ExamineError(), 100);
+  }
+  EXPECT_TRUE(Ops().empty());
+  file_.Seek(1);
+  file_.ReadByte(&last_byte);
+  EXPECT_EQ(last_byte, 'y');
+  file_.ReadByte(&last_byte);
+  EXPECT_EQ(layer_.ExamineError(), 100);
+  EXPECT_EQ(Ops(),
+            (std::vector<FileOp>{FileOp::kSeek, FileOp::kRead, FileOp::kRead}));
 }
 
 TEST_F(ByteFileTest, SeekBeyondTheEndSucceedsAndTheReadFindsNothing) {

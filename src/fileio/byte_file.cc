@@ -44,6 +44,7 @@ void ByteFile::OpenNamed(std::string_view name, bool create) {
 void ByteFile::DropBuffer() {
   buffer_start_ = position_;
   buffer_size_ = 0;
+  end_seen_ = false;
 }
 
 bool ByteFile::SyncSystemPosition() {
@@ -85,6 +86,11 @@ void ByteFile::ReadByte(uint8_t* last_byte) {
   }
   if (position_ < buffer_start_ ||
       position_ >= buffer_start_ + static_cast<int64_t>(buffer_size_)) {
+    if (end_seen_ && position_ == buffer_start_) {
+      // The system has just found nothing here; it is not asked again.
+      layer_->Fail(kErrorEndOfFile);
+      return;
+    }
     DropBuffer();
     if (!SyncSystemPosition()) return;
     size_t count = 0;
@@ -98,6 +104,7 @@ void ByteFile::ReadByte(uint8_t* last_byte) {
     buffer_size_ = count;
     system_position_ += static_cast<int64_t>(count);
     if (count == 0) {
+      end_seen_ = true;
       layer_->Fail(kErrorEndOfFile);
       return;
     }

@@ -15,7 +15,8 @@ namespace oqlst {
 // file layer; nothing here ever stops the run.
 //
 // One-byte reads are served from a buffer of the file, and a seek that
-// stays inside what is buffered makes no system call.
+// stays inside what is buffered makes no system call; nor does a one-byte
+// read at an end of the file that the last read found.
 class ByteFile {
  public:
   static constexpr size_t kBufferSize = 4096;
@@ -78,6 +79,9 @@ class ByteFile {
   // buffer_[0, buffer_size_) holds the bytes from buffer_start_ on.
   int64_t buffer_start_ = 0;
   size_t buffer_size_ = 0;
+  // A read found the end of the file at buffer_start_ (the buffer then
+  // holds nothing): one-byte reads there fail without asking again.
+  bool end_seen_ = false;
   // Cleared once the system could not copy from this file to another:
   // CopyBlockFrom then reads and writes until the file is opened again.
   bool system_copy_ = true;
