@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "fileio/error_numbers.h"
-#include "fileio/file_name.h"
 
 namespace oqlst {
 
@@ -12,10 +11,9 @@ void ByteFile::Open(std::string_view name) { OpenNamed(name, false); }
 void ByteFile::Create(std::string_view name) { OpenNamed(name, true); }
 
 void ByteFile::OpenNamed(std::string_view name, bool create) {
-  FileSystem* system = layer_->file_system();
   if (open_) {
     // Reopening drops the old file quietly.
-    system->Close(handle_);
+    layer_->file_system()->Close(handle_);
     open_ = false;
     handle_ = -1;
   }
@@ -23,22 +21,7 @@ void ByteFile::OpenNamed(std::string_view name, bool create) {
   system_position_ = 0;
   system_copy_ = true;
   DropBuffer();
-
-  FileName file_name(name);
-  if (file_name.empty()) {
-    layer_->Fail(kErrorFileNotFound);
-    return;
-  }
-  FileHandle handle = -1;
-  layer_->BeforeBlockingCall();
-  int error = create ? system->CreateForWriting(file_name.c_str(), &handle)
-                     : system->OpenForReading(file_name.c_str(), &handle);
-  if (error != 0) {
-    layer_->Fail(error);
-    return;
-  }
-  handle_ = handle;
-  open_ = true;
+  open_ = layer_->OpenFile(name, create, &handle_);
 }
 
 void ByteFile::DropBuffer() {
@@ -208,13 +191,12 @@ void ByteFile::Close() {
     layer_->Fail(kErrorNotOpen);
     return;
   }
-  int error = layer_->file_system()->Close(handle_);
+  layer_->CloseFile(handle_);
   open_ = false;
   handle_ = -1;
   position_ = 0;
   system_position_ = 0;
   DropBuffer();
-  layer_->Fail(error);
 }
 
 }  // namespace oqlst

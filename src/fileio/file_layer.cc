@@ -35,6 +35,20 @@ void FileLayer::ChangeDirectory(std::string_view path) {
   Fail(file_system_->ChangeDirectory(text));
 }
 
+bool FileLayer::OpenFile(std::string_view name, bool create,
+                         FileHandle* handle) {
+  FileName file_name(name);
+  if (file_name.empty()) {
+    Fail(kErrorFileNotFound);
+    return false;
+  }
+  BeforeBlockingCall();
+  int error = create ? file_system_->CreateForWriting(file_name.c_str(), handle)
+                     : file_system_->OpenForReading(file_name.c_str(), handle);
+  Fail(error);
+  return error == 0;
+}
+
 void FileLayer::DeleteFile(std::string_view name) {
   FileName file_name(name);
   if (file_name.empty()) {

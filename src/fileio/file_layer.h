@@ -30,6 +30,12 @@ class FileLayer {
   void ChangeDirectory(std::string_view path);
   // Deletes the named file (the name is taken as FileName takes it).
   void DeleteFile(std::string_view name);
+  // Opens the named file for reading, or creates it for writing when
+  // `create`; the name is taken as FileName takes it and an empty one fails
+  // with error 2. Returns whether *handle was opened; a failure is pending.
+  bool OpenFile(std::string_view name, bool create, FileHandle* handle);
+  // Closes `handle`; a failure is pending, the handle is gone either way.
+  void CloseFile(FileHandle handle) { Fail(file_system_->Close(handle)); }
   // Returns the pending error and clears it.
   int ExamineError() { return error_.Examine(); }
 

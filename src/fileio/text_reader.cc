@@ -1,7 +1,6 @@
 #include "fileio/text_reader.h"
 
 #include "fileio/error_numbers.h"
-#include "fileio/file_name.h"
 
 namespace oqlst {
 
@@ -13,30 +12,15 @@ constexpr uint8_t kLf = 10;
 }  // namespace
 
 void TextReader::Open(std::string_view name) {
-  FileSystem* system = layer_->file_system();
   if (open_) {
     // Reopening drops the old file quietly.
-    system->Close(handle_);
+    layer_->file_system()->Close(handle_);
     open_ = false;
     handle_ = -1;
   }
   next_ = 0;
   size_ = 0;
-
-  FileName file_name(name);
-  if (file_name.empty()) {
-    layer_->Fail(kErrorFileNotFound);
-    return;
-  }
-  FileHandle handle = -1;
-  layer_->BeforeBlockingCall();
-  int error = system->OpenForReading(file_name.c_str(), &handle);
-  if (error != 0) {
-    layer_->Fail(error);
-    return;
-  }
-  handle_ = handle;
-  open_ = true;
+  open_ = layer_->OpenFile(name, /*create=*/false, &handle_);
 }
 
 bool TextReader::Fill() {
@@ -91,12 +75,11 @@ void TextReader::Close() {
     layer_->Fail(kErrorNotOpen);
     return;
   }
-  int error = layer_->file_system()->Close(handle_);
+  layer_->CloseFile(handle_);
   open_ = false;
   handle_ = -1;
   next_ = 0;
   size_ = 0;
-  layer_->Fail(error);
 }
 
 }  // namespace oqlst
