@@ -10,37 +10,12 @@
 #include "platform/fake_process.h"
 #include "run/run_sequence.h"
 #include "support/host_fixture.h"
+#include "support/whole_run.h"
 
 namespace oqlst {
 namespace {
 
 using Rows = std::vector<std::string>;
-
-// The whole program on fakes: its own file is /home/OQLST, there is no
-// terminal (so the log shows the screen row by row), and the archiver
-// "PACK" succeeds, noting the master list it was given.
-struct WholeRun {
-  explicit WholeRun(const HostFixture& host,
-                    std::function<void(FakeFileSystem&)> arm = {}) {
-    console_device.set_has_terminal(false);
-    host.WriteTo(file_system, "/home");
-    if (arm) arm(file_system);
-    process.set_program([this](const FakeProgramRun&) {
-      archived = true;
-      archived_list = file_system.Contents("/home/master.lst");
-    });
-    status = RunProgram({&file_system, &console_device, &process});
-  }
-
-  Rows LogRows() const { return SplitLog(console_device.log()); }
-
-  FakeFileSystem file_system;
-  FakeConsoleDevice console_device;
-  FakeProcess process{&file_system};
-  bool archived = false;
-  std::string archived_list;
-  int status = -1;
-};
 
 constexpr char kBannerRow[] =
     "  OQLST 1.0  -  Master List builder for the file areas of your BBS";
