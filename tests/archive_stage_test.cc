@@ -115,12 +115,19 @@ TEST(ArchiveStageTest, AFailedArchiverIsReportedAndTheListKept) {
   struct Case {
     const char* what;
     ProgramOutcome outcome;
+    const char* detail;
   };
   const Case cases[] = {
-      {"not started", {false, false, 0, 0}},
-      {"ended by a signal", {true, false, 0, 2}},
-      {"exit status 1", {true, true, 1, 0}},
-      {"exit status 255", {true, true, 255, 0}},
+      {"not started", {false, false, 0, 0, 5},
+       "  /usr/bin/oqlst-zip could not be started: permission denied"},
+      {"not a program", {false, false, 0, 0, 11},
+       "  /usr/bin/oqlst-zip could not be started: not a program"},
+      {"ended by a signal", {true, false, 0, 2},
+       "  /usr/bin/oqlst-zip was ended by signal 2"},
+      {"exit status 1", {true, true, 1, 0},
+       "  /usr/bin/oqlst-zip exited with status 1"},
+      {"exit status 255", {true, true, 255, 0},
+       "  /usr/bin/oqlst-zip exited with status 255"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -131,12 +138,13 @@ TEST(ArchiveStageTest, AFailedArchiverIsReportedAndTheListKept) {
     Ending ending = RunStage(fake);
 
     EXPECT_TRUE(ending.run_end);
-    EXPECT_EQ(ending.exit_status, 0);
+    EXPECT_EQ(ending.exit_status, kHandledFailureStatus);
     EXPECT_EQ(fake.process.runs().size(), 1u);
     EXPECT_EQ(fake.file_system.Contents(kList), kListBytes);
     EXPECT_EQ(Row(fake, 3), kHeading);
     EXPECT_EQ(Row(fake, 4), kArchiverFailed);
-    EXPECT_EQ(fake.console.screen().cursor_row(), 5);
+    EXPECT_EQ(Row(fake, 5), c.detail);
+    EXPECT_EQ(fake.console.screen().cursor_row(), 6);
     EXPECT_EQ(fake.console_device.sleeps(), std::vector<int>{100});
   }
 }
@@ -145,12 +153,18 @@ TEST(ArchiveStageTest, AnArchiverThatCannotBeOpenedIsAConfigurationError) {
   struct Case {
     const char* what;
     std::string master_cfg;
+    const char* detail;
   };
   const Case cases[] = {
-      {"missing file", "/usr/bin/nothing\r\nnote\r\nHOST.CFG\r\n"},
-      {"a directory", "/usr/bin\r\nnote\r\nHOST.CFG\r\n"},
-      {"empty line 1", "\r\nnote\r\nHOST.CFG\r\n"},
-      {"empty MASTER.CFG", ""},
+      {"missing file", "/usr/bin/nothing\r\nnote\r\nHOST.CFG\r\n",
+       "  line 1 of MASTER.CFG: /usr/bin/nothing: no such file"},
+      {"a directory", "/usr/bin\r\nnote\r\nHOST.CFG\r\n",
+       "  line 1 of MASTER.CFG: /usr/bin: permission denied"},
+      {"missing directory", "/usr/nothing/zip\r\nnote\r\nHOST.CFG\r\n",
+       "  line 1 of MASTER.CFG: /usr/nothing/zip: path not found"},
+      {"empty line 1", "\r\nnote\r\nHOST.CFG\r\n",
+       "  line 1 of MASTER.CFG is empty"},
+      {"empty MASTER.CFG", "", "  line 1 of MASTER.CFG is empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,10 +175,11 @@ TEST(ArchiveStageTest, AnArchiverThatCannotBeOpenedIsAConfigurationError) {
     Ending ending = RunStage(fake);
 
     EXPECT_TRUE(ending.run_end);
-    EXPECT_EQ(ending.exit_status, 0);
+    EXPECT_EQ(ending.exit_status, kHandledFailureStatus);
     EXPECT_TRUE(fake.process.runs().empty());
     EXPECT_EQ(fake.file_system.Contents(kList), kListBytes);
     EXPECT_EQ(Row(fake, 4), kConfigIncorrect);
+    EXPECT_EQ(Row(fake, 5), c.detail);
     EXPECT_EQ(fake.console_device.sleeps(), std::vector<int>{100});
   }
 }

@@ -56,15 +56,17 @@ TEST(SelectionTest, OnlyALineOfExactlyOneSelects) {
 
 TEST(SelectionTest, MissingSelectionFileEndsTheRunWithItsMessage) {
   FakeRun fake;
+  fake.run.home_directory.Assign("/home");
   try {
     OpenSelection(fake.run);
     FAIL() << "the run went on";
   } catch (const RunEnd& end) {
-    EXPECT_EQ(end.exit_status, 0);
+    EXPECT_EQ(end.exit_status, kHandledFailureStatus);
   }
   fake.console.Finish();
   EXPECT_EQ(fake.LogRows(),
-            std::vector<std::string>{"ERROR: Cant find MASTER.DAT"});
+            (std::vector<std::string>{"ERROR: Cant find MASTER.DAT",
+                                      "  /home/MASTER.DAT: no such file"}));
   EXPECT_EQ(fake.console_device.sleeps(), std::vector<int>{100});
 }
 
@@ -94,12 +96,34 @@ TEST(ToolConfigTest, HostConfigPathIsLineThree) {
 }
 
 TEST(ToolConfigTest, MissingToolConfigEndsTheRunWithItsMessage) {
-  FakeRun fake;
-  EXPECT_THROW(ReadHostConfigPath(fake.run), RunEnd);
-  fake.console.Finish();
-  EXPECT_EQ(fake.LogRows(),
-            std::vector<std::string>{"ERROR: Cant find MASTER.CFG"});
-  EXPECT_EQ(fake.console_device.sleeps(), std::vector<int>{100});
+  struct Case {
+    const char* what;
+    bool exists;  // then unreadable
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"missing", false, "  /home/MASTER.CFG: no such file"},
+      {"unreadable", true, "  /home/MASTER.CFG: permission denied"},
+  };
+  for (const Case& c : cases) {
+    FakeRun fake;
+    fake.run.home_directory.Assign("/home");
+    if (c.exists) {
+      fake.file_system.AddFile("/home/MASTER.CFG", "a\r\nb\r\nc\r\n");
+      fake.file_system.FailCall(FileOp::kOpen, "/home/MASTER.CFG", 1, EACCES);
+    }
+    try {
+      ReadHostConfigPath(fake.run);
+      ADD_FAILURE() << c.what << ": the run went on";
+    } catch (const RunEnd& end) {
+      EXPECT_EQ(end.exit_status, kHandledFailureStatus) << c.what;
+    }
+    fake.console.Finish();
+    EXPECT_EQ(fake.LogRows(), (std::vector<std::string>{
+                                  "ERROR: Cant find MASTER.CFG", c.detail}))
+        << c.what;
+    EXPECT_EQ(fake.console_device.sleeps(), std::vector<int>{100}) << c.what;
+  }
 }
 
 TEST(ToolConfigTest, ArchiverPathIsLineOneReadAfresh) {

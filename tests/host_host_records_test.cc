@@ -47,16 +47,32 @@ TEST(LocateConferenceFileTest, LineThirtyOneNamesTheConferenceFile) {
 }
 
 TEST(LocateConferenceFileTest, UnopenableHostConfigEndsTheRun) {
-  for (const char* name : {"MISSING.CFG", "", "/home"}) {
+  struct Case {
+    std::string line3;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"MISSING.CFG", "  line 3 of MASTER.CFG: MISSING.CFG: no such file"},
+      {"/srv/none/HOST.CFG",
+       "  line 3 of MASTER.CFG: /srv/none/HOST.CFG: path not found"},
+      {"/home", "  line 3 of MASTER.CFG: /home: permission denied"},
+      {"", "  line 3 of MASTER.CFG is empty"},
+      {std::string("\0HOST.CFG", 9), "  line 3 of MASTER.CFG is empty"},
+  };
+  for (const Case& c : cases) {
     FakeRun fake;
-    fake.run.working_line.Assign(name);
-    EXPECT_THROW(LocateConferenceFile(fake.run), RunEnd) << name;
+    fake.run.working_line.Assign(c.line3);
+    try {
+      LocateConferenceFile(fake.run);
+      ADD_FAILURE() << c.detail << ": the run went on";
+    } catch (const RunEnd& end) {
+      EXPECT_EQ(end.exit_status, kHandledFailureStatus) << c.detail;
+    }
     fake.console.Finish();
     EXPECT_EQ(fake.LogRows(),
-              std::vector<std::string>{
-                  "ERROR: MASTER.CFG is incorect please correct!"})
-        << name;
-    EXPECT_EQ(fake.console_device.sleeps(), std::vector<int>{100}) << name;
+              (std::vector<std::string>{
+                  "ERROR: MASTER.CFG is incorect please correct!", c.detail}));
+    EXPECT_EQ(fake.console_device.sleeps(), std::vector<int>{100}) << c.detail;
   }
 }
 
@@ -192,15 +208,37 @@ TEST(AreaRecordTest, ReadErrorEndsTheRecordLikeTheEnd) {
 }
 
 TEST(AreaRecordTest, UnopenableAreaFileEndsTheRunWithoutPause) {
-  for (const char* name : {"NOAREAS.DAT", ""}) {
+  // The path and the conference's name as their fields hold them: up to
+  // the first NUL, trailing blanks dropped, control bytes drawn as glyphs.
+  struct Case {
+    std::string path;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {Field("C:\\BBS\\MAIN\\DIR.LST", 33),
+       "  conference record 12 (line 13 of MASTER.DAT, Sys♪ops): area file "
+       "C:\\BBS\\MAIN\\DIR.LST: path not found"},
+      {"NOAREAS.DAT      ",
+       "  conference record 12 (line 13 of MASTER.DAT, Sys♪ops): area file "
+       "NOAREAS.DAT: no such file"},
+      {"", "  conference record 12 (line 13 of MASTER.DAT, Sys♪ops): the area "
+           "file's name is empty"},
+  };
+  for (const Case& c : cases) {
     FakeRun fake;
-    fake.run.working_line.Assign(name);
-    EXPECT_THROW(OpenAreaFile(fake.run), RunEnd) << name;
+    fake.run.conference_index = 12;
+    fake.run.conference_name.Assign(std::string("Sys\rops  \0old123", 15));
+    fake.run.working_line.Assign(c.path);
+    try {
+      OpenAreaFile(fake.run);
+      ADD_FAILURE() << c.detail << ": the run went on";
+    } catch (const RunEnd& end) {
+      EXPECT_EQ(end.exit_status, kHandledFailureStatus);
+    }
     fake.console.Finish();
-    EXPECT_EQ(fake.LogRows(),
-              std::vector<std::string>{"Error File Area file not found"})
-        << name;
-    EXPECT_TRUE(fake.console_device.sleeps().empty()) << name;
+    EXPECT_EQ(fake.LogRows(), (std::vector<std::string>{
+                                  "Error File Area file not found", c.detail}));
+    EXPECT_TRUE(fake.console_device.sleeps().empty()) << c.detail;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/errno_map.h"
 #include "platform/fake_file_system.h"
+#include "run/fatal_exit.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
 #include "support/whole_run.h"
@@ -41,6 +42,17 @@ const std::string kAll = "one\r\ntwo\r\nthree\r\n";
 
 Rows Concat(Rows rows, const Rows& more) {
   rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
+}
+
+// A line longer than the screen's 80 columns, as the log rows it wraps
+// onto (trailing blanks trimmed).
+Rows Wrapped(const std::string& line) {
+  Rows rows;
+  for (size_t start = 0; start < line.size(); start += 80) {
+    std::string row = line.substr(start, 80);
+    rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+  }
   return rows;
 }
 
@@ -164,49 +176,76 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                   {"too many open files: master.lst", OpenLimit(0),
                    "Runtime error 004 at 0001:0020.\r\n", 4, kBeforeWindow,
                    false, kNone, kNone},
-                  {"too many open files: MASTER.CFG", OpenLimit(1), "", 0,
-                   Concat(kBeforeWindow, {"ERROR: Cant find MASTER.CFG"}), true,
-                   "", kNone},
-                  {"too many open files: MASTER.DAT", OpenLimit(2), "", 0,
-                   Concat(kStage1, {"ERROR: Cant find MASTER.DAT"}), true, "",
-                   kNone},
-                  {"too many open files: an area file", OpenLimit(3), "", 0,
-                   Concat(kSysops, {"Error File Area file not found"}), false,
-                   "", kNone},
-                  {"too many open files: every listing", OpenLimit(4), "", 0,
-                   Concat(kSysops, {AreaRow("LIST1.TXT", "Uploads", "ERROR!"),
-                                    AreaRow("LIST2.TXT", "New files", "ERROR!"),
-                                    "", ConferenceRow("PUBLIC"),
-                                    AreaRow("LIST3.TXT", "Games", "ERROR!"), "",
-                                    "Stage 2 - Compres Master List"}),
-                   false, kNone, ""},
+                  {"too many open files: MASTER.CFG", OpenLimit(1), "",
+                   kHandledFailureStatus,
+                   Concat(kBeforeWindow,
+                          {"ERROR: Cant find MASTER.CFG",
+                           "  /home/MASTER.CFG: too many open files"}),
+                   true, "", kNone},
+                  {"too many open files: MASTER.DAT", OpenLimit(2), "",
+                   kHandledFailureStatus,
+                   Concat(kStage1, {"ERROR: Cant find MASTER.DAT",
+                                    "  /home/MASTER.DAT: too many open files"}),
+                   true, "", kNone},
+                  {"too many open files: an area file", OpenLimit(3), "",
+                   kHandledFailureStatus,
+                   Concat(Concat(kSysops, {"Error File Area file not found"}),
+                          Wrapped("  conference record 0 (line 1 of "
+                                  "MASTER.DAT, SYSOPS): area file "
+                                  "AREAS0.DAT: too many open files")),
+                   false, "", kNone},
+                  // Not one listing added: nothing is archived.
+                  {"too many open files: every listing", OpenLimit(4), "",
+                   kHandledFailureStatus,
+                   Concat(Concat(kSysops,
+                                 {AreaRow("LIST1.TXT", "Uploads", "ERROR!"),
+                                  AreaRow("LIST2.TXT", "New files", "ERROR!"),
+                                  "", ConferenceRow("PUBLIC"),
+                                  AreaRow("LIST3.TXT", "Games", "ERROR!"),
+                                  "ERROR: No listing could be added"}),
+                          Wrapped("  LIST1.TXT: too many open files, and 2 "
+                                  "more listings could not be opened; "
+                                  "MASTER.ZIP is left as it was")),
+                   true, "", kNone},
                   // Access denied on each open.
                   {"access denied: master.lst",
                    Fail(FileOp::kCreate, "master.lst", 1, EACCES),
                    "Runtime error 005 at 0001:0020.\r\n", 5, kBeforeWindow,
                    false, kNone, kNone},
                   {"access denied: MASTER.CFG",
-                   Fail(FileOp::kOpen, "MASTER.CFG", 1, EACCES), "", 0,
-                   Concat(kBeforeWindow, {"ERROR: Cant find MASTER.CFG"}), true,
-                   "", kNone},
-                  {"access denied: the host configuration",
-                   Fail(FileOp::kOpen, "HOST.CFG", 1, EACCES), "", 0,
+                   Fail(FileOp::kOpen, "MASTER.CFG", 1, EACCES), "",
+                   kHandledFailureStatus,
                    Concat(kBeforeWindow,
-                          {"ERROR: MASTER.CFG is incorect please correct!"}),
+                          {"ERROR: Cant find MASTER.CFG",
+                           "  /home/MASTER.CFG: permission denied"}),
+                   true, "", kNone},
+                  {"access denied: the host configuration",
+                   Fail(FileOp::kOpen, "HOST.CFG", 1, EACCES), "",
+                   kHandledFailureStatus,
+                   Concat(kBeforeWindow,
+                          {"ERROR: MASTER.CFG is incorect please correct!",
+                           "  line 3 of MASTER.CFG: HOST.CFG: permission "
+                           "denied"}),
                    true, "", kNone},
                   {"access denied: the conference file",
                    Fail(FileOp::kOpen, "CONF.@@@", 1, EACCES),
                    "Runtime error 005 at 0003:0030.\r\n", 5, kStage1, false, "",
                    kNone},
                   {"access denied: MASTER.DAT",
-                   Fail(FileOp::kOpen, "MASTER.DAT", 1, EACCES), "", 0,
-                   Concat(kStage1, {"ERROR: Cant find MASTER.DAT"}), true, "",
-                   kNone},
+                   Fail(FileOp::kOpen, "MASTER.DAT", 1, EACCES), "",
+                   kHandledFailureStatus,
+                   Concat(kStage1, {"ERROR: Cant find MASTER.DAT",
+                                    "  /home/MASTER.DAT: permission denied"}),
+                   true, "", kNone},
                   {"access denied: an area file",
-                   Fail(FileOp::kOpen, "AREAS2.DAT", 1, EACCES), "", 0,
-                   Concat(kSysops,
-                          {kList1Done, kList2Done, "", ConferenceRow("PUBLIC"),
-                           "Error File Area file not found"}),
+                   Fail(FileOp::kOpen, "AREAS2.DAT", 1, EACCES), "",
+                   kHandledFailureStatus,
+                   Concat(Concat(kSysops, {kList1Done, kList2Done, "",
+                                           ConferenceRow("PUBLIC"),
+                                           "Error File Area file not found"}),
+                          Wrapped("  conference record 2 (line 3 of "
+                                  "MASTER.DAT, PUBLIC): area file "
+                                  "AREAS2.DAT: permission denied")),
                    false, "one\r\ntwo\r\n", kNone},
                   {"access denied: a listing",
                    Fail(FileOp::kOpen, "LIST1.TXT", 1, EACCES), "", 0,
@@ -220,9 +259,11 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                    "Runtime error 005 at 0002:0030.\r\n", 5, kStage2, false,
                    kAll.c_str(), kNone},
                   {"access denied: the archiver's file",
-                   Fail(FileOp::kOpen, "PACK", 1, EACCES), "", 0,
+                   Fail(FileOp::kOpen, "PACK", 1, EACCES), "",
+                   kHandledFailureStatus,
                    Concat(kStage2,
-                          {"ERROR: MASTER.CFG is incorect please correct!"}),
+                          {"ERROR: MASTER.CFG is incorect please correct!",
+                           "  line 1 of MASTER.CFG: PACK: permission denied"}),
                    true, kAll.c_str(), kNone},
                   // Stage 2's delete and the home directory.
                   {"delete of master.lst fails",
@@ -241,6 +282,16 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
     WholeRun run(Host(), c.arm);
     EXPECT_EQ(run.process.standard_output(), c.report) << c.what;
     EXPECT_EQ(run.status, c.status) << c.what;
+    // A report is followed by its line in words on standard error.
+    const std::string& words = run.process.standard_error();
+    if (c.report.empty()) {
+      EXPECT_EQ(words, "") << c.what;
+    } else {
+      EXPECT_TRUE(words.starts_with("OQLST: ") &&
+                  words.ends_with(" (error " + std::to_string(c.status) +
+                                  ")\n"))
+          << c.what << ": " << words;
+    }
     EXPECT_EQ(run.LogRows(), c.rows) << c.what;
     EXPECT_EQ(run.console_device.sleeps(),
               c.paused ? std::vector<int>{100} : std::vector<int>{})

@@ -73,6 +73,25 @@ bool ArchiverSucceeded(const ProgramOutcome& outcome) {
   return outcome.started && outcome.exited && outcome.exit_status == 0;
 }
 
+// "/usr/local/bin/oqlst-zip exited with status 12", "... was ended by
+// signal 2", "... could not be started: permission denied".
+Detail ArchiverOutcome(const char* program, const ProgramOutcome& outcome) {
+  Detail detail;
+  detail.Text(program);
+  if (!outcome.started) {
+    detail.Text(" could not be started").Reason(outcome.start_error);
+  } else if (outcome.exited) {
+    detail.Text(" exited with status ")
+        .Number(static_cast<uint64_t>(outcome.exit_status));
+  } else if (outcome.signal != 0) {
+    detail.Text(" was ended by signal ")
+        .Number(static_cast<uint64_t>(outcome.signal));
+  } else {
+    detail.Text(" ended in a way the system did not tell");
+  }
+  return detail;
+}
+
 }  // namespace
 
 void RunArchiveStage(RunState& run) {
@@ -81,8 +100,11 @@ void RunArchiveStage(RunState& run) {
   // The archiver's file must exist: it is opened as a text file and closed
   // again without reading. An empty line 1 names no file and fails here.
   run.text.Open(run.working_line.view());
-  if (run.files->ExamineError() != 0) {
-    FatalExit(run, kConfigIncorrect, true);
+  if (int error = run.files->ExamineError(); error != 0) {
+    FatalExit(
+        run, kConfigIncorrect,
+        Detail().NameOnLine("MASTER.CFG", 1, run.working_line.view(), error),
+        /*pause=*/true);
   }
   run.text.Close();
   CheckIo(*run.files, kPlaceCloseArchiverTest);
@@ -97,10 +119,8 @@ void RunArchiveStage(RunState& run) {
 
   if (!ArchiverSucceeded(outcome)) {
     // The master list is the only copy of the run's output: keep it.
-    run.console->WriteText(kArchiverFailed);
-    run.console->EndLine();
-    run.console->Pause(100);
-    throw RunEnd{0};
+    FatalExit(run, kArchiverFailed, ArchiverOutcome(program.c_str(), outcome),
+              /*pause=*/true);
   }
 
   run.files->DeleteFile(kMasterListName);

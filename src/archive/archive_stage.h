@@ -6,12 +6,11 @@
 namespace oqlst {
 
 inline constexpr char kArchiverArguments[] = "MASTER.ZIP MASTER.LST -EX";
-inline constexpr char kArchiverFailed[] =
-    "ERROR: Archiver failed, MASTER.LST kept";
 
 // Stage 2: runs the archiver named on line 1 of MASTER.CFG on the master
 // list in the home directory and deletes the master list when it
-// succeeded. Ends the run.
+// succeeded. Ends the run: with status 0 when the archiver succeeded, with
+// "ERROR: Archiver failed, MASTER.LST kept" and the cause when not.
 [[noreturn]] void RunArchiveStage(RunState& run);
 
 }  // namespace oqlst

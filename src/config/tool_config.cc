@@ -18,14 +18,16 @@ constexpr std::string_view kSelected = "1";
 
 void ReadHostConfigPath(RunState& run) {
   run.text.Open(kToolConfigName);
-  if (run.files->ExamineError() != 0) {
-    FatalExit(run, kCantFindConfig, /*pause=*/true);
+  if (int error = run.files->ExamineError(); error != 0) {
+    FatalExit(run, kCantFindConfig,
+              Detail().HomeFile(run, kToolConfigName).Reason(error),
+              /*pause=*/true);
   }
   // Each line replaces the one before, so line 3 is what stays.
   for (run.loop_counter = 1; run.loop_counter <= kHostConfigLine;
        ++run.loop_counter) {
     run.text.ReadLine(&run.working_line);
-    CheckIo(*run.files, kPlaceReadHostConfigLine);
+    CheckIo(*run.files, kPlaceReadHostConfigLine, run.loop_counter);
   }
   run.text.Close();
   CheckIo(*run.files, kPlaceCloseConfigStage1);
@@ -42,17 +44,21 @@ void ReadArchiverPath(RunState& run) {
 
 void OpenSelection(RunState& run) {
   run.text.Open(kSelectionName);
-  if (run.files->ExamineError() != 0) {
-    FatalExit(run, kCantFindSelection, /*pause=*/true);
+  if (int error = run.files->ExamineError(); error != 0) {
+    FatalExit(run, kCantFindSelection,
+              Detail().HomeFile(run, kSelectionName).Reason(error),
+              /*pause=*/true);
   }
 }
 
 bool NextSelection(RunState& run, bool* at_end) {
   *at_end = run.text.AtEnd();
-  CheckIo(*run.files, kPlaceSelectionAtEnd);
+  // Line k of MASTER.DAT stands for conference record k - 1.
+  const uint64_t line = run.conference_index + 1;
+  CheckIo(*run.files, kPlaceSelectionAtEnd, line);
   if (*at_end) return false;
   run.text.ReadLine(&run.working_line);
-  CheckIo(*run.files, kPlaceReadSelectionLine);
+  CheckIo(*run.files, kPlaceReadSelectionLine, line);
   return run.working_line.view() == kSelected;
 }
 

@@ -58,6 +58,15 @@ void Console::WriteByte(uint8_t byte) {
   screen_.Put(byte);
 }
 
+void Console::WriteGlyphs(std::string_view text) {
+  if (Silenced()) return;
+  for (char byte : text) screen_.PutGlyph(static_cast<uint8_t>(byte));
+}
+
+void Console::WriteLogNote(std::string_view text) {
+  if (renderer_ == &log_renderer_) log_renderer_.WriteNote(text);
+}
+
 void Console::EndLine() {
   if (Silenced()) return;
   screen_.Put(kCarriageReturn);

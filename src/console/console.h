@@ -40,8 +40,14 @@ class Console : public BlockingCallHook {
   // One raw byte as a character: 7, 8, 10 and 13 act as controls; every
   // other code is drawn as its glyph.
   void WriteByte(uint8_t byte);
+  // Every byte of `text` drawn as its glyph: no code acts as a control.
+  void WriteGlyphs(std::string_view text);
   // CR then LF.
   void EndLine();
+  // Without a terminal, one line of the log that is not a screen row (the
+  // lines that open and close a run's log), after the rows written so
+  // far; nothing on a terminal. Not silenced by a pending error.
+  void WriteLogNote(std::string_view text);
   // Shows what is held, then waits `milliseconds`.
   void Pause(int milliseconds);
   // From now on Ctrl-C ends the run at once with exit status 255, leaving
@@ -62,6 +68,7 @@ class Console : public BlockingCallHook {
   void BeforeBlockingCall() override { Flush(); }
 
   const ScreenModel& screen() const { return screen_; }
+  bool has_terminal() const { return device_->HasTerminal(); }
 
  private:
   // Writes do nothing while a file failure is pending.

@@ -53,6 +53,11 @@ void LogRenderer::WindowChanged(const Window&) {
   }
 }
 
+void LogRenderer::WriteNote(std::string_view text) {
+  output_.Append(text);
+  output_.Append('\n');
+}
+
 void LogRenderer::Finish() {
   for (int row = 1; row <= screen_->rows(); ++row) {
     bool pending = written_[row - 1] || row == screen_->cursor_row();

@@ -2,6 +2,7 @@
 #define OQLST_CONSOLE_LOG_RENDERER_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/held_output.h"
 #include "console/screen_model.h"
@@ -31,6 +32,10 @@ class LogRenderer : public ScreenRenderer {
   // Writes a row the cursor has changed and now left for the new window.
   void WindowChanged(const Window& window) override;
   void Bell() override {}
+
+  // Holds `text` and a line end as one line of the log, after the rows
+  // written so far; the rows do not change.
+  void WriteNote(std::string_view text);
 
   void Flush() override { output_.Flush(); }
   // Also writes what the cursor's row holds that is not yet in the log.

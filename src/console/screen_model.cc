@@ -70,6 +70,10 @@ void ScreenModel::Put(uint8_t code) {
     default:
       break;
   }
+  PutGlyph(code);
+}
+
+void ScreenModel::PutGlyph(uint8_t code) {
   cells_[cursor_row_ - 1][cursor_column_ - 1] = Cell{code, attribute_};
   if (observer_ != nullptr) observer_->CellChanged(cursor_column_, cursor_row_);
   if (cursor_column_ < window_.right) {

@@ -73,6 +73,9 @@ class ScreenModel {
   // right, wrapping to the next row after the right-most column. A move
   // down from the window's bottom row scrolls the window.
   void Put(uint8_t code);
+  // Places `code` as Put places an ordinary code, even 7, 8, 10 and 13:
+  // its glyph is drawn and nothing acts.
+  void PutGlyph(uint8_t code);
 
   int columns() const { return columns_; }
   int rows() const { return rows_; }

@@ -49,6 +49,23 @@ bool FileLayer::OpenFile(std::string_view name, bool create,
   return error == 0;
 }
 
+bool FileLayer::LockFile(std::string_view name, std::string_view record,
+                         ShortText* holder) {
+  holder->Clear();
+  FileName file_name(name);
+  if (file_name.empty()) {
+    Fail(kErrorFileNotFound);
+    return false;
+  }
+  char held_by[ShortText::kMaxSize + 1];
+  BeforeBlockingCall();
+  int error = file_system_->LockFile(file_name.c_str(), record.data(),
+                                     record.size(), held_by, sizeof(held_by));
+  if (error == kErrorLockViolation) holder->Assign(held_by);
+  Fail(error);
+  return error == 0;
+}
+
 void FileLayer::DeleteFile(std::string_view name) {
   FileName file_name(name);
   if (file_name.empty()) {

@@ -5,6 +5,7 @@
 
 #include "fileio/blocking_call_hook.h"
 #include "fileio/pending_error.h"
+#include "fileio/short_text.h"
 #include "platform/file_system.h"
 
 namespace oqlst {
@@ -34,6 +35,12 @@ class FileLayer {
   // `create`; the name is taken as FileName takes it and an empty one fails
   // with error 2. Returns whether *handle was opened; a failure is pending.
   bool OpenFile(std::string_view name, bool create, FileHandle* handle);
+  // Takes the exclusive lock of the named lock file for the rest of the
+  // run and leaves `record` in it (see FileSystem::LockFile). When another
+  // process holds it, the failure pending is 33 and *holder gets what the
+  // file holds (at most 255 bytes). Returns whether the lock was taken.
+  bool LockFile(std::string_view name, std::string_view record,
+                ShortText* holder);
   // Closes `handle`; a failure is pending, the handle is gone either way.
   void CloseFile(FileHandle handle) { Fail(file_system_->Close(handle)); }
   // Returns the pending error and clears it.

@@ -1,12 +1,15 @@
 #include "fileio/run_time_error.h"
 
 #include <cstdio>
+#include <string_view>
+
+#include "fileio/error_numbers.h"
 
 namespace oqlst {
 
-void CheckIo(FileLayer& files, Place place) {
+void CheckIo(FileLayer& files, Place place, int64_t subject) {
   int number = files.ExamineError();
-  if (number != 0) throw RunTimeError{number, place};
+  if (number != 0) throw RunTimeError{number, place, subject};
 }
 
 size_t FormatRunTimeErrorReport(int number, Place place, char* buffer) {
@@ -16,6 +19,35 @@ size_t FormatRunTimeErrorReport(int number, Place place, char* buffer) {
                     static_cast<unsigned>(place.offset));
   if (length < 0) return 0;
   return static_cast<size_t>(length) < kReportSize ? length : kReportSize - 1;
+}
+
+
+size_t FormatRunTimeErrorWords(const RunTimeError& error, char* buffer) {
+  size_t size = 0;
+  auto append = [&](std::string_view text) {
+    for (char c : text) {
+      if (size + 1 < kWordsSize) buffer[size++] = c;
+    }
+  };
+  char number[24];
+  append("OQLST: ");
+  const char* words = error.place.words == nullptr ? "" : error.place.words;
+  for (const char* c = words; *c != '\0'; ++c) {
+    if (*c == '#') {
+      std::snprintf(number, sizeof(number), "%lld",
+                    static_cast<long long>(error.subject));
+      append(number);
+    } else {
+      append(std::string_view(c, 1));
+    }
+  }
+  if (words[0] == '\0') append("a file operation");
+  append(" failed: ");
+  append(ReasonWords(error.number));
+  std::snprintf(number, sizeof(number), " (error %d)\n", error.number);
+  append(number);
+  buffer[size] = '\0';
+  return size;
 }
 
 }  // namespace oqlst

@@ -14,17 +14,26 @@ namespace oqlst {
 struct RunTimeError {
   int number;
   Place place;
+  // The line or record number the place's words name; -1 for none.
+  int64_t subject = -1;
 };
 
 // The check after a checked operation: if the pending error is set, it is
-// examined and the run ends with the report for it at `place`.
-void CheckIo(FileLayer& files, Place place);
+// examined and the run ends with the report for it at `place`. `subject`
+// is the line or record number that the place's words name with '#'.
+void CheckIo(FileLayer& files, Place place, int64_t subject = -1);
 
 // "Runtime error NNN at SSSS:OOOO." and CR LF into `buffer` (at least
 // kReportSize bytes); returns the length. The number has three decimal
 // digits (more when it is over 999), the place upper-case hex.
 constexpr size_t kReportSize = 48;
 size_t FormatRunTimeErrorReport(int number, Place place, char* buffer);
+
+// The same failure in words, for standard error, with a line end:
+// "OQLST: reading line 4 of MASTER.DAT failed: read fault (error 161)".
+// Written into `buffer` (at least kWordsSize bytes); returns the length.
+constexpr size_t kWordsSize = 160;
+size_t FormatRunTimeErrorWords(const RunTimeError& error, char* buffer);
 
 }  // namespace oqlst
 

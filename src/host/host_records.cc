@@ -1,5 +1,6 @@
 #include "host/host_records.h"
 
+#include "fileio/file_name.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "run/fatal_exit.h"
@@ -17,14 +18,17 @@ int64_t FieldPosition(uint64_t index, int64_t record_size, int64_t offset) {
 
 void LocateConferenceFile(RunState& run) {
   run.text.Open(run.working_line.view());
-  if (run.files->ExamineError() != 0) {
-    FatalExit(run, kConfigIncorrect, /*pause=*/true);
+  if (int error = run.files->ExamineError(); error != 0) {
+    FatalExit(run, kConfigIncorrect,
+              Detail().NameOnLine("MASTER.CFG", 3, run.working_line.view(),
+                                  error),
+              /*pause=*/true);
   }
   // Each line replaces the one before, so line 31 is what stays.
   for (run.loop_counter = 1; run.loop_counter <= kConferenceFileLine;
        ++run.loop_counter) {
     run.text.ReadLine(&run.working_line);
-    CheckIo(*run.files, kPlaceReadConferenceLine);
+    CheckIo(*run.files, kPlaceReadConferenceLine, run.loop_counter);
   }
   run.working_line.Append(kConferenceFileExtension);
   run.text.Close();
@@ -39,35 +43,53 @@ void OpenConferenceFile(RunState& run) {
 void SeekConferenceName(RunState& run, uint64_t index) {
   run.conference_file.Seek(
       FieldPosition(index, kConferenceRecordSize, kConferenceNameOffset));
-  CheckIo(*run.files, kPlaceSeekConferenceName);
+  CheckIo(*run.files, kPlaceSeekConferenceName, static_cast<int64_t>(index));
 }
 
 void ReadConferenceName(RunState& run) {
+  run.conference_name.Clear();
   for (run.loop_counter = 1; run.loop_counter <= kConferenceNameSize;
        ++run.loop_counter) {
     run.conference_file.ReadByte(&run.last_byte);
-    CheckIo(*run.files, kPlaceReadConferenceName);
+    CheckIo(*run.files, kPlaceReadConferenceName,
+            static_cast<int64_t>(run.conference_index));
     run.console->WriteByte(run.last_byte);
+    run.conference_name.Append(static_cast<char>(run.last_byte));
   }
 }
 
 void ReadAreaFilePath(RunState& run, uint64_t index) {
   run.conference_file.Seek(
       FieldPosition(index, kConferenceRecordSize, kAreaFilePathOffset));
-  CheckIo(*run.files, kPlaceSeekAreaFilePath);
+  CheckIo(*run.files, kPlaceSeekAreaFilePath, static_cast<int64_t>(index));
   run.working_line.Clear();
   for (run.loop_counter = 1; run.loop_counter <= kAreaFilePathSize;
        ++run.loop_counter) {
     run.conference_file.ReadByte(&run.last_byte);
-    CheckIo(*run.files, kPlaceReadAreaFilePath);
+    CheckIo(*run.files, kPlaceReadAreaFilePath, static_cast<int64_t>(index));
     run.working_line.Append(static_cast<char>(run.last_byte));
   }
 }
 
 void OpenAreaFile(RunState& run) {
   run.area_file.Open(run.working_line.view());
-  if (run.files->ExamineError() != 0) {
-    FatalExit(run, kAreaFileNotFound, /*pause=*/false);
+  if (int error = run.files->ExamineError(); error != 0) {
+    // "conference record 12 (line 13 of MASTER.DAT, Sysops): area file
+    // C:\BBS\MAIN\DIR.LST: path not found"
+    Detail detail;
+    detail.Text("conference record ")
+        .Number(run.conference_index)
+        .Text(" (line ")
+        .Number(run.conference_index + 1)
+        .Text(" of MASTER.DAT, ")
+        .Name(run.conference_name.view())
+        .Text("): ");
+    if (FileName(run.working_line.view()).empty()) {
+      detail.Text("the area file's name is empty");
+    } else {
+      detail.Text("area file ").Name(run.working_line.view()).Reason(error);
+    }
+    FatalExit(run, kAreaFileNotFound, detail, /*pause=*/false);
   }
 }
 
@@ -96,7 +118,8 @@ bool ReadAreaName(RunState& run, uint64_t index) {
 
 void CloseAreaFile(RunState& run) {
   run.area_file.Close();
-  CheckIo(*run.files, kPlaceCloseAreaFile);
+  CheckIo(*run.files, kPlaceCloseAreaFile,
+          static_cast<int64_t>(run.conference_index));
 }
 
 void CloseConferenceFile(RunState& run) {

@@ -32,7 +32,8 @@ void OpenConferenceFile(RunState& run);
 // (checked). The walk shows its prompt between this and the name.
 void SeekConferenceName(RunState& run, uint64_t index);
 // Reads the 13 name bytes at the conference file's position (checked),
-// writing each byte to the console as soon as it is read.
+// writing each byte to the console as soon as it is read and keeping them
+// in the conference name.
 void ReadConferenceName(RunState& run);
 // Reads the 33 area-file path bytes of conference record `index`
 // (checked) into the working line.

@@ -5,6 +5,7 @@
 #include "config/tool_config.h"
 #include "host/host_records.h"
 #include "masterlist/listing_copier.h"
+#include "run/fatal_exit.h"
 
 namespace oqlst {
 namespace {
@@ -50,6 +51,27 @@ void WalkConferences(RunState& run) {
     if (at_end) return;
     if (selected) ProcessConference(run, run.conference_index);
   }
+}
+
+void CheckListingsAdded(RunState& run) {
+  if (run.listings_failed == 0 || run.listings_added != 0) return;
+  Detail detail;
+  // "LIST1.TXT: no such file, and 2 more listings could not be opened;
+  // MASTER.ZIP is left as it was"
+  Detail name;
+  name.Name(run.first_failed_listing.view());
+  detail.Text(name.view().empty() ? "a listing of an empty name"
+                                  : name.view())
+      .Reason(run.first_failed_error);
+  uint64_t more = run.listings_failed - 1;
+  if (more > 0) {
+    detail.Text(", and ")
+        .Number(more)
+        .Text(more == 1 ? " more listing" : " more listings")
+        .Text(" could not be opened");
+  }
+  detail.Text("; MASTER.ZIP is left as it was");
+  FatalExit(run, kNoListingAdded, detail, /*pause=*/true);
 }
 
 }  // namespace oqlst

@@ -12,7 +12,11 @@ void AppendListing(RunState& run, std::string_view name) {
   Console& console = *run.console;
   ByteFile listing(run.files);
   listing.Open(name);
-  if (run.files->ExamineError() != 0) {
+  if (int error = run.files->ExamineError(); error != 0) {
+    if (run.listings_failed++ == 0) {
+      run.first_failed_listing.Assign(name);
+      run.first_failed_error = error;
+    }
     console.WriteText("ERROR!");
     console.EndLine();
     return;
@@ -32,7 +36,9 @@ void AppendListing(RunState& run, std::string_view name) {
   console.WriteText(" done.");
   console.EndLine();
   listing.Close();
-  CheckIo(*run.files, kPlaceCloseListing);
+  CheckIo(*run.files, kPlaceCloseListing,
+          static_cast<int64_t>(run.area_index));
+  ++run.listings_added;
 }
 
 }  // namespace oqlst

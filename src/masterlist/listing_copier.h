@@ -12,7 +12,9 @@ inline constexpr size_t kCopyChunkSize = 10000;
 
 // Appends the whole content of the listing file `name` to the master list,
 // byte for byte in chunks of 10,000, and ends the area's console line with
-// " done." or, when the listing cannot be opened, "ERROR!".
+// " done." or, when the listing cannot be opened, "ERROR!". Counts the
+// listing in the run's listings added or failed (the first failure's name
+// and error are kept).
 void AppendListing(RunState& run, std::string_view name);
 
 }  // namespace oqlst

@@ -8,9 +8,11 @@ int FileErrorFromErrno(int error, FileOp op, bool directory_missing) {
   switch (error) {
     case ENOENT:
       return (directory_missing || op == FileOp::kChangeDirectory) ? 3 : 2;
+    case ELOOP:
+      // A lock file is opened without following a link.
+      return op == FileOp::kLock ? 5 : 3;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
       return 3;
     case EMFILE:
     case ENFILE:
@@ -31,6 +33,11 @@ int FileErrorFromErrno(int error, FileOp op, bool directory_missing) {
       return 152;  // drive not ready
     case ESPIPE:
       return 156;  // seek error
+    case ENOEXEC:
+      return 11;  // invalid format: not a program
+    case EWOULDBLOCK:
+      // EAGAIN is the same number on Linux.
+      return op == FileOp::kLock ? 33 : 162;  // lock violation
     case EIO:
       if (op == FileOp::kWrite) return 160;
       if (op == FileOp::kRead) return 161;

@@ -16,6 +16,10 @@ enum class FileOp {
   kChangeDirectory,
   // A copy from one open file to another inside the system.
   kCopy,
+  // Taking the lock of a lock file.
+  kLock,
+  // Starting a program.
+  kStart,
 };
 
 // Maps a Linux errno to the file layer's error number:

@@ -254,6 +254,40 @@ int FakeFileSystem::ChangeDirectory(const char* path) {
   return 0;
 }
 
+int FakeFileSystem::LockFile(const char* name, const char* record,
+                             size_t record_size, char* holder,
+                             size_t holder_size) {
+  if (holder_size > 0) holder[0] = '\0';
+  std::string path = name[0] == '\0' ? std::string() : Resolve(name);
+  int error = 0;
+  if (Call(FileOp::kLock, path, &error)) {
+    return FileErrorFromErrno(error, FileOp::kLock);
+  }
+  if (path.empty()) return 2;
+  if (directories_.count(path) != 0) return 5;
+  if (directories_.count(ParentOf(path)) == 0) return 3;
+  auto file = files_.find(path);
+  if (held_locks_.count(path) != 0) {
+    if (file != files_.end() && holder_size > 0) {
+      size_t n = std::min(file->second->size(), holder_size - 1);
+      std::memcpy(holder, file->second->data(), n);
+      holder[n] = '\0';
+    }
+    return FileErrorFromErrno(EWOULDBLOCK, FileOp::kLock);
+  }
+  if (read_only_.count(path) != 0) return 5;
+  if (file == files_.end()) {
+    files_[path] = std::make_shared<std::string>(record, record_size);
+  } else {
+    file->second->assign(record, record_size);
+  }
+  return 0;
+}
+
+void FakeFileSystem::HoldLock(std::string_view path) {
+  held_locks_.insert(Resolve(path));
+}
+
 void FakeFileSystem::AddFile(std::string_view path, std::string_view bytes) {
   std::string resolved = Resolve(path);
   AddDirectory(ParentOf(resolved));

@@ -57,6 +57,11 @@ class FakeFileSystem : public FileSystem {
   // ENOSPC when nothing does.
   int CopyRange(FileHandle from, FileHandle to, size_t size,
                 size_t* count) override;
+  // Logged as a kLock on its path; FailCall can make it fail. Creates the
+  // file when missing (its directory must exist) and replaces what it
+  // holds with the record, unless HoldLock said another process holds it.
+  int LockFile(const char* name, const char* record, size_t record_size,
+               char* holder, size_t holder_size) override;
 
   // Creates or replaces the file, and every directory above it.
   void AddFile(std::string_view path, std::string_view bytes);
@@ -83,6 +88,9 @@ class FakeFileSystem : public FileSystem {
   void LimitFileSize(std::string_view path, size_t limit);
   // Opens and creates fail with 4 while `limit` handles are open.
   void LimitOpenHandles(int limit);
+  // From now on another process holds the lock of the file at `path`:
+  // LockFile on it fails with 33 and gives what the file holds.
+  void HoldLock(std::string_view path);
   // From now on CopyRange copies.
   void AllowCopyRange() { copy_range_allowed_ = true; }
   // Called with every call, after it is logged and before it works.
@@ -124,6 +132,7 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, std::shared_ptr<std::string>> files_;
   std::set<std::string> directories_;
   std::set<std::string> read_only_;
+  std::set<std::string> held_locks_;
   std::map<std::string, size_t> size_limits_;
   std::map<FileHandle, Handle> handles_;
   std::vector<Failure> failures_;

@@ -33,4 +33,8 @@ void FakeProcess::WriteStandardOutput(const char* data, size_t size) {
   standard_output_.append(data, size);
 }
 
+void FakeProcess::WriteStandardError(const char* data, size_t size) {
+  standard_error_.append(data, size);
+}
+
 }  // namespace oqlst

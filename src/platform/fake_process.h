@@ -33,6 +33,13 @@ class FakeProcess : public Process {
   bool OwnPath(char* buffer, size_t size) override;
   ProgramOutcome RunProgram(const char* path, const char* const* argv) override;
   void WriteStandardOutput(const char* data, size_t size) override;
+  void WriteStandardError(const char* data, size_t size) override;
+  // 4242 unless told otherwise.
+  int Id() override { return id_; }
+  // 2026-01-02 03:04:05 unless told otherwise.
+  LocalTime Now() override { return now_; }
+  // Starts at 0 and moves on only by advance_milliseconds.
+  int64_t Milliseconds() override { return milliseconds_; }
 
   void set_own_path(std::string_view path) {
     own_path_ = path;
@@ -48,8 +55,15 @@ class FakeProcess : public Process {
     program_ = std::move(program);
   }
 
+  void set_id(int id) { id_ = id; }
+  void set_now(const LocalTime& now) { now_ = now; }
+  void advance_milliseconds(int64_t milliseconds) {
+    milliseconds_ += milliseconds;
+  }
+
   const std::vector<FakeProgramRun>& runs() const { return runs_; }
   const std::string& standard_output() const { return standard_output_; }
+  const std::string& standard_error() const { return standard_error_; }
 
  private:
   FakeFileSystem* file_system_;
@@ -59,6 +73,10 @@ class FakeProcess : public Process {
   std::function<void(const FakeProgramRun&)> program_;
   std::vector<FakeProgramRun> runs_;
   std::string standard_output_;
+  std::string standard_error_;
+  int id_ = 4242;
+  LocalTime now_ = {2026, 1, 2, 3, 4, 5};
+  int64_t milliseconds_ = 0;
 };
 
 }  // namespace oqlst

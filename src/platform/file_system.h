@@ -46,6 +46,18 @@ class FileSystem {
   // The default cannot copy at all.
   virtual int CopyRange(FileHandle from, FileHandle to, size_t size,
                         size_t* count);
+  // Takes an exclusive lock on the file `name` for the rest of the
+  // process, without waiting: the file is opened (created when missing)
+  // without following a symbolic link and so that no program started later
+  // inherits it, and the system releases the lock however the process
+  // ends. Once it is taken, the file holds `record` (`record_size` bytes)
+  // and nothing else. When another process holds the lock, fails with 33
+  // and leaves in `holder` (at least 1 byte, NUL-terminated, cut to
+  // `holder_size` - 1) what the file holds; nothing is written. A file
+  // that is not a regular file fails with 5.
+  virtual int LockFile(const char* name, const char* record,
+                       size_t record_size, char* holder,
+                       size_t holder_size) = 0;
 };
 
 }  // namespace oqlst

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -165,6 +166,61 @@ int PosixFileSystem::CopyRange(FileHandle from, FileHandle to, size_t size,
   if (n < 0) return FileErrorFromErrno(errno, FileOp::kCopy);
   *count = static_cast<size_t>(n);
   return 0;
+}
+
+int PosixFileSystem::LockFile(const char* name, const char* record,
+                              size_t record_size, char* holder,
+                              size_t holder_size) {
+  if (holder_size > 0) holder[0] = '\0';
+  int fd;
+  // O_NONBLOCK: a FIFO put in the lock file's place must not hold the open.
+  do {
+    fd = open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+              0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return NameError(errno, FileOp::kLock, name);
+  struct stat status;
+  if (fstat(fd, &status) != 0) {
+    int error = errno;
+    close(fd);
+    return FileErrorFromErrno(error, FileOp::kLock);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    close(fd);
+    return FileErrorFromErrno(EACCES, FileOp::kLock);
+  }
+  int locked;
+  do {
+    locked = flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    int error = errno;
+    if (error == EWOULDBLOCK && holder_size > 0) {
+      ssize_t n;
+      do {
+        n = pread(fd, holder, holder_size - 1, 0);
+      } while (n < 0 && errno == EINTR);
+      holder[n > 0 ? n : 0] = '\0';
+    }
+    close(fd);
+    return FileErrorFromErrno(error, FileOp::kLock);
+  }
+  size_t stored = 0;
+  int result = 0;
+  if (ftruncate(fd, 0) != 0) result = FileErrorFromErrno(errno, FileOp::kLock);
+  while (result == 0 && stored < record_size) {
+    ssize_t n = pwrite(fd, record + stored, record_size - stored,
+                       static_cast<off_t>(stored));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      result = FileErrorFromErrno(n < 0 ? errno : ENOSPC, FileOp::kLock);
+      break;
+    }
+    stored += static_cast<size_t>(n);
+  }
+  // The lock is held even when the record could not be written; the
+  // descriptor stays open, so the lock does too.
+  return result;
 }
 
 }  // namespace oqlst

@@ -30,6 +30,11 @@ class PosixFileSystem : public FileSystem {
   // program's memory.
   int CopyRange(FileHandle from, FileHandle to, size_t size,
                 size_t* count) override;
+  // flock on the file opened with O_NOFOLLOW and O_CLOEXEC; the
+  // descriptor that holds the lock is never closed, so the lock lasts
+  // until the process ends.
+  int LockFile(const char* name, const char* record, size_t record_size,
+               char* holder, size_t holder_size) override;
 
  private:
   // A file open for writing, known by its device and inode so that no

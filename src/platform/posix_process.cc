@@ -6,7 +6,10 @@
 #include <string.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+
+#include "platform/errno_map.h"
 
 extern char** environ;
 
@@ -73,7 +76,9 @@ ProgramOutcome PosixProcess::RunProgram(const char* path,
     // does not change them.
     int error = posix_spawn(&pid, path, nullptr, &attributes,
                             const_cast<char* const*>(argv), environ);
-    if (error == 0) {
+    if (error != 0) {
+      outcome.start_error = FileErrorFromErrno(error, FileOp::kStart);
+    } else {
       outcome.started = true;
       int status = 0;
       pid_t waited;
@@ -94,14 +99,48 @@ ProgramOutcome PosixProcess::RunProgram(const char* path,
   return outcome;
 }
 
-void PosixProcess::WriteStandardOutput(const char* data, size_t size) {
+namespace {
+
+void WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
-    ssize_t n = write(STDOUT_FILENO, data, size);
+    ssize_t n = write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     data += n;
     size -= static_cast<size_t>(n);
   }
+}
+
+}  // namespace
+
+void PosixProcess::WriteStandardOutput(const char* data, size_t size) {
+  WriteAll(STDOUT_FILENO, data, size);
+}
+
+void PosixProcess::WriteStandardError(const char* data, size_t size) {
+  WriteAll(STDERR_FILENO, data, size);
+}
+
+int PosixProcess::Id() { return static_cast<int>(getpid()); }
+
+LocalTime PosixProcess::Now() {
+  LocalTime now;
+  time_t seconds = time(nullptr);
+  struct tm fields;
+  if (localtime_r(&seconds, &fields) == nullptr) return now;
+  now.year = fields.tm_year + 1900;
+  now.month = fields.tm_mon + 1;
+  now.day = fields.tm_mday;
+  now.hour = fields.tm_hour;
+  now.minute = fields.tm_min;
+  now.second = fields.tm_sec;
+  return now;
+}
+
+int64_t PosixProcess::Milliseconds() {
+  struct timespec now;
+  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return 0;
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 }  // namespace oqlst

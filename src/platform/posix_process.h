@@ -17,6 +17,11 @@ class PosixProcess : public Process {
   // started when posix_spawn fails, the failure of its exec included.
   ProgramOutcome RunProgram(const char* path, const char* const* argv) override;
   void WriteStandardOutput(const char* data, size_t size) override;
+  void WriteStandardError(const char* data, size_t size) override;
+  int Id() override;
+  LocalTime Now() override;
+  // CLOCK_MONOTONIC.
+  int64_t Milliseconds() override;
 };
 
 }  // namespace oqlst

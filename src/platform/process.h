@@ -2,6 +2,7 @@
 #define OQLST_PLATFORM_PROCESS_H_
 
 #include <cstddef>
+#include <cstdint>
 
 namespace oqlst {
 
@@ -11,6 +12,19 @@ struct ProgramOutcome {
   bool exited = false;    // true: it ended by itself, with exit_status
   int exit_status = 0;
   int signal = 0;         // the signal that ended it, when not exited
+  // Why it could not be started, as a file layer error number (2 no such
+  // file, 5 permission denied, 11 not a program, ...); 0 when started.
+  int start_error = 0;
+};
+
+// A moment of the local wall clock.
+struct LocalTime {
+  int year = 0;
+  int month = 0;  // 1-12
+  int day = 0;    // 1-31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
 };
 
 // The process itself and the programs it starts.
@@ -31,6 +45,14 @@ class Process {
                                     const char* const* argv) = 0;
   // Writes to standard output; failures are ignored.
   virtual void WriteStandardOutput(const char* data, size_t size) = 0;
+  // Writes to standard error; failures are ignored.
+  virtual void WriteStandardError(const char* data, size_t size) = 0;
+  // The process id.
+  virtual int Id() = 0;
+  // The local date and time now.
+  virtual LocalTime Now() = 0;
+  // Milliseconds of a clock that only goes forward, from an unknown start.
+  virtual int64_t Milliseconds() = 0;
 };
 
 }  // namespace oqlst

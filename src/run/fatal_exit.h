@@ -1,6 +1,8 @@
 #ifndef OQLST_RUN_FATAL_EXIT_H_
 #define OQLST_RUN_FATAL_EXIT_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "run/run_state.h"
@@ -13,11 +15,45 @@ struct RunEnd {
   int exit_status;
 };
 
-// Writes `message` at the console's position, ends the line, pauses
-// 100 ms when `pause` is asked for, and ends the run with exit status 0.
+// The exit status of every ending that shows one of the run's messages.
+inline constexpr int kHandledFailureStatus = 1;
+
+// The line after a message that names the file and the reason in words,
+// built in a fixed buffer; what does not fit is dropped.
+class Detail {
+ public:
+  static constexpr size_t kMaxSize = 400;
+
+  Detail& Text(std::string_view text);
+  Detail& Number(uint64_t number);
+  // A name as a record or a line stores it: up to its first NUL, trailing
+  // blanks dropped.
+  Detail& Name(std::string_view stored);
+  // `name` in the home directory: "/srv/bbs/util/MASTER.CFG".
+  Detail& HomeFile(const RunState& run, std::string_view name);
+  // A file name on line `line` of `file` that could not be opened:
+  // "line 3 of MASTER.CFG: /srv/bbs/HOST.CFG: no such file", or "line 3 of
+  // MASTER.CFG is empty" when it names no file. The name is shown as the
+  // file layer takes it.
+  Detail& NameOnLine(std::string_view file, int line, std::string_view value,
+                     int error);
+  // ": " and the words of error `number`.
+  Detail& Reason(int number);
+
+  std::string_view view() const { return std::string_view(data_, size_); }
+
+ private:
+  char data_[kMaxSize];
+  size_t size_ = 0;
+};
+
+// Writes `message` at the console's position, ends the line, writes the
+// detail line (two blanks, then `detail`) and ends it, pauses 100 ms when
+// `pause` is asked for, and ends the run with kHandledFailureStatus. Both
+// lines are drawn glyph by glyph, so no byte of a name acts on the screen.
 // Nothing is closed, deleted or rolled back first.
 [[noreturn]] void FatalExit(RunState& run, std::string_view message,
-                            bool pause);
+                            const Detail& detail, bool pause);
 
 // The messages of FatalExit, exactly as the sysop sees them.
 inline constexpr std::string_view kCantFindConfig =
@@ -28,6 +64,16 @@ inline constexpr std::string_view kCantFindSelection =
     "ERROR: Cant find MASTER.DAT";
 inline constexpr std::string_view kAreaFileNotFound =
     "Error File Area file not found";
+inline constexpr std::string_view kArchiverFailed =
+    "ERROR: Archiver failed, MASTER.LST kept";
+// Another run holds the lock of the home; the home and the holder follow:
+// "ERROR: OQLST is already running in /srv/bbs/util (process 4711, since
+// 2026-12-22 04:30:02)".
+inline constexpr std::string_view kAlreadyRunning =
+    "ERROR: OQLST is already running in ";
+// Areas were walked and every listing showed "ERROR!".
+inline constexpr std::string_view kNoListingAdded =
+    "ERROR: No listing could be added";
 
 }  // namespace oqlst
 

@@ -1,5 +1,6 @@
 #include "run/run_sequence.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "archive/archive_stage.h"
@@ -10,8 +11,11 @@
 #include "fileio/run_time_error.h"
 #include "host/host_records.h"
 #include "masterlist/conference_walk.h"
+#include "run/arguments.h"
 #include "run/fatal_exit.h"
 #include "run/home_directory.h"
+#include "run/home_lock.h"
+#include "run/run_log.h"
 #include "run/run_state.h"
 
 namespace oqlst {
@@ -41,20 +45,33 @@ void DrawBanner(Console& console) {
   console.SetBackgroundColour(kBlack);
 }
 
-void EnterHomeDirectory(RunState& run) {
+ShortText FindHomeDirectory(Process& process) {
   char own_path[1024];
-  run.process->OwnPath(own_path, sizeof(own_path));
-  run.home_directory = HomeDirectoryFromPath(own_path);
+  process.OwnPath(own_path, sizeof(own_path));
+  return HomeDirectoryFromPath(own_path);
+}
+
+void EnterHomeDirectory(RunState& run) {
   run.files->ChangeDirectory(run.home_directory.view());
   CheckIo(*run.files, kPlaceChangeToHome);
+}
+
+// The screen the program expects is 25 rows tall; on a shorter terminal
+// the window ends at its last row, so that the banner stays.
+constexpr int kScreenRows = 25;
+int WindowBottom(const Console& console) {
+  return std::min(kScreenRows, console.screen().rows());
 }
 
 // The run, step by step, from the banner to the archiver, which ends it.
 [[noreturn]] void RunSequence(RunState& run) {
   Console& console = *run.console;
   console.BreakOff();
+  run.home_directory = FindHomeDirectory(*run.process);
+  LogRunStart(run);
   DrawBanner(console);
   EnterHomeDirectory(run);
+  LockHome(run);
 
   run.master_list.Create(kMasterListName);
   CheckIo(*run.files, kPlaceCreateMasterList);
@@ -62,7 +79,7 @@ void EnterHomeDirectory(RunState& run) {
   // Stage 1: configuration, then the walk.
   ReadHostConfigPath(run);
   LocateConferenceFile(run);
-  console.SetWindow(1, 2, 80, 25);
+  console.SetWindow(1, 2, 80, WindowBottom(console));
   console.EndLine();
   console.WriteText("Stage 1 - Reading ");
   console.WriteText(run.working_line.view());
@@ -74,6 +91,7 @@ void EnterHomeDirectory(RunState& run) {
   CloseSelection(run);
   run.master_list.Close();
   CheckIo(*run.files, kPlaceCloseMasterList);
+  CheckListingsAdded(run);
 
   // Stage 2.
   console.ClearWindow();
@@ -85,7 +103,15 @@ void EnterHomeDirectory(RunState& run) {
 
 }  // namespace
 
-int RunProgram(const Platform& platform) {
+int RunProgram(const Platform& platform,
+               std::span<const char* const> arguments) {
+  ArgumentRequest request = ReadArguments(arguments);
+  if (request != ArgumentRequest::kRun) {
+    return AnswerArguments(request, arguments,
+                           FindHomeDirectory(*platform.process).view(),
+                           *platform.process);
+  }
+
   FileLayer files(platform.file_system, nullptr);
   Console console(platform.console_device, &files.error());
   files.set_hook(&console);
@@ -94,13 +120,19 @@ int RunProgram(const Platform& platform) {
     RunSequence(run);
   } catch (const RunEnd& end) {
     console.Finish();
+    LogRunOutcome(run, end.exit_status);
     return end.exit_status;
   } catch (const RunTimeError& error) {
     console.Finish();
     char report[kReportSize];
     size_t size = FormatRunTimeErrorReport(error.number, error.place, report);
     platform.process->WriteStandardOutput(report, size);
-    return error.number & 0xFF;
+    char words[kWordsSize];
+    size = FormatRunTimeErrorWords(error, words);
+    platform.process->WriteStandardError(words, size);
+    int status = error.number & 0xFF;
+    LogRunOutcome(run, status);
+    return status;
   }
 }
 

@@ -1,6 +1,8 @@
 #ifndef OQLST_RUN_RUN_SEQUENCE_H_
 #define OQLST_RUN_RUN_SEQUENCE_H_
 
+#include <span>
+
 #include "platform/console_device.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -16,10 +18,14 @@ struct Platform {
 };
 
 // Performs the whole run, from the banner to the archiver, and returns the
-// exit status: 0 after the normal end and every FatalExit message, the
-// error number's low 8 bits after the run-time error report (written to
-// standard output). The console is finished at every ending.
-int RunProgram(const Platform& platform);
+// exit status: 0 after the normal end, kHandledFailureStatus (1) after
+// every FatalExit message, the error number's low 8 bits after the
+// run-time error report (written to standard output, with a line in words
+// on standard error). The console is finished at every ending. `arguments`
+// are the words after the program's name: "--help" and "--version" are
+// answered, anything else refused with status 64, touching nothing.
+int RunProgram(const Platform& platform,
+               std::span<const char* const> arguments = {});
 
 }  // namespace oqlst
 

@@ -49,6 +49,16 @@ struct RunState {
   // an area file is walked to its end however many records it has.
   uint64_t conference_index = 0;
   uint64_t area_index = 0;
+  // The 13 name bytes of the conference being walked, as read.
+  ShortText conference_name;
+  // Listings added (" done.") and not opened ("ERROR!") so far, and the
+  // first that was not opened: its name as stored and its error number.
+  uint64_t listings_added = 0;
+  uint64_t listings_failed = 0;
+  ShortText first_failed_listing;
+  int first_failed_error = 0;
+  // When the run started, on the process's clock of milliseconds.
+  int64_t start_milliseconds = 0;
   // Counts lines and field bytes in the fixed loops.
   uint8_t loop_counter = 0;
   // Every one-byte read stores here; a failed read leaves it as it was.

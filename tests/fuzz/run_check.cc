@@ -58,6 +58,10 @@ class BoundedFileSystem : public FileSystem {
     if (written_ > limit_) throw Runaway{};
     return error;
   }
+  int LockFile(const char* name, const char* record, size_t record_size,
+               char* holder, size_t holder_size) override {
+    return inner_->LockFile(name, record, record_size, holder, holder_size);
+  }
 
  private:
   FakeFileSystem* inner_;

@@ -1,6 +1,8 @@
 #ifndef OQLST_TESTS_SUPPORT_WHOLE_RUN_H_
 #define OQLST_TESTS_SUPPORT_WHOLE_RUN_H_
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,8 +33,19 @@ struct WholeRun {
     status = RunProgram({&file_system, &console_device, &process});
   }
 
+  // The screen's rows in the log, between the line that opens the log and
+  // the one that closes it with the run's status (both must be there).
   std::vector<std::string> LogRows() const {
-    return SplitLog(console_device.log());
+    std::vector<std::string> rows = SplitLog(console_device.log());
+    std::string closing =
+        "OQLST 1.0 ended with status " + std::to_string(status) + ": ";
+    if (rows.size() < 2 || !rows.front().starts_with("OQLST 1.0 started ") ||
+        !rows.back().starts_with(closing)) {
+      ADD_FAILURE() << "the log lacks its opening or closing line:\n"
+                    << console_device.log();
+      return rows;
+    }
+    return std::vector<std::string>(rows.begin() + 1, rows.end() - 1);
   }
   bool ListExists() const { return file_system.Exists("/home/master.lst"); }
   std::string List() const { return file_system.Contents("/home/master.lst"); }

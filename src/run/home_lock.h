@@ -1,0 +1,22 @@
+#ifndef OQLST_RUN_HOME_LOCK_H_
+#define OQLST_RUN_HOME_LOCK_H_
+
+#include "run/run_state.h"
+
+namespace oqlst {
+
+// The lock file of the home directory: one run at a time per home.
+inline constexpr char kLockFileName[] = "MASTER.LCK";
+
+// Takes the lock of the home (the working directory) for the rest of the
+// run and leaves in MASTER.LCK the run's process id and start time
+// ("4711 2026-12-22 04:30:02"). A lock file left by a run that has ended
+// is no obstacle. When another run holds the lock, ends the run with
+// "ERROR: OQLST is already running in ..." naming it, before any other
+// file is touched; any other failure ends it with the run-time error
+// report at its place.
+void LockHome(RunState& run);
+
+}  // namespace oqlst
+
+#endif  // OQLST_RUN_HOME_LOCK_H_

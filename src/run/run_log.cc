@@ -1,0 +1,56 @@
+#include "run/run_log.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace oqlst {
+namespace {
+
+// The log holds no control bytes: a home path holding any shows '?'.
+void AppendPlain(std::string_view text, char* line, size_t capacity,
+                 size_t* size) {
+  for (char c : text) {
+    if (*size + 1 >= capacity) return;
+    unsigned char byte = static_cast<unsigned char>(c);
+    line[(*size)++] = byte < 0x20 || byte == 0x7F ? '?' : c;
+  }
+}
+
+}  // namespace
+
+void LogRunStart(RunState& run) {
+  run.start_milliseconds = run.process->Milliseconds();
+  if (run.console->has_terminal()) return;
+  LocalTime now = run.process->Now();
+  char line[ShortText::kMaxSize + 64];
+  int n = std::snprintf(line, sizeof(line),
+                        "OQLST 1.0 started %04d-%02d-%02d %02d:%02d:%02d in ",
+                        now.year, now.month, now.day, now.hour, now.minute,
+                        now.second);
+  size_t size = n > 0 ? static_cast<size_t>(n) : 0;
+  AppendPlain(run.home_directory.empty() ? "the current directory"
+                                         : run.home_directory.view(),
+              line, sizeof(line), &size);
+  run.console->WriteLogNote(std::string_view(line, size));
+}
+
+void LogRunOutcome(RunState& run, int exit_status) {
+  if (run.console->has_terminal()) return;
+  int64_t tenths = (run.process->Milliseconds() - run.start_milliseconds) / 100;
+  if (tenths < 0) tenths = 0;
+  char line[160];
+  int n = std::snprintf(
+      line, sizeof(line),
+      "OQLST 1.0 ended with status %d: %llu %s added, %llu showed ERROR!, "
+      "%lld.%lld seconds",
+      exit_status, static_cast<unsigned long long>(run.listings_added),
+      run.listings_added == 1 ? "area" : "areas",
+      static_cast<unsigned long long>(run.listings_failed),
+      static_cast<long long>(tenths / 10), static_cast<long long>(tenths % 10));
+  if (n < 0) return;
+  size_t size = static_cast<size_t>(n) < sizeof(line) ? n : sizeof(line) - 1;
+  run.console->WriteLogNote(std::string_view(line, size));
+  run.console->Flush();
+}
+
+}  // namespace oqlst

@@ -1,0 +1,20 @@
+#ifndef OQLST_RUN_RUN_LOG_H_
+#define OQLST_RUN_RUN_LOG_H_
+
+#include "run/run_state.h"
+
+namespace oqlst {
+
+// Without a terminal, the line that opens the run's log, before the
+// banner's row: "OQLST 1.0 started 2026-12-22 04:30:02 in /srv/bbs/util".
+// Also starts the clock of the run. Nothing is written on a terminal.
+void LogRunStart(RunState& run);
+
+// Without a terminal, the line that closes the run's log, after its last
+// row: "OQLST 1.0 ended with status 0: 12 areas added, 1 showed ERROR!,
+// 2.3 seconds". Nothing is written on a terminal.
+void LogRunOutcome(RunState& run, int exit_status);
+
+}  // namespace oqlst
+
+#endif  // OQLST_RUN_RUN_LOG_H_
