@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "run/fatal_exit.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
 #include "support/tmux_session.h"
@@ -84,17 +85,22 @@ TEST(ArchiveRunTest, FailuresShowTheirMessageAndKeepTheList) {
     std::string program;  // written as line 1's file, "" for none
     unsigned mode;
     std::string message;
+    // The line that names the cause, after the home: "/pack exited ...".
+    std::string detail;
   };
   const std::string failed = "ERROR: Archiver failed, MASTER.LST kept";
   const std::string incorrect = "ERROR: MASTER.CFG is incorect please correct!";
   const Case cases[] = {
-      {"a text file, executable", "pack", "not a program\n", 0755, failed},
+      {"a text file, executable", "pack", "not a program\n", 0755, failed,
+       "/pack could not be started: not a program"},
       {"a script without execute permission", "pack", "#!/bin/sh\n", 0644,
-       failed},
-      {"exit status 3", "pack", "#!/bin/sh\nexit 3\n", 0755, failed},
-      {"ended by a signal", "pack", "#!/bin/sh\nkill -KILL $$\n", 0755, failed},
-      {"missing archiver", "pack", "", 0, incorrect},
-      {"empty line 1", "", "", 0, incorrect},
+       failed, "/pack could not be started: permission denied"},
+      {"exit status 3", "pack", "#!/bin/sh\nexit 3\n", 0755, failed,
+       "/pack exited with status 3"},
+      {"ended by a signal", "pack", "#!/bin/sh\nkill -KILL $$\n", 0755, failed,
+       "/pack was ended by signal 9"},
+      {"missing archiver", "pack", "", 0, incorrect, "/pack: no such file"},
+      {"empty line 1", "", "", 0, incorrect, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,10 +112,18 @@ TEST(ArchiveRunTest, FailuresShowTheirMessageAndKeepTheList) {
     TmuxSession tmux;
     RunProgramIn(home, tmux);
 
-    EXPECT_EQ(tmux.exit_status(), 0);
+    EXPECT_EQ(tmux.exit_status(), kHandledFailureStatus);
     EXPECT_EQ(ReadFile(home / "master.lst"), kListing);
     EXPECT_FALSE(Exists(home / "MASTER.ZIP"));
-    ExpectRows(tmux.Rows(), {kHeading, c.message}, 3);
+    std::string detail;
+    if (c.message == incorrect) {
+      detail = c.line1.empty()
+                   ? "  line 1 of MASTER.CFG is empty"
+                   : "  line 1 of MASTER.CFG: " + home.path() + c.detail;
+    } else {
+      detail = "  " + home.path() + c.detail;
+    }
+    ExpectRows(tmux.Rows(), {kHeading, c.message, detail}, 3);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "run/fatal_exit.h"
 #include "support/child_process.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
@@ -40,7 +41,8 @@ TEST(HostileTerminalTest, NamesCannotSetTheTitleOrTheColours) {
       {scratch / "OQLST"}, scratch.path(),
       "tmux display-message -p '#{pane_title}' > '" + scratch / "title" + "'"));
   ASSERT_TRUE(tmux.WaitForEnd());
-  ASSERT_EQ(tmux.exit_status(), 0);
+  // The second conference's area file is missing.
+  ASSERT_EQ(tmux.exit_status(), kHandledFailureStatus);
 
   const std::string title = ReadFile(scratch / "title");
   ASSERT_FALSE(title.empty());
@@ -81,11 +83,14 @@ TEST(HostileArchiverTest, ArchiverLineIsNeverACommand) {
 
   ChildResult result = RunChild({scratch / "OQLST"}, scratch.path(), true);
   ASSERT_TRUE(result.ended);
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, kHandledFailureStatus);
   EXPECT_EQ(result.standard_output, "");
-  EXPECT_TRUE(result.standard_error.ends_with(
-      "Stage 2 - Compres Master List\n"
-      "ERROR: MASTER.CFG is incorect please correct!\n"))
+  // The whole line is the name of the file that is missing.
+  EXPECT_NE(result.standard_error.find(
+                "Stage 2 - Compres Master List\n"
+                "ERROR: MASTER.CFG is incorect please correct!\n"
+                "  line 1 of MASTER.CFG: /bin/sh -c 'touch "),
+            std::string::npos)
       << result.standard_error;
   EXPECT_FALSE(Exists(scratch / "HACKED"));
   EXPECT_EQ(ReadFile(scratch / "master.lst"), "LIST1\r\n");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,24 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The line that opens a run's log: the local date and time, and the home.
+void ExpectOpeningLine(const std::string& line, const std::string& home) {
+  EXPECT_TRUE(std::regex_match(
+      line, std::regex("OQLST 1\\.0 started [0-9]{4}-[0-9]{2}-[0-9]{2} "
+                       "[0-9]{2}:[0-9]{2}:[0-9]{2} in (.*)")))
+      << line;
+  EXPECT_TRUE(line.ends_with(" in " + home)) << line;
+}
+
+// The line that closes it: the status, the areas added and failed, the
+// seconds taken.
+void ExpectClosingLine(const std::string& line, const std::string& outcome) {
+  EXPECT_TRUE(
+      std::regex_match(line, std::regex("OQLST 1\\.0 ended with status " +
+                                        outcome + ", [0-9]+\\.[0-9] seconds")))
+      << line;
+}
+
 TEST(NoTerminalTest, NormalRunLogsItsRowsAsPlainLines) {
   ScratchDirectory scratch;
   InstallProgram(scratch / "OQLST");
@@ -36,7 +55,11 @@ TEST(NoTerminalTest, NormalRunLogsItsRowsAsPlainLines) {
   EXPECT_FALSE(Exists(scratch / "master.lst"));
 
   std::vector<std::string> lines = Lines(result.standard_error);
-  ASSERT_FALSE(lines.empty());
+  ASSERT_GE(lines.size(), 3u);
+  ExpectOpeningLine(lines.front(), scratch.path());
+  ExpectClosingLine(lines.back(), "0: 3 areas added, 0 showed ERROR!");
+  lines.erase(lines.begin());
+  lines.pop_back();
   // The banner's own text, its trailing blanks trimmed.
   EXPECT_NE(lines[0].find("OQLST"), std::string::npos) << lines[0];
   EXPECT_LE(lines[0].size(), 80u);
@@ -67,10 +90,16 @@ TEST(NoTerminalTest, ReportGoesToStandardOutputAndLogToStandardError) {
   EXPECT_EQ(result.exit_status, 3);
   EXPECT_EQ(result.standard_output, "Runtime error 003 at 0001:0010.\r\n");
   std::vector<std::string> lines = Lines(result.standard_error);
-  // The banner, and row 2 that its line end left.
-  ASSERT_EQ(lines.size(), 2u) << result.standard_error;
-  EXPECT_NE(lines[0].find("OQLST"), std::string::npos);
-  EXPECT_EQ(lines[1], "");
+  // The opening line, the banner and row 2 that its line end left, the
+  // report in words, the closing line.
+  ASSERT_EQ(lines.size(), 5u) << result.standard_error;
+  ExpectOpeningLine(lines[0], (scratch / "listmaker"));
+  EXPECT_NE(lines[1].find("OQLST"), std::string::npos);
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3],
+            "OQLST: changing to the home directory failed: path not found "
+            "(error 3)");
+  ExpectClosingLine(lines[4], "3: 0 areas added, 0 showed ERROR!");
 }
 
 }  // namespace

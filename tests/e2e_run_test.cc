@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "run/fatal_exit.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
 #include "support/tmux_session.h"
@@ -69,9 +70,9 @@ TEST(TmuxSessionTest, EndsWhatStillRunsWhenItGoes) {
   EXPECT_TRUE(state == "gone" || state == "Z") << "still " << state;
 }
 
-// Without MASTER.CFG the run shows the banner and the message, leaves an
-// empty master list and ends with 0; the screen stays and the next output
-// follows the message.
+// Without MASTER.CFG the run shows the banner, the message and its cause,
+// leaves an empty master list and ends with status 1; the screen stays
+// and the next output follows the message.
 TEST(RunTest, WithoutConfigurationShowsBannerAndMessage) {
   ScratchDirectory scratch;
   InstallProgram(scratch / "OQLST");
@@ -79,7 +80,7 @@ TEST(RunTest, WithoutConfigurationShowsBannerAndMessage) {
   ASSERT_TRUE(tmux.Start({scratch / "OQLST"}, scratch.path(), "echo next"));
   ASSERT_TRUE(tmux.WaitForEnd());
 
-  EXPECT_EQ(tmux.exit_status(), 0);
+  EXPECT_EQ(tmux.exit_status(), kHandledFailureStatus);
   EXPECT_EQ(tmux.standard_output(), "");
   std::vector<std::vector<StyledCell>> styled = tmux.StyledRows();
   EXPECT_TRUE(IsBannerRow(styled[0]));
@@ -88,7 +89,10 @@ TEST(RunTest, WithoutConfigurationShowsBannerAndMessage) {
     EXPECT_TRUE(cell.background == -1 || cell.background == 40)
         << "row 2 drawn on SGR " << cell.background;
   }
-  ExpectRows(tmux.Rows(), {"", "ERROR: Cant find MASTER.CFG", "next"}, 2);
+  ExpectRows(tmux.Rows(),
+             {"", "ERROR: Cant find MASTER.CFG",
+              "  " + scratch / "MASTER.CFG" + ": no such file", "next"},
+             2);
   EXPECT_TRUE(Exists(scratch / "master.lst"));
   EXPECT_EQ(ReadFile(scratch / "master.lst"), "");
 }
@@ -124,7 +128,7 @@ TEST_P(HomeDirectoryTest, MasterListIsCreatedInTheHome) {
   ASSERT_TRUE(tmux.Start({run}, scratch / "elsewhere"));
   ASSERT_TRUE(tmux.WaitForEnd());
 
-  EXPECT_EQ(tmux.exit_status(), 0);
+  EXPECT_EQ(tmux.exit_status(), kHandledFailureStatus);
   EXPECT_TRUE(IsBannerRow(tmux.StyledRows()[0]));
   EXPECT_EQ(tmux.Rows()[2], "ERROR: Cant find MASTER.CFG");
   std::string home = *c.home == '\0' ? scratch.path() : scratch / c.home;
@@ -146,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A program file without the tag cannot find its home: the report goes to
-// standard output, the banner stays on the screen and no file is made.
+// standard output and its words to standard error, the banner stays on the
+// screen and no file is made.
 TEST(RunTest, NameWithoutTagEndsWithErrorThree) {
   ScratchDirectory scratch;
   InstallProgram(scratch / "bbs/listmaker");
@@ -157,7 +162,12 @@ TEST(RunTest, NameWithoutTagEndsWithErrorThree) {
   EXPECT_EQ(tmux.exit_status(), 3);
   EXPECT_EQ(tmux.standard_output(), "Runtime error 003 at 0001:0010.\r\n");
   EXPECT_TRUE(IsBannerRow(tmux.StyledRows()[0]));
-  ExpectRows(tmux.Rows(), {}, 2);
+  // The report in words on standard error, which is the terminal here.
+  ExpectRows(tmux.Rows(),
+             {"",
+              "OQLST: changing to the home directory failed: path not found "
+              "(error 3)"},
+             2);
   std::vector<std::string> names;
   for (const auto& entry :
        std::filesystem::directory_iterator(scratch / "bbs")) {
@@ -235,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                                [](const ScratchDirectory& s) {
                                  LayOutStageOne(s, "/bin/true", false);
                                },
-                               0},
+                               kHandledFailureStatus},
                     EndingCase{"RunTimeErrorInWindow",
                                [](const ScratchDirectory& s) {
                                  LayOutStageOne(s, "/bin/true", true);

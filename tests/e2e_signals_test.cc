@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "run/fatal_exit.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
 #include "support/signal_support.h"
@@ -150,15 +151,18 @@ TEST(SignalsTest, CtrlCWhileTheArchiverRunsBelongsToTheArchiver) {
   ASSERT_TRUE(run.PressCtrlC());
   ASSERT_TRUE(run.tmux().WaitForEnd());
 
-  EXPECT_EQ(run.ExitStatus(), 0);
+  EXPECT_EQ(run.ExitStatus(), kHandledFailureStatus);
   EXPECT_EQ(run.StandardOutput(), "");
   EXPECT_EQ(ReadFile(scratch / "master.lst"), "LIST1 bytes\r\n");
   bool shown = false;
-  for (const std::string& row : run.tmux().Rows()) {
+  const std::vector<std::string> rows = run.tmux().Rows();
+  for (size_t i = 0; i + 1 < rows.size(); ++i) {
     // The terminal's echo of the key may stand before it.
-    shown |= row.ends_with("ERROR: Archiver failed, MASTER.LST kept");
+    shown |= rows[i].ends_with("ERROR: Archiver failed, MASTER.LST kept") &&
+             rows[i + 1] ==
+                 "  " + scratch / "slow-archiver" + " was ended by signal 2";
   }
-  EXPECT_TRUE(shown) << Joined(run.tmux().Rows());
+  EXPECT_TRUE(shown) << Joined(rows);
 }
 
 // A hang-up, and then the terminal gone for good, while the run waits for

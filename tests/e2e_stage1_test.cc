@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "run/fatal_exit.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
 #include "support/tmux_session.h"
@@ -135,8 +136,8 @@ TEST(StageOneTest, TwoConferencesShowTheirRowsAndFillTheMasterList) {
   EXPECT_FALSE(Exists(run.home() / "master.lst"));
 }
 
-// Each way stage 1 can end early, with the rows from row 3 on. Every one
-// leaves master.lst behind.
+// Each way stage 1 can end early, with the rows from row 3 on ("{home}"
+// stands for the home directory). Every one leaves master.lst behind.
 struct EarlyEndCase {
   const char* name;
   std::function<void(HostFixture&, const std::string& archiver)> lay_out;
@@ -162,7 +163,12 @@ TEST_P(StageOneEndTest, MessageLandsOnItsRow) {
   EXPECT_EQ(tmux.standard_output(), c.standard_output);
   EXPECT_TRUE(IsBannerRow(tmux.StyledRows()[0]));
   EXPECT_EQ(tmux.Rows()[1], "");
-  ExpectRows(tmux.Rows(), c.rows, 3);
+  std::vector<std::string> rows = c.rows;
+  for (std::string& row : rows) {
+    size_t at = row.find("{home}");
+    if (at != std::string::npos) row.replace(at, 6, run.home().path());
+  }
+  ExpectRows(tmux.Rows(), rows, 3);
   EXPECT_TRUE(Exists(run.home() / "master.lst"));
 }
 
@@ -179,15 +185,17 @@ INSTANTIATE_TEST_SUITE_P(
                      [](HostFixture& host, const std::string& archiver) {
                        host.Config(archiver, "host/HOST.CFG");
                      },
-                     {"ERROR: MASTER.CFG is incorect please correct!"},
-                     0,
+                     {"ERROR: MASTER.CFG is incorect please correct!",
+                      "  line 3 of MASTER.CFG: host/HOST.CFG: path not found"},
+                     kHandledFailureStatus,
                      ""},
         EarlyEndCase{"EmptyLineThree",
                      [](HostFixture& host, const std::string& archiver) {
                        host.Config(archiver, "");
                      },
-                     {"ERROR: MASTER.CFG is incorect please correct!"},
-                     0,
+                     {"ERROR: MASTER.CFG is incorect please correct!",
+                      "  line 3 of MASTER.CFG is empty"},
+                     kHandledFailureStatus,
                      ""},
         EarlyEndCase{
             "SelectionMissing",
@@ -195,20 +203,24 @@ INSTANTIATE_TEST_SUITE_P(
               HostBase(host, archiver);
               host.Conference(0, "SYSOPS", "host/AREAS0");
             },
-            {"Stage 1 - Reading host/CONF.@@@", "ERROR: Cant find MASTER.DAT"},
-            0,
+            {"Stage 1 - Reading host/CONF.@@@", "ERROR: Cant find MASTER.DAT",
+             "  {home}/MASTER.DAT: no such file"},
+            kHandledFailureStatus,
             ""},
-        EarlyEndCase{"AreaFileMissing",
-                     [](HostFixture& host, const std::string& archiver) {
-                       HostBase(host, archiver);
-                       host.Selection({"1"});
-                       host.Conference(0, "SYSOPS", "host/NOWHERE");
-                     },
-                     {"Stage 1 - Reading host/CONF.@@@", "",
-                      " Prosessing conference, SYSOPS",
-                      "Error File Area file not found"},
-                     0,
-                     ""},
+        EarlyEndCase{
+            "AreaFileMissing",
+            [](HostFixture& host, const std::string& archiver) {
+              HostBase(host, archiver);
+              host.Selection({"1"});
+              host.Conference(0, "SYSOPS", "host/NOWHERE");
+            },
+            {"Stage 1 - Reading host/CONF.@@@", "",
+             " Prosessing conference, SYSOPS", "Error File Area file not found",
+             "  conference record 0 (line 1 of MASTER.DAT, SYSOPS): "
+             "area file host/NOWHERE: no",
+             " such file"},
+            kHandledFailureStatus,
+            ""},
         EarlyEndCase{
             "ConferenceBeyondTheFile",
             [](HostFixture& host, const std::string& archiver) {
@@ -217,7 +229,12 @@ INSTANTIATE_TEST_SUITE_P(
               host.Conference(0, "SYSOPS", "host/AREAS0");
               host.Area("host/AREAS0", "host/GEN.LST", "General");
             },
-            {"Stage 1 - Reading host/CONF.@@@", "", " Prosessing conference,"},
+            // The report's words on standard error, the terminal here, on
+            // a line of their own.
+            {"Stage 1 - Reading host/CONF.@@@", "", " Prosessing conference,",
+             "OQLST: reading the name of conference record 1 failed: read past "
+             "the end of the",
+             "file (error 100)"},
             100,
             "Runtime error 100 at 0003:0050.\r\n"},
         EarlyEndCase{"ConferenceFileMissing",
@@ -225,7 +242,9 @@ INSTANTIATE_TEST_SUITE_P(
                        HostBase(host, archiver);
                        host.Selection({"1"});
                      },
-                     {"Stage 1 - Reading host/CONF.@@@"},
+                     {"Stage 1 - Reading host/CONF.@@@",
+                      "OQLST: opening the conference file failed: no such "
+                      "file (error 2)"},
                      2,
                      "Runtime error 002 at 0003:0030.\r\n"},
         EarlyEndCase{"HostConfigurationTooShort",
@@ -234,7 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
                        host.File("host/HOST.CFG", "one\r\ntwo\r\n");
                        host.Selection({"1"});
                      },
-                     {"Stage 1 - Reading .@@@"},
+                     {"Stage 1 - Reading .@@@",
+                      "OQLST: opening the conference file failed: no such "
+                      "file (error 2)"},
                      2,
                      "Runtime error 002 at 0003:0030.\r\n"}),
     [](const testing::TestParamInfo<EarlyEndCase>& info) {
@@ -407,7 +428,11 @@ TEST(StageOneTest, FullDiskEndsWithErrorHundredAndOne) {
   ExpectRows(
       tmux.Rows(),
       {"Stage 1 - Reading host/CONF.@@@", "", " Prosessing conference, SYSOPS",
-       AreaRow("host/GEN.LST", "General", "")},
+       AreaRow("host/GEN.LST", "General", ""),
+       // The report's words, on standard error, the terminal here.
+       "OQLST: copying the listing of area record 0 into master.lst failed: "
+       "disk full (e",
+       "rror 101)"},
       3);
   EXPECT_FALSE(Exists(run.home() / "kept.lst"));
 }

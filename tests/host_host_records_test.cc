@@ -217,12 +217,13 @@ TEST(AreaRecordTest, UnopenableAreaFileEndsTheRunWithoutPause) {
   const Case cases[] = {
       {Field("C:\\BBS\\MAIN\\DIR.LST", 33),
        "  conference record 12 (line 13 of MASTER.DAT, Sys♪ops): area file "
-       "C:\\BBS\\MAIN\\DIR.LST: path not found"},
-      {"NOAREAS.DAT      ",
+       "C:\\BBS\\MAIN\\DIR.LST: no such file"},
+      {"NOAREAS1.DAT     ",
        "  conference record 12 (line 13 of MASTER.DAT, Sys♪ops): area file "
-       "NOAREAS.DAT: no such file"},
-      {"", "  conference record 12 (line 13 of MASTER.DAT, Sys♪ops): the area "
-           "file's name is empty"},
+       "NOAREAS1.DAT: no such file"},
+      {"",
+       "  conference record 12 (line 13 of MASTER.DAT, Sys♪ops): the area "
+       "file's name is empty"},
   };
   for (const Case& c : cases) {
     FakeRun fake;
@@ -236,8 +237,13 @@ TEST(AreaRecordTest, UnopenableAreaFileEndsTheRunWithoutPause) {
       EXPECT_EQ(end.exit_status, kHandledFailureStatus);
     }
     fake.console.Finish();
-    EXPECT_EQ(fake.LogRows(), (std::vector<std::string>{
-                                  "Error File Area file not found", c.detail}));
+    // The detail wraps at the screen's edge.
+    std::vector<std::string> rows = fake.LogRows();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "Error File Area file not found");
+    std::string detail;
+    for (size_t i = 1; i < rows.size(); ++i) detail += rows[i];
+    EXPECT_EQ(detail, c.detail);
     EXPECT_TRUE(fake.console_device.sleeps().empty()) << c.detail;
   }
 }

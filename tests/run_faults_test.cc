@@ -45,17 +45,6 @@ Rows Concat(Rows rows, const Rows& more) {
   return rows;
 }
 
-// A line longer than the screen's 80 columns, as the log rows it wraps
-// onto (trailing blanks trimmed).
-Rows Wrapped(const std::string& line) {
-  Rows rows;
-  for (size_t start = 0; start < line.size(); start += 80) {
-    std::string row = line.substr(start, 80);
-    rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
-  }
-  return rows;
-}
-
 // The screen's rows as far as each step of the run.
 const Rows kBeforeWindow = {kBanner, ""};
 const Rows kStage1 = Concat(kBeforeWindow, {"Stage 1 - Reading CONF.@@@"});
@@ -190,22 +179,24 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                   {"too many open files: an area file", OpenLimit(3), "",
                    kHandledFailureStatus,
                    Concat(Concat(kSysops, {"Error File Area file not found"}),
-                          Wrapped("  conference record 0 (line 1 of "
-                                  "MASTER.DAT, SYSOPS): area file "
-                                  "AREAS0.DAT: too many open files")),
+                          WrappedRows("  conference record 0 (line 1 of "
+                                      "MASTER.DAT, SYSOPS): area file "
+                                      "AREAS0.DAT: too many open files")),
                    false, "", kNone},
                   // Not one listing added: nothing is archived.
                   {"too many open files: every listing", OpenLimit(4), "",
                    kHandledFailureStatus,
-                   Concat(Concat(kSysops,
-                                 {AreaRow("LIST1.TXT", "Uploads", "ERROR!"),
-                                  AreaRow("LIST2.TXT", "New files", "ERROR!"),
-                                  "", ConferenceRow("PUBLIC"),
-                                  AreaRow("LIST3.TXT", "Games", "ERROR!"),
-                                  "ERROR: No listing could be added"}),
-                          Wrapped("  LIST1.TXT: too many open files, and 2 "
-                                  "more listings could not be opened; "
-                                  "MASTER.ZIP is left as it was")),
+                   Concat(
+                       Concat(kSysops, {AreaRow("LIST1.TXT", "Uploads",
+                                                "ERROR!"),
+                                        AreaRow(
+                                            "LIST2.TXT", "New files", "ERROR!"),
+                                        "", ConferenceRow("PUBLIC"),
+                                        AreaRow("LIST3.TXT", "Games", "ERROR!"),
+                                        "ERROR: No listing could be added"}),
+                       WrappedRows("  LIST1.TXT: too many open files, and 2 "
+                                   "more listings could not be opened; "
+                                   "MASTER.ZIP is left as it was")),
                    true, "", kNone},
                   // Access denied on each open.
                   {"access denied: master.lst",
@@ -213,39 +204,42 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                    "Runtime error 005 at 0001:0020.\r\n", 5, kBeforeWindow,
                    false, kNone, kNone},
                   {"access denied: MASTER.CFG",
-                   Fail(FileOp::kOpen, "MASTER.CFG", 1, EACCES), "",
-                   kHandledFailureStatus,
-                   Concat(kBeforeWindow,
-                          {"ERROR: Cant find MASTER.CFG",
-                           "  /home/MASTER.CFG: permission denied"}),
+                   Fail(FileOp::kOpen, "MASTER.CFG", 1, EACCES),
+                   "", kHandledFailureStatus,
+                   Concat(
+                       kBeforeWindow,
+                       {"ERROR: Cant find MASTER.CFG",
+                        "  /home/MASTER.CFG: permission denied"}),
                    true, "", kNone},
                   {"access denied: the host configuration",
-                   Fail(FileOp::kOpen, "HOST.CFG", 1, EACCES), "",
-                   kHandledFailureStatus,
-                   Concat(kBeforeWindow,
-                          {"ERROR: MASTER.CFG is incorect please correct!",
-                           "  line 3 of MASTER.CFG: HOST.CFG: permission "
-                           "denied"}),
+                   Fail(FileOp::kOpen, "HOST.CFG", 1, EACCES),
+                   "", kHandledFailureStatus,
+                   Concat(
+                       kBeforeWindow,
+                       {"ERROR: MASTER.CFG is incorect please correct!",
+                        "  line 3 of MASTER.CFG: HOST.CFG: permission "
+                        "denied"}),
                    true, "", kNone},
                   {"access denied: the conference file",
                    Fail(FileOp::kOpen, "CONF.@@@", 1, EACCES),
-                   "Runtime error 005 at 0003:0030.\r\n", 5, kStage1, false, "",
-                   kNone},
+                   "Runtime error 005 at 0003:0030.\r\n", 5, kStage1, false,
+                   "", kNone},
                   {"access denied: MASTER.DAT",
-                   Fail(FileOp::kOpen, "MASTER.DAT", 1, EACCES), "",
-                   kHandledFailureStatus,
+                   Fail(FileOp::kOpen, "MASTER.DAT", 1, EACCES),
+                   "", kHandledFailureStatus,
                    Concat(kStage1, {"ERROR: Cant find MASTER.DAT",
                                     "  /home/MASTER.DAT: permission denied"}),
                    true, "", kNone},
                   {"access denied: an area file",
-                   Fail(FileOp::kOpen, "AREAS2.DAT", 1, EACCES), "",
-                   kHandledFailureStatus,
-                   Concat(Concat(kSysops, {kList1Done, kList2Done, "",
-                                           ConferenceRow("PUBLIC"),
-                                           "Error File Area file not found"}),
-                          Wrapped("  conference record 2 (line 3 of "
-                                  "MASTER.DAT, PUBLIC): area file "
-                                  "AREAS2.DAT: permission denied")),
+                   Fail(FileOp::kOpen, "AREAS2.DAT", 1, EACCES),
+                   "", kHandledFailureStatus,
+                   Concat(
+                       Concat(kSysops, {kList1Done,
+                                        kList2Done, "", ConferenceRow("PUBLIC"),
+                                        "Error File Area file not found"}),
+                       WrappedRows("  conference record 2 (line 3 of "
+                                   "MASTER.DAT, PUBLIC): area file "
+                                   "AREAS2.DAT: permission denied")),
                    false, "one\r\ntwo\r\n", kNone},
                   {"access denied: a listing",
                    Fail(FileOp::kOpen, "LIST1.TXT", 1, EACCES), "", 0,
@@ -259,8 +253,8 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                    "Runtime error 005 at 0002:0030.\r\n", 5, kStage2, false,
                    kAll.c_str(), kNone},
                   {"access denied: the archiver's file",
-                   Fail(FileOp::kOpen, "PACK", 1, EACCES), "",
-                   kHandledFailureStatus,
+                   Fail(FileOp::kOpen, "PACK", 1, EACCES),
+                   "", kHandledFailureStatus,
                    Concat(kStage2,
                           {"ERROR: MASTER.CFG is incorect please correct!",
                            "  line 1 of MASTER.CFG: PACK: permission denied"}),
@@ -287,9 +281,9 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
     if (c.report.empty()) {
       EXPECT_EQ(words, "") << c.what;
     } else {
-      EXPECT_TRUE(words.starts_with("OQLST: ") &&
-                  words.ends_with(" (error " + std::to_string(c.status) +
-                                  ")\n"))
+      EXPECT_TRUE(
+          words.starts_with("OQLST: ") &&
+          words.ends_with(" (error " + std::to_string(c.status) + ")\n"))
           << c.what << ": " << words;
     }
     EXPECT_EQ(run.LogRows(), c.rows) << c.what;

@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "fuzz/run_check.h"
+#include "run/fatal_exit.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
 #include "support/whole_run.h"
@@ -96,7 +97,7 @@ TEST(HostileBytesTest, ArchiverLineIsOneProgramName) {
     host.Config(c.line, "HOST.CFG");
     if (c.file_exists) host.File(c.line, "");
     WholeRun run(host);
-    EXPECT_EQ(run.status, 0) << c.line;
+    EXPECT_EQ(run.status, c.file_exists ? 0 : kHandledFailureStatus) << c.line;
     if (c.file_exists) {
       ASSERT_EQ(run.process.runs().size(), 1u) << c.line;
       EXPECT_EQ(run.process.runs()[0].path, c.line);
@@ -105,9 +106,15 @@ TEST(HostileBytesTest, ArchiverLineIsOneProgramName) {
                                           "-EX"}));
     } else {
       EXPECT_TRUE(run.process.runs().empty()) << c.line;
-      EXPECT_EQ(run.LogRows().back(),
+      const std::vector<std::string> rows = run.LogRows();
+      ASSERT_GE(rows.size(), 2u);
+      EXPECT_EQ(rows[rows.size() - 2],
                 "ERROR: MASTER.CFG is incorect please correct!")
           << c.line;
+      // The whole line is named as the file that is missing.
+      EXPECT_TRUE(rows.back().starts_with(
+          std::string("  line 1 of MASTER.CFG: ") + c.line + ": "))
+          << rows.back();
       EXPECT_EQ(run.List(), kListing) << c.line;
     }
   }
@@ -121,12 +128,15 @@ TEST(HostileBytesTest, MasterListIsNeverItsOwnListingOrAreaFile) {
   host.Area("AREAS0.DAT", "master.lst", "Itself");
   host.Conference(1, "LOOP", "master.lst");
   WholeRun run(host);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, kHandledFailureStatus);
   const std::vector<std::string> rows = run.LogRows();
-  ASSERT_EQ(rows.size(), 10u);
+  ASSERT_EQ(rows.size(), 12u);
   EXPECT_EQ(rows[6], AreaRow("master.lst", "Itself", "ERROR!"));
   EXPECT_EQ(rows[8], ConferenceRow("LOOP"));
   EXPECT_EQ(rows[9], "Error File Area file not found");
+  EXPECT_EQ(std::vector<std::string>(rows.begin() + 10, rows.end()),
+            WrappedRows("  conference record 1 (line 2 of MASTER.DAT, LOOP): "
+                        "area file master.lst: permission denied"));
   EXPECT_EQ(run.List(), kListing);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/fake_console_device.h"
 #include "platform/fake_file_system.h"
 #include "platform/fake_process.h"
+#include "run/fatal_exit.h"
 #include "run/run_sequence.h"
 #include "support/host_fixture.h"
 #include "support/whole_run.h"
@@ -114,7 +115,8 @@ TEST(RunStage1Test, EmptySelectionStillArchivesAnEmptyMasterList) {
   EXPECT_EQ(run.archived_list, "");
 }
 
-TEST(RunStage1Test, HandledFailuresShowTheirMessageAndEndWithStatusZero) {
+TEST(RunStage1Test,
+     HandledFailuresShowTheirMessageAndCauseAndEndWithStatusOne) {
   struct Case {
     const char* what;
     std::function<void(HostFixture&)> change;
@@ -128,35 +130,44 @@ TEST(RunStage1Test, HandledFailuresShowTheirMessageAndEndWithStatusZero) {
   const Rows first_conference_then_second = Concat(
       kFirstConferenceRows,
       {"", " Prosessing conference, PUBLIC", "Error File Area file not found"});
+  const std::string second_conference =
+      "  conference record 2 (line 3 of MASTER.DAT, PUBLIC): ";
   const Case cases[] = {
       {"MASTER.CFG missing",
        [](HostFixture&) {},
        "/home/MASTER.CFG",
-       Concat(before_window, {"ERROR: Cant find MASTER.CFG"}),
+       Concat(before_window, {"ERROR: Cant find MASTER.CFG",
+                              "  /home/MASTER.CFG: no such file"}),
        {100},
        ""},
       {"host configuration missing",
        [](HostFixture&) {},
        "/home/HOST.CFG",
-       Concat(before_window, {"ERROR: MASTER.CFG is incorect please correct!"}),
+       Concat(before_window,
+              {"ERROR: MASTER.CFG is incorect please correct!",
+               "  line 3 of MASTER.CFG: HOST.CFG: no such file"}),
        {100},
        ""},
       {"MASTER.CFG of two lines",
        [](HostFixture& host) { host.File("MASTER.CFG", "PACK\r\nx\r\n"); },
        nullptr,
-       Concat(before_window, {"ERROR: MASTER.CFG is incorect please correct!"}),
+       Concat(before_window, {"ERROR: MASTER.CFG is incorect please correct!",
+                              "  line 3 of MASTER.CFG is empty"}),
        {100},
        ""},
       {"MASTER.DAT missing",
        [](HostFixture&) {},
        "/home/MASTER.DAT",
-       Concat(stage1, {"ERROR: Cant find MASTER.DAT"}),
+       Concat(stage1, {"ERROR: Cant find MASTER.DAT",
+                       "  /home/MASTER.DAT: no such file"}),
        {100},
        ""},
       {"area file missing",
        [](HostFixture&) {},
        "/srv/bbs/AREAS2.DAT",
-       first_conference_then_second,
+       Concat(first_conference_then_second,
+              WrappedRows(second_conference +
+                          "area file /srv/bbs/AREAS2.DAT: no such file")),
        {},
        "one\r\ntwo\r\n"},
       {"area file path starting with NUL",
@@ -164,7 +175,8 @@ TEST(RunStage1Test, HandledFailuresShowTheirMessageAndEndWithStatusZero) {
          host.Conference(2, "PUBLIC", std::string("\0AREAS2.DAT", 11));
        },
        nullptr,
-       first_conference_then_second,
+       Concat(first_conference_then_second,
+              WrappedRows(second_conference + "the area file's name is empty")),
        {},
        "one\r\ntwo\r\n"},
   };
@@ -174,7 +186,7 @@ TEST(RunStage1Test, HandledFailuresShowTheirMessageAndEndWithStatusZero) {
     WholeRun run(host, [&c](FakeFileSystem& file_system) {
       if (c.missing != nullptr) file_system.Delete(c.missing);
     });
-    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_EQ(run.status, kHandledFailureStatus) << c.what;
     EXPECT_EQ(run.LogRows(), c.rows) << c.what;
     EXPECT_EQ(run.console_device.sleeps(), c.sleeps) << c.what;
     EXPECT_EQ(run.file_system.Contents("/home/master.lst"), c.master_list)
@@ -192,6 +204,8 @@ TEST(RunStage1Test, FailedChecksEndTheRunWithTheReport) {
     std::function<void(FakeFileSystem&)> arm;
     std::string report;
     int status;
+    // The report's line in words on standard error.
+    std::string words;
     std::string last_row;
     std::string master_list;
   };
@@ -205,6 +219,8 @@ TEST(RunStage1Test, FailedChecksEndTheRunWithTheReport) {
        {},
        "Runtime error 100 at 0003:0050.\r\n",
        100,
+       "OQLST: reading the name of conference record 3 failed: read past the "
+       "end of the file (error 100)\n",
        " Prosessing conference,",
        "one\r\ntwo\r\n"},
       {"conference file missing",
@@ -212,6 +228,7 @@ TEST(RunStage1Test, FailedChecksEndTheRunWithTheReport) {
        {},
        "Runtime error 002 at 0003:0030.\r\n",
        2,
+       "OQLST: opening the conference file failed: no such file (error 2)\n",
        "Stage 1 - Reading NOCONF.@@@",
        ""},
       {"host configuration shorter than 31 lines",
@@ -219,18 +236,37 @@ TEST(RunStage1Test, FailedChecksEndTheRunWithTheReport) {
        {},
        "Runtime error 002 at 0003:0030.\r\n",
        2,
+       "OQLST: opening the conference file failed: no such file (error 2)\n",
        "Stage 1 - Reading .@@@",
        ""},
       {"full disk", [](HostFixture&) {},
        [](FakeFileSystem& file_system) {
          file_system.LimitFileSize("/home/master.lst", 2);
        },
-       "Runtime error 101 at 0004:0010.\r\n", 101, first_area_open, "on"},
+       "Runtime error 101 at 0004:0010.\r\n", 101,
+       "OQLST: copying the listing of area record 0 into master.lst failed: "
+       "disk full (error 101)\n",
+       first_area_open, "on"},
       {"read error in a listing", [](HostFixture&) {},
        [](FakeFileSystem& file_system) {
          file_system.FailCall(FileOp::kRead, "/home/LIST1.TXT", 1, EIO);
        },
-       "Runtime error 161 at 0004:0010.\r\n", 161, first_area_open, ""},
+       "Runtime error 161 at 0004:0010.\r\n", 161,
+       "OQLST: copying the listing of area record 0 into master.lst failed: "
+       "read fault (error 161)\n",
+       first_area_open, ""},
+      {"read error on a line of MASTER.DAT", [](HostFixture&) {},
+       [](FakeFileSystem& file_system) {
+         // The first read takes the whole file; the test after its last
+         // line is the first to read again.
+         file_system.FailCall(FileOp::kRead, "/home/MASTER.DAT", 2, EIO);
+       },
+       "Runtime error 161 at 0002:0060.\r\n", 161,
+       "OQLST: testing whether MASTER.DAT ends before line 4 failed: read "
+       "fault (error 161)\n",
+       "   Adding: LIST3.TXT                      - Games                     "
+       "done.",
+       "one\r\ntwo\r\nthree\r\n"},
   };
   for (const Case& c : cases) {
     HostFixture host = TwoConferenceHost();
@@ -238,6 +274,7 @@ TEST(RunStage1Test, FailedChecksEndTheRunWithTheReport) {
     WholeRun run(host, c.arm);
     EXPECT_EQ(run.process.standard_output(), c.report) << c.what;
     EXPECT_EQ(run.status, c.status) << c.what;
+    EXPECT_EQ(run.process.standard_error(), c.words) << c.what;
     ASSERT_FALSE(run.LogRows().empty()) << c.what;
     EXPECT_EQ(run.LogRows().back(), c.last_row) << c.what;
     EXPECT_EQ(run.file_system.Contents("/home/master.lst"), c.master_list)

@@ -55,13 +55,16 @@ void WalkConferences(RunState& run) {
 
 void CheckListingsAdded(RunState& run) {
   if (run.listings_failed == 0 || run.listings_added != 0) return;
+  // On a line of its own, also after an area line that a record cut short
+  // left open.
+  const ScreenModel& screen = run.console->screen();
+  if (screen.cursor_column() != screen.window().left) run.console->EndLine();
   Detail detail;
   // "LIST1.TXT: no such file, and 2 more listings could not be opened;
   // MASTER.ZIP is left as it was"
   Detail name;
   name.Name(run.first_failed_listing.view());
-  detail.Text(name.view().empty() ? "a listing of an empty name"
-                                  : name.view())
+  detail.Text(name.view().empty() ? "a listing of an empty name" : name.view())
       .Reason(run.first_failed_error);
   uint64_t more = run.listings_failed - 1;
   if (more > 0) {

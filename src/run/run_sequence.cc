@@ -127,6 +127,12 @@ int RunProgram(const Platform& platform,
     char report[kReportSize];
     size_t size = FormatRunTimeErrorReport(error.number, error.place, report);
     platform.process->WriteStandardOutput(report, size);
+    // On a terminal, standard error is most likely the same screen: the
+    // words start a line of their own.
+    if (console.has_terminal() &&
+        console.screen().cursor_column() != console.screen().window().left) {
+      platform.process->WriteStandardError("\n", 1);
+    }
     char words[kWordsSize];
     size = FormatRunTimeErrorWords(error, words);
     platform.process->WriteStandardError(words, size);

@@ -10,6 +10,7 @@
 #include "platform/fake_console_device.h"
 #include "platform/fake_file_system.h"
 #include "platform/fake_process.h"
+#include "run/fatal_exit.h"
 #include "run/run_sequence.h"
 
 namespace oqlst {
@@ -349,7 +350,7 @@ std::string RunAndCheck(const FuzzCase& c) {
   // The three endings.
   const std::string& out = process.standard_output();
   if (out.empty()) {
-    if (status != 0)
+    if (status != 0 && status != kHandledFailureStatus)
       return "status " + std::to_string(status) + " without a report";
   } else {
     int number = -1;
@@ -395,7 +396,7 @@ std::string RunAndCheck(const FuzzCase& c) {
     const std::string& shown =
         c.has_terminal ? console.terminal() : console.log();
     if (wide && shown.find(want.message) == std::string::npos) {
-      return "the message '" + want.message + "' is not shown";
+      return "the message '" + want.message + "' is not shown in:\n" + shown;
     }
   }
   std::vector<int> pauses;

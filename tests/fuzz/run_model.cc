@@ -8,6 +8,8 @@
 #include <set>
 #include <string_view>
 
+#include "run/fatal_exit.h"
+
 namespace oqlst {
 namespace {
 
@@ -155,7 +157,7 @@ class Model {
 
   [[noreturn]] void Message(const std::string& text) {
     p_.message = text;
-    p_.exit_status = 0;
+    p_.exit_status = kHandledFailureStatus;
     throw End{};
   }
 
@@ -213,6 +215,11 @@ class Model {
     Check(Close("MASTER.DAT"), 2, 0x80);
     writing_list_ = false;
     Check(Close("master.lst"), 1, 0x50);
+    // Listings were tried and not one was added: nothing is archived.
+    if (std::count(p_.areas.begin(), p_.areas.end(), AreaEnding::kError) > 0 &&
+        std::count(p_.areas.begin(), p_.areas.end(), AreaEnding::kDone) == 0) {
+      Message("ERROR: No listing could be added");
+    }
 
     // Stage 2.
     Check(Open("MASTER.CFG", &bytes), 2, 0x30);

@@ -136,6 +136,15 @@ std::vector<std::string> SplitLog(std::string_view log) {
   return rows;
 }
 
+std::vector<std::string> WrappedRows(std::string_view line) {
+  std::vector<std::string> rows;
+  for (size_t start = 0; start < line.size(); start += 80) {
+    std::string row(line.substr(start, 80));
+    rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+  }
+  return rows;
+}
+
 std::vector<std::string> FakeRun::LogRows() const {
   return SplitLog(console_device.log());
 }

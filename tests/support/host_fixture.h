@@ -116,6 +116,10 @@ struct FakeRun {
 // The text lines of a console log.
 std::vector<std::string> SplitLog(std::string_view log);
 
+// A line longer than the screen's 80 columns, as the log rows it wraps
+// onto (trailing blanks trimmed, as the log trims them).
+std::vector<std::string> WrappedRows(std::string_view line);
+
 // `bytes` padded with NUL to `width` (a test failure when it is longer).
 std::string Field(std::string_view bytes, size_t width);
 
