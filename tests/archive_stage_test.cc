@@ -118,15 +118,20 @@ TEST(ArchiveStageTest, AFailedArchiverIsReportedAndTheListKept) {
     const char* detail;
   };
   const Case cases[] = {
-      {"not started", {false, false, 0, 0, 5},
+      {"not started",
+       {false, false, 0, 0, 5},
        "  /usr/bin/oqlst-zip could not be started: permission denied"},
-      {"not a program", {false, false, 0, 0, 11},
+      {"not a program",
+       {false, false, 0, 0, 11},
        "  /usr/bin/oqlst-zip could not be started: not a program"},
-      {"ended by a signal", {true, false, 0, 2},
+      {"ended by a signal",
+       {true, false, 0, 2},
        "  /usr/bin/oqlst-zip was ended by signal 2"},
-      {"exit status 1", {true, true, 1, 0},
+      {"exit status 1",
+       {true, true, 1, 0},
        "  /usr/bin/oqlst-zip exited with status 1"},
-      {"exit status 255", {true, true, 255, 0},
+      {"exit status 255",
+       {true, true, 255, 0},
        "  /usr/bin/oqlst-zip exited with status 255"},
   };
   for (const Case& c : cases) {

@@ -21,7 +21,6 @@ size_t FormatRunTimeErrorReport(int number, Place place, char* buffer) {
   return static_cast<size_t>(length) < kReportSize ? length : kReportSize - 1;
 }
 
-
 size_t FormatRunTimeErrorWords(const RunTimeError& error, char* buffer) {
   size_t size = 0;
   auto append = [&](std::string_view text) {

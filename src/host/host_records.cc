@@ -19,10 +19,10 @@ int64_t FieldPosition(uint64_t index, int64_t record_size, int64_t offset) {
 void LocateConferenceFile(RunState& run) {
   run.text.Open(run.working_line.view());
   if (int error = run.files->ExamineError(); error != 0) {
-    FatalExit(run, kConfigIncorrect,
-              Detail().NameOnLine("MASTER.CFG", 3, run.working_line.view(),
-                                  error),
-              /*pause=*/true);
+    FatalExit(
+        run, kConfigIncorrect,
+        Detail().NameOnLine("MASTER.CFG", 3, run.working_line.view(), error),
+        /*pause=*/true);
   }
   // Each line replaces the one before, so line 31 is what stays.
   for (run.loop_counter = 1; run.loop_counter <= kConferenceFileLine;

@@ -36,8 +36,7 @@ void AppendListing(RunState& run, std::string_view name) {
   console.WriteText(" done.");
   console.EndLine();
   listing.Close();
-  CheckIo(*run.files, kPlaceCloseListing,
-          static_cast<int64_t>(run.area_index));
+  CheckIo(*run.files, kPlaceCloseListing, static_cast<int64_t>(run.area_index));
   ++run.listings_added;
 }
 

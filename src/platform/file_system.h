@@ -55,9 +55,8 @@ class FileSystem {
   // and leaves in `holder` (at least 1 byte, NUL-terminated, cut to
   // `holder_size` - 1) what the file holds; nothing is written. A file
   // that is not a regular file fails with 5.
-  virtual int LockFile(const char* name, const char* record,
-                       size_t record_size, char* holder,
-                       size_t holder_size) = 0;
+  virtual int LockFile(const char* name, const char* record, size_t record_size,
+                       char* holder, size_t holder_size) = 0;
 };
 
 }  // namespace oqlst

@@ -45,7 +45,9 @@ Detail& Detail::NameOnLine(std::string_view file, int line,
   return Text(": ").Text(name.view()).Reason(error);
 }
 
-Detail& Detail::Reason(int number) { return Text(": ").Text(ReasonWords(number)); }
+Detail& Detail::Reason(int number) {
+  return Text(": ").Text(ReasonWords(number));
+}
 
 void FatalExit(RunState& run, std::string_view message, const Detail& detail,
                bool pause) {

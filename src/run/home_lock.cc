@@ -51,10 +51,9 @@ void LockHome(RunState& run) {
                            now.hour, now.minute, now.second);
   if (size < 0) size = 0;
   ShortText holder_record;
-  if (run.files->LockFile(
-          kLockFileName,
-          std::string_view(record, static_cast<size_t>(size)),
-          &holder_record)) {
+  if (run.files->LockFile(kLockFileName,
+                          std::string_view(record, static_cast<size_t>(size)),
+                          &holder_record)) {
     return;
   }
   int error = run.files->ExamineError();

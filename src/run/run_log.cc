@@ -23,10 +23,9 @@ void LogRunStart(RunState& run) {
   if (run.console->has_terminal()) return;
   LocalTime now = run.process->Now();
   char line[ShortText::kMaxSize + 64];
-  int n = std::snprintf(line, sizeof(line),
-                        "OQLST 1.0 started %04d-%02d-%02d %02d:%02d:%02d in ",
-                        now.year, now.month, now.day, now.hour, now.minute,
-                        now.second);
+  int n = std::snprintf(
+      line, sizeof(line), "OQLST 1.0 started %04d-%02d-%02d %02d:%02d:%02d in ",
+      now.year, now.month, now.day, now.hour, now.minute, now.second);
   size_t size = n > 0 ? static_cast<size_t>(n) : 0;
   AppendPlain(run.home_directory.empty() ? "the current directory"
                                          : run.home_directory.view(),
