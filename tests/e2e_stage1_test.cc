@@ -57,10 +57,10 @@ class HeldSelection {
 
 // A run in its own scratch home: the program as <home>/OQLST, the host's
 // files below <home>/host, and an archiver that keeps a copy of the master
-// list as kept.lst.
+// list as kept.lst; in a terminal of 80 columns and `rows` rows.
 class StageOneRun {
  public:
-  StageOneRun() {
+  explicit StageOneRun(int rows = 25) : tmux_(80, rows) {
     InstallProgram(scratch_ / "OQLST");
     WriteFile(scratch_ / "keep.sh", "#!/bin/sh\ncp master.lst kept.lst\n",
               0755);
@@ -379,8 +379,13 @@ TEST(StageOneTest, NameBytesAreDrawnAsTheConsoleDrawsThem) {
 }
 
 // Thirty areas overflow the window: rows 2 to 25 scroll, the banner stays.
-TEST(StageOneTest, OutputBeyondTheLastRowScrollsTheWindowOnly) {
-  StageOneRun run;
+// On a terminal of 24 rows, the Linux console's default, the window ends
+// at row 24 and the banner stays all the same.
+class ScrollTest : public testing::TestWithParam<int> {};
+
+TEST_P(ScrollTest, OutputBeyondTheLastRowScrollsTheWindowOnly) {
+  const int rows = GetParam();
+  StageOneRun run(rows);
   HostFixture host;
   HostBase(host, run.archiver());
   host.Selection({"1"});
@@ -399,14 +404,24 @@ TEST(StageOneTest, OutputBeyondTheLastRowScrollsTheWindowOnly) {
   ASSERT_TRUE(tmux.WaitForText(area_rows.back())) << Joined(tmux.Rows());
   EXPECT_TRUE(IsBannerRow(tmux.StyledRows()[0]));
   // The window's 35 lines (row 2, the heading, an empty line, the
-  // conference, 30 areas and the empty row under the cursor), last 24 kept.
+  // conference, 30 areas and the empty row under the cursor), the last
+  // rows - 1 kept.
+  ASSERT_EQ(tmux.Rows().size(), static_cast<size_t>(rows));
   ExpectRows(tmux.Rows(),
-             std::vector<std::string>(area_rows.begin() + 7, area_rows.end()),
+             std::vector<std::string>(area_rows.begin() + (32 - rows),
+                                      area_rows.end()),
              2);
   run.Release();
   ASSERT_TRUE(tmux.WaitForEnd());
   EXPECT_EQ(tmux.exit_status(), 0);
+  EXPECT_TRUE(IsBannerRow(tmux.StyledRows()[0]));
+  EXPECT_EQ(tmux.Rows()[2], "Stage 2 - Compres Master List");
 }
+
+INSTANTIATE_TEST_SUITE_P(TerminalRows, ScrollTest, testing::Values(25, 24),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "Rows" + std::to_string(info.param);
+                         });
 
 // A master list on a full disk: the copy fails, " done." is not shown, and
 // the listing's close reports error 101.
