@@ -42,6 +42,10 @@ class PosixFileSystemTest : public ::testing::Test {
     }
     return bytes;
   }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 
   std::string root_;
   PosixFileSystem file_system_;
@@ -211,6 +215,41 @@ TEST_F(PosixFileSystemTest, OpenedForReadingOnlyCannotBeWritten) {
   EXPECT_EQ(file_system_.Write(handle, "x", 1, &count), 6);
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(file_system_.Close(handle), 0);
+}
+
+// The lock of a lock file: one holder at a time (two opens of one file
+// conflict even within a process), the holder's record left for the next
+// to read, a file left by an ended holder no obstacle, and no link or
+// special file taken for the lock file.
+TEST_F(PosixFileSystemTest, LockFileHasOneHolderAndTellsWhoItIs) {
+  ASSERT_EQ(chdir(root_.c_str()), 0);
+  Put("MASTER.LCK", "old record of a run that ended\n");
+  char holder[64] = "untouched";
+  ASSERT_EQ(file_system_.LockFile("MASTER.LCK", "4711 now\n", 9, holder,
+                                  sizeof(holder)),
+            0);
+  EXPECT_EQ(std::string(holder), "");
+  EXPECT_EQ(Read("MASTER.LCK"), "4711 now\n");
+
+  PosixFileSystem second;
+  EXPECT_EQ(
+      second.LockFile("MASTER.LCK", "99 later\n", 9, holder, sizeof(holder)),
+      33);
+  EXPECT_EQ(std::string(holder), "4711 now\n");
+  EXPECT_EQ(Read("MASTER.LCK"), "4711 now\n") << "the holder's record stays";
+
+  // Neither a symbolic link, dangling or not, nor a pipe or a directory.
+  std::filesystem::create_symlink(Path("file"), Path("LINK.LCK"));
+  std::filesystem::create_symlink(Path("nowhere"), Path("DANGLING.LCK"));
+  ASSERT_EQ(mkfifo(Path("FIFO.LCK").c_str(), 0644), 0);
+  for (const char* name : {"LINK.LCK", "DANGLING.LCK", "FIFO.LCK", "dir"}) {
+    EXPECT_EQ(second.LockFile(name, "99 later\n", 9, holder, sizeof(holder)), 5)
+        << name;
+  }
+  EXPECT_EQ(Read("file"), "abc");
+  EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
+  EXPECT_EQ(second.LockFile("nodir/MASTER.LCK", "x", 1, holder, sizeof(holder)),
+            3);
 }
 
 }  // namespace

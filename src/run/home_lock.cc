@@ -70,7 +70,17 @@ void LockHome(RunState& run) {
     message.Text("process not known");
   } else {
     message.Text("process ").Text(holder.id);
-    if (!holder.since.empty()) message.Text(", since ").Text(holder.since);
+    if (!holder.since.empty()) {
+      // The time alone when the other run started today.
+      std::string_view since = holder.since;
+      char today[16];
+      int n = std::snprintf(today, sizeof(today), "%04d-%02d-%02d", now.year,
+                            now.month, now.day);
+      if (n == 10 && since.substr(0, 10) == std::string_view(today, 10)) {
+        since = since.substr(11);
+      }
+      message.Text(", since ").Text(since);
+    }
   }
   message.Text(")");
   FatalExit(run, message.view(),

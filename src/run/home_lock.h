@@ -12,8 +12,9 @@ inline constexpr char kLockFileName[] = "MASTER.LCK";
 // run and leaves in MASTER.LCK the run's process id and start time
 // ("4711 2026-12-22 04:30:02"). A lock file left by a run that has ended
 // is no obstacle. When another run holds the lock, ends the run with
-// "ERROR: OQLST is already running in ..." naming it, before any other
-// file is touched; any other failure ends it with the run-time error
+// "ERROR: OQLST is already running in /srv/bbs/util (process 4711, since
+// 04:30:02)" (the date too when it started on another day), before any
+// other file is touched; any other failure ends it with the run-time error
 // report at its place.
 void LockHome(RunState& run);
 

@@ -1,0 +1,117 @@
+// One run per home: the lock of MASTER.LCK, taken before any other file of
+// the home is touched.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/errno_map.h"
+#include "platform/fake_file_system.h"
+#include "run/fatal_exit.h"
+#include "support/host_fixture.h"
+#include "support/whole_run.h"
+
+namespace oqlst {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+constexpr char kBannerRow[] =
+    "  OQLST 1.0  -  Master List builder for the file areas of your BBS";
+constexpr char kLock[] = "/home/MASTER.LCK";
+constexpr char kList[] = "/home/master.lst";
+// What a run of FakeProcess's id and clock leaves in the lock file.
+constexpr char kOwnRecord[] = "4242 2026-01-02 03:04:05\n";
+
+HostFixture OneListingHost() {
+  HostFixture host;
+  host.Config("PACK", "HOST.CFG");
+  host.File("PACK", "");
+  host.HostConfig("HOST.CFG", "CONF");
+  host.Selection({"1"});
+  host.Conference(0, "SYSOPS", "AREAS0.DAT");
+  host.Area("AREAS0.DAT", "LIST1.TXT", "Uploads");
+  host.Listing("LIST1.TXT", "one\r\n");
+  return host;
+}
+
+TEST(HomeLockTest, AnotherRunsLockIsRefusedBeforeAnyFileIsTouched) {
+  struct Case {
+    const char* what;
+    std::string record;  // what the other run's lock file holds
+    const char* message;
+  };
+  // Today is 2026-01-02 for the fake process.
+  const Case cases[] = {
+      {"a record of ours, today", "4711 2026-01-02 03:00:59\n",
+       "ERROR: OQLST is already running in /home (process 4711, since "
+       "03:00:59)"},
+      {"a record of ours, of another day", "4711 2025-12-31 23:59:59\n",
+       "ERROR: OQLST is already running in /home (process 4711, since "
+       "2025-12-31 23:59:59)"},
+      {"a record without its time", "4711\n",
+       "ERROR: OQLST is already running in /home (process not known)"},
+      {"a record of garbage", "\x1b]0;x\a 2026\n",
+       "ERROR: OQLST is already running in /home (process not known)"},
+      {"an empty file", "",
+       "ERROR: OQLST is already running in /home (process not known)"},
+  };
+  for (const Case& c : cases) {
+    WholeRun run(OneListingHost(), [&c](FakeFileSystem& files) {
+      files.AddFile(kLock, c.record);
+      files.HoldLock(kLock);
+      // The other run's master list and archive, half made.
+      files.AddFile(kList, "one");
+      files.AddFile("/home/MASTER.ZIP", "zip");
+      files.ClearCalls();
+    });
+    EXPECT_EQ(run.status, kHandledFailureStatus) << c.what;
+    Rows rows = {kBannerRow, ""};
+    for (const std::string& row : WrappedRows(c.message)) rows.push_back(row);
+    rows.push_back("  /home/MASTER.LCK: locked by another run");
+    EXPECT_EQ(run.LogRows(), rows) << c.what;
+    EXPECT_EQ(run.console_device.sleeps(), std::vector<int>{100}) << c.what;
+    EXPECT_EQ(run.file_system.calls(),
+              (std::vector<FakeFileCall>{{FileOp::kChangeDirectory, "/home"},
+                                         {FileOp::kLock, kLock}}))
+        << c.what;
+    EXPECT_EQ(run.file_system.Contents(kLock), c.record) << c.what;
+    EXPECT_EQ(run.List(), "one") << c.what;
+    EXPECT_EQ(run.file_system.Contents("/home/MASTER.ZIP"), "zip") << c.what;
+    EXPECT_TRUE(run.process.runs().empty()) << c.what;
+  }
+}
+
+TEST(HomeLockTest, ALockFileLeftBehindIsNoObstacleAndGetsThisRunsRecord) {
+  for (bool left_behind : {false, true}) {
+    WholeRun run(OneListingHost(), [&](FakeFileSystem& files) {
+      if (left_behind) files.AddFile(kLock, "4711 2026-12-21 04:30:02\n");
+    });
+    EXPECT_EQ(run.status, 0) << left_behind;
+    EXPECT_EQ(run.archived_list, "one\r\n") << left_behind;
+    EXPECT_EQ(run.file_system.Contents(kLock), kOwnRecord) << left_behind;
+    // The lock comes after the change to the home, before master.lst.
+    const std::vector<FakeFileCall>& calls = run.file_system.calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[1], (FakeFileCall{FileOp::kLock, kLock}));
+    EXPECT_EQ(calls[2], (FakeFileCall{FileOp::kCreate, kList}));
+  }
+}
+
+TEST(HomeLockTest, ALockFileThatCannotBeOpenedEndsWithTheReport) {
+  WholeRun run(OneListingHost(), [](FakeFileSystem& files) {
+    files.FailCall(FileOp::kLock, kLock, 1, EACCES);
+  });
+  EXPECT_EQ(run.status, 5);
+  EXPECT_EQ(run.process.standard_output(),
+            "Runtime error 005 at 0001:0018.\r\n");
+  EXPECT_EQ(run.process.standard_error(),
+            "OQLST: locking MASTER.LCK failed: permission denied (error 5)\n");
+  EXPECT_FALSE(run.ListExists());
+}
+
+}  // namespace
+}  // namespace oqlst
