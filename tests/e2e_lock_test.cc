@@ -1,0 +1,129 @@
+// Two runs in one home: the second, started while the first waits in its
+// archiver, is refused and touches nothing; the first's archive is exact.
+// And the command line of the real program.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run/arguments.h"
+#include "run/fatal_exit.h"
+#include "support/child_process.h"
+#include "support/e2e_support.h"
+#include "support/host_fixture.h"
+#include "support/tmux_session.h"
+
+namespace oqlst {
+namespace {
+
+// Waits until `path` exists; false after about 20 seconds.
+bool WaitForFile(const std::string& path) {
+  for (int i = 0; i < 2000; ++i) {
+    if (Exists(path)) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+    output.append(buffer, n);
+  }
+  pclose(pipe);
+  return output;
+}
+
+TEST(LockTest, SecondRunWhileTheFirstArchivesIsRefusedAndTouchesNothing) {
+  ScratchDirectory home;
+  InstallProgram(home / "OQLST");
+  WriteFile(home / "oqlst-zip",
+            ReadFile(std::string(OQLST_SOURCE_DIR) + "/tools/oqlst-zip"), 0755);
+  // The archiver the test holds: it notes each start and the files it
+  // inherited, then waits for the test before it packs the list.
+  WriteFile(home / "held-zip",
+            "#!/bin/sh\n"
+            "echo start >> starts\n"
+            "ls -l /proc/$$/fd/ > inherited\n"
+            "touch waiting\n"
+            "while [ ! -e release ]; do sleep 0.05; done\n"
+            "exec ./oqlst-zip \"$@\"\n",
+            0755);
+  HostFixture host = TwoConferenceHost(home / "held-zip");
+  host.WriteTo(home.path());
+  const std::string list = host.ExpectedMasterList();
+  // A lock file that a run which died left behind.
+  WriteFile(home / "MASTER.LCK", "999999 2000-01-01 00:00:00\n", 0644);
+
+  TmuxSession first;
+  ASSERT_TRUE(first.Start({home / "OQLST"}, home.path()));
+  ASSERT_TRUE(WaitForFile(home / "waiting")) << Joined(first.Rows());
+
+  ChildResult second = RunChild({home / "OQLST"}, home.path(), true);
+  ASSERT_TRUE(second.ended);
+  EXPECT_EQ(second.exit_status, kHandledFailureStatus);
+  EXPECT_EQ(second.standard_output, "");
+  const std::string refusal =
+      "ERROR: OQLST is already running in " + home.path() + " (process ";
+  EXPECT_NE(second.standard_error.find(refusal), std::string::npos)
+      << second.standard_error;
+  EXPECT_NE(second.standard_error.find("  " + home / "MASTER.LCK" +
+                                       ": locked by another run\n"),
+            std::string::npos)
+      << second.standard_error;
+  // The first run's list, whole, and no archiver started for the second.
+  EXPECT_EQ(ReadFile(home / "master.lst"), list);
+  EXPECT_FALSE(Exists(home / "MASTER.ZIP"));
+  EXPECT_EQ(ReadFile(home / "starts"), "start\n");
+
+  WriteFile(home / "release", "", 0644);
+  ASSERT_TRUE(first.WaitForEnd());
+  EXPECT_EQ(first.exit_status(), 0);
+  EXPECT_FALSE(Exists(home / "master.lst"));
+  std::string archive = "'" + (home / "MASTER.ZIP") + "'";
+  EXPECT_EQ(CommandOutput("unzip -p " + archive + " MASTER.LST"), list);
+  // The lock's descriptor is not the archiver's.
+  std::string inherited = ReadFile(home / "inherited");
+  EXPECT_FALSE(inherited.empty());
+  EXPECT_EQ(inherited.find("MASTER.LCK"), std::string::npos) << inherited;
+
+  // With the first run over, the next one runs.
+  ChildResult third = RunChild({home / "OQLST"}, home.path(), true);
+  ASSERT_TRUE(third.ended);
+  EXPECT_EQ(third.exit_status, 0) << third.standard_error;
+  EXPECT_EQ(ReadFile(home / "starts"), "start\nstart\n");
+}
+
+TEST(LockTest, ArgumentsAreAnsweredWithoutARun) {
+  ScratchDirectory home;
+  InstallProgram(home / "OQLST");
+  struct Case {
+    const char* argument;
+    int status;
+    const char* output;  // the start of standard output
+  };
+  for (const Case& c :
+       {Case{"--version", 0, "OQLST 1.0\n"}, Case{"--help", 0, "usage: OQLST"},
+        Case{"--run", kUsageStatus, ""}}) {
+    ChildResult result = RunChild({home / "OQLST", c.argument}, home.path());
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(result.exit_status, c.status) << c.argument;
+    EXPECT_TRUE(result.standard_output.starts_with(c.output)) << c.argument;
+    EXPECT_EQ(result.standard_error.empty(), c.status == 0) << c.argument;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(home.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"OQLST"}) << c.argument;
+  }
+}
+
+}  // namespace
+}  // namespace oqlst
