@@ -24,6 +24,12 @@ TEST(FileErrorFromErrnoTest, MapsEveryRowOfTheTable) {
       {ENOTDIR, FileOp::kOpen, false, 3},
       {ENAMETOOLONG, FileOp::kCreate, false, 3},
       {ELOOP, FileOp::kOpen, false, 3},
+      // A lock file is opened without following a link.
+      {ELOOP, FileOp::kLock, false, 5},
+      {EWOULDBLOCK, FileOp::kLock, false, 33},
+      {EWOULDBLOCK, FileOp::kRead, false, 162},
+      {ENOEXEC, FileOp::kStart, false, 11},
+      {EACCES, FileOp::kStart, false, 5},
       {EMFILE, FileOp::kOpen, false, 4},
       {ENFILE, FileOp::kCreate, false, 4},
       {EACCES, FileOp::kOpen, false, 5},

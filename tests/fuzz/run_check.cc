@@ -396,7 +396,7 @@ std::string RunAndCheck(const FuzzCase& c) {
     const std::string& shown =
         c.has_terminal ? console.terminal() : console.log();
     if (wide && shown.find(want.message) == std::string::npos) {
-      return "the message '" + want.message + "' is not shown in:\n" + shown;
+      return "the message '" + want.message + "' is not shown";
     }
   }
   std::vector<int> pauses;
