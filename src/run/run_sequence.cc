@@ -101,6 +101,25 @@ int WindowBottom(const Console& console) {
   RunArchiveStage(run);
 }
 
+// The report on standard output, then the same in words on standard
+// error.
+void ReportRunTimeError(const RunTimeError& error, const Console& console,
+                        Process& process) {
+  char report[kReportSize];
+  size_t size = FormatRunTimeErrorReport(error.number, error.place, report);
+  process.WriteStandardOutput(report, size);
+  // On a terminal, standard error is most likely the same screen: the
+  // words start a line of their own.
+  const ScreenModel& screen = console.screen();
+  if (console.has_terminal() &&
+      screen.cursor_column() != screen.window().left) {
+    process.WriteStandardError("\n", 1);
+  }
+  char words[kWordsSize];
+  size = FormatRunTimeErrorWords(error, words);
+  process.WriteStandardError(words, size);
+}
+
 }  // namespace
 
 int RunProgram(const Platform& platform,
@@ -124,18 +143,7 @@ int RunProgram(const Platform& platform,
     return end.exit_status;
   } catch (const RunTimeError& error) {
     console.Finish();
-    char report[kReportSize];
-    size_t size = FormatRunTimeErrorReport(error.number, error.place, report);
-    platform.process->WriteStandardOutput(report, size);
-    // On a terminal, standard error is most likely the same screen: the
-    // words start a line of their own.
-    if (console.has_terminal() &&
-        console.screen().cursor_column() != console.screen().window().left) {
-      platform.process->WriteStandardError("\n", 1);
-    }
-    char words[kWordsSize];
-    size = FormatRunTimeErrorWords(error, words);
-    platform.process->WriteStandardError(words, size);
+    ReportRunTimeError(error, console, *platform.process);
     int status = error.number & 0xFF;
     LogRunOutcome(run, status);
     return status;
