@@ -79,7 +79,8 @@ Detail ArchiverOutcome(const char* program, const ProgramOutcome& outcome) {
   Detail detail;
   detail.Text(program);
   if (!outcome.started) {
-    detail.Text(" could not be started").Reason(outcome.start_error);
+    detail.Text(" could not be started");
+    if (outcome.start_error != 0) detail.Reason(outcome.start_error);
   } else if (outcome.exited) {
     detail.Text(" exited with status ")
         .Number(static_cast<uint64_t>(outcome.exit_status));
