@@ -16,6 +16,7 @@ struct Place {
 
 // Run sequence.
 inline constexpr Place kPlaceChangeToHome{0x0001, 0x0010};
+inline constexpr Place kPlaceListHome{0x0001, 0x0015};
 inline constexpr Place kPlaceCreateMasterList{0x0001, 0x0020};
 inline constexpr Place kPlaceCloseConferenceFile{0x0001, 0x0030};
 inline constexpr Place kPlaceCloseMasterList{0x0001, 0x0050};

@@ -16,6 +16,8 @@ enum class FileOp {
   kChangeDirectory,
   // A copy from one open file to another inside the system.
   kCopy,
+  // Reading the names in a directory.
+  kListDirectory,
 };
 
 // Maps a Linux errno to the file layer's error number:

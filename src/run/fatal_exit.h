@@ -13,9 +13,12 @@ struct RunEnd {
   int exit_status;
 };
 
+// The exit status of every ending by a message of FatalExit.
+inline constexpr int kHandledFailureStatus = 0;
+
 // Writes `message` at the console's position, ends the line, pauses
-// 100 ms when `pause` is asked for, and ends the run with exit status 0.
-// Nothing is closed, deleted or rolled back first.
+// 100 ms when `pause` is asked for, and ends the run with
+// kHandledFailureStatus. Nothing is closed, deleted or rolled back first.
 [[noreturn]] void FatalExit(RunState& run, std::string_view message,
                             bool pause);
 
@@ -28,6 +31,9 @@ inline constexpr std::string_view kCantFindSelection =
     "ERROR: Cant find MASTER.DAT";
 inline constexpr std::string_view kAreaFileNotFound =
     "Error File Area file not found";
+// Followed by the other file's name.
+inline constexpr std::string_view kOtherMasterList =
+    "ERROR: Another master list is in the home directory, remove it: ";
 
 }  // namespace oqlst
 

@@ -5,6 +5,7 @@
 #include "archive/archive_stage.h"
 #include "config/tool_config.h"
 #include "console/console.h"
+#include "fileio/error_numbers.h"
 #include "fileio/file_layer.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
@@ -12,6 +13,7 @@
 #include "masterlist/conference_walk.h"
 #include "run/fatal_exit.h"
 #include "run/home_directory.h"
+#include "run/master_list_check.h"
 #include "run/run_state.h"
 
 namespace oqlst {
@@ -42,8 +44,13 @@ void DrawBanner(Console& console) {
 }
 
 void EnterHomeDirectory(RunState& run) {
-  char own_path[1024];
-  run.process->OwnPath(own_path, sizeof(own_path));
+  // Without its own path (no /proc) the run has no home: it must not fall
+  // back on the current directory.
+  char own_path[HomePath::kMaxSize + 1];
+  if (!run.process->OwnPath(own_path, sizeof(own_path))) {
+    run.files->Fail(kErrorPathNotFound);
+    CheckIo(*run.files, kPlaceChangeToHome);
+  }
   run.home_directory = HomeDirectoryFromPath(own_path);
   run.files->ChangeDirectory(run.home_directory.view());
   CheckIo(*run.files, kPlaceChangeToHome);
@@ -55,6 +62,7 @@ void EnterHomeDirectory(RunState& run) {
   console.BreakOff();
   DrawBanner(console);
   EnterHomeDirectory(run);
+  RefuseOtherCaseMasterList(run);
 
   run.master_list.Create(kMasterListName);
   CheckIo(*run.files, kPlaceCreateMasterList);

@@ -50,6 +50,9 @@ class BoundedFileSystem : public FileSystem {
   int ChangeDirectory(const char* path) override {
     return inner_->ChangeDirectory(path);
   }
+  int FindOtherCaseName(const char* name, char* other, size_t size) override {
+    return inner_->FindOtherCaseName(name, other, size);
+  }
   // A copy asks for a whole chunk; what it moved is what counts.
   int CopyRange(FileHandle from, FileHandle to, size_t size,
                 size_t* count) override {

@@ -218,7 +218,8 @@ class Model {
     Check(Open("MASTER.CFG", &bytes), 2, 0x30);
     const std::string line1 = Text(bytes).Line();
     Check(Close("MASTER.CFG"), 2, 0x50);
-    const std::string archiver = Name(line1);
+    // The archiver is tested by the whole name that is started.
+    const std::string archiver = line1.substr(0, line1.find('\0'));
     if (Open(archiver, &bytes) != 0) {
       Message("ERROR: MASTER.CFG is incorect please correct!");
     }
