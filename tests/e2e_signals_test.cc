@@ -67,6 +67,19 @@ class TerminalRun {
     return tmux_.Start({"exec", "/bin/sh", "-c", script}, scratch_.path());
   }
 
+  // Starts the program as a job of a shell with job control, as a sysop's
+  // shell runs it (a job stopped in an orphaned process group would not
+  // stop at all): when the program has stopped, the shell waits for Go()
+  // and then continues it in the foreground (`fg`, which sends SIGCONT).
+  bool StartAsJob() {
+    std::string script = "set -m; '" + program_ + "' > '" +
+                         scratch_ / "stdout" + "'; while [ ! -e '" +
+                         scratch_ / "go" + "' ]; do sleep 0.05; done; fg; " +
+                         "echo $? > '" + scratch_ / "status" + "'";
+    return tmux_.Start({"exec", "/bin/sh", "-c", script}, scratch_.path());
+  }
+  void Go() const { WriteFile(scratch_ / "go", ""); }
+
   // Presses Ctrl-C (or another key) in the program's pane.
   bool PressCtrlC(const char* key = "C-c") {
     pid_t pid = FindProcessOf(program_);
@@ -148,8 +161,8 @@ TEST(SignalsTest, BreaksWhileStageOneWaitsForAListingResetTheTerminal) {
 }
 
 // Ctrl-Z while stage 1 runs in a window below the banner: the run stops
-// with the whole screen scrolling in the terminal's own colours, and on
-// SIGCONT sets its margins again and goes on.
+// with the whole screen scrolling in the terminal's own colours, and when
+// the shell continues it, sets its margins again and goes on.
 TEST(SignalsTest, CtrlZResetsTheTerminalAndContinueSetsTheMarginsAgain) {
   ScratchDirectory scratch;
   InstallCopyingArchiver(scratch);
@@ -169,35 +182,33 @@ TEST(SignalsTest, CtrlZResetsTheTerminalAndContinueSetsTheMarginsAgain) {
   HOLD_OPEN(stop_hold, scratch / "host/STOP.LST");
   HOLD_OPEN(go_hold, scratch / "host/GO.LST");
   TerminalRun run(scratch);
-  ASSERT_TRUE(run.Start(/*lines_after=*/false));
+  ASSERT_TRUE(run.StartAsJob());
   ASSERT_TRUE(stop_hold.WaitUntilHeld());
   ASSERT_TRUE(run.tmux().WaitForText("Stop here"));
-  EXPECT_EQ(run.tmux().Format("#{scroll_region_upper} #{scroll_region_lower}"),
-            "1 24");
+  const std::string margins = "#{scroll_region_upper} #{scroll_region_lower}";
+  EXPECT_EQ(run.tmux().Format(margins), "1 24");
   pid_t pid = FindProcessOf(run.program());
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(run.PressCtrlC("C-z"));
   stop_hold.Release();
   ASSERT_TRUE(WaitForStop(pid));
 
-  EXPECT_EQ(run.tmux().Format("#{scroll_region_upper} #{scroll_region_lower}"),
-            "0 24");
-  // What the shell would print now is in the terminal's own colours.
-  const std::string tty = run.tmux().Format("#{pane_tty}");
-  WriteFile(tty, "\r\nSTOPPED\r\n");
+  EXPECT_EQ(run.tmux().Format(margins), "0 24");
+  // What the shell prints now is in the terminal's own colours.
+  WriteFile(run.tmux().Format("#{pane_tty}"), "\r\nSTOPPED\r\n");
   ASSERT_TRUE(run.tmux().WaitForText("STOPPED"));
+  bool seen = false;
   for (const std::vector<StyledCell>& row : run.tmux().StyledRows()) {
-    std::string text;
-    for (const StyledCell& cell : row) text += cell.glyph;
-    if (!text.starts_with("STOPPED")) continue;
+    if (row.empty() || row[0].glyph != "S") continue;
+    seen = true;
     EXPECT_EQ(row[0].foreground, -1);
     EXPECT_EQ(row[0].background, -1);
   }
+  EXPECT_TRUE(seen);
 
-  ASSERT_EQ(kill(pid, SIGCONT), 0);
+  run.Go();
   ASSERT_TRUE(go_hold.WaitUntilHeld());
-  EXPECT_EQ(run.tmux().Format("#{scroll_region_upper} #{scroll_region_lower}"),
-            "1 24");
+  EXPECT_EQ(run.tmux().Format(margins), "1 24");
   go_hold.Release();
   ASSERT_TRUE(run.tmux().WaitForEnd());
   EXPECT_EQ(run.ExitStatus(), 0);

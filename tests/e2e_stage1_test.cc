@@ -402,15 +402,17 @@ TEST(StageOneTest, OutputBeyondTheLastRowScrollsTheWindowOnly) {
 
 // A master list that cannot grow: the copy fails, " done." is not shown,
 // and the listing's close reports error 101.
+// `room` is how much of the listing fits.
 void ExpectFullDiskEnding(StageOneRun& run,
                           const std::vector<std::string>& prefix,
-                          const std::function<bool()>& fill) {
+                          const std::function<bool()>& fill, size_t room) {
+  const std::string listing(1000, 'L');
   HostFixture host;
   HostBase(host, run.archiver());
   host.Selection({"1"});
   host.Conference(0, "SYSOPS", "host/AREAS0");
   host.Area("host/AREAS0", "host/GEN.LST", "General");
-  host.Listing("host/GEN.LST", "GENERAL.ZIP  Some file\r\n");
+  host.Listing("host/GEN.LST", listing);
   run.LayOut(host);
   ASSERT_TRUE(fill());
 
@@ -424,7 +426,7 @@ void ExpectFullDiskEnding(StageOneRun& run,
       {"Stage 1 - Reading host/CONF.@@@", "", " Prosessing conference, SYSOPS",
        AreaRow("host/GEN.LST", "General", "")},
       3);
-  EXPECT_EQ(ReadFile(run.home() / "master.lst"), "");
+  EXPECT_EQ(ReadFile(run.home() / "master.lst"), listing.substr(0, room));
   EXPECT_FALSE(Exists(run.home() / "kept.lst"));
 }
 
@@ -433,13 +435,18 @@ TEST(StageOneTest, FullDiskEndsWithErrorHundredAndOne) {
   // filled up before the run.
   StageOneRun run(/*tmpfs_bytes=*/4 << 20);
   if (!run.on_tmpfs()) GTEST_SKIP() << run.why_not();
-  ExpectFullDiskEnding(run, {}, [&run] { return run.FillDisk(); });
+  ExpectFullDiskEnding(
+      run, {}, [&run] { return run.FillDisk(); }, 0);
 }
 
+// A file-size limit below the master list's size is a full disk too, and
+// SIGXFSZ does not end the run before its report.
 TEST(StageOneTest, FileSizeLimitEndsWithErrorHundredAndOne) {
   StageOneRun run;
-  ExpectFullDiskEnding(run, {"/bin/sh", "-c", "ulimit -f 0 && exec \"$0\""},
-                       [] { return true; });
+  // One block of 512 bytes (the unit of sh's ulimit -f).
+  ExpectFullDiskEnding(
+      run, {"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\""},
+      [] { return true; }, 512);
 }
 
 // A listing nobody may write to is still read and copied. Root may write
