@@ -281,8 +281,12 @@ TEST(SignalsTest, ClosedTerminalDoesNotStopTheRun) {
   pid_t pid = FindProcessOf(run.program());
   ASSERT_GT(pid, 0);
   const std::string socket = TmuxSocketOf(pid);
+  const pid_t shell = ParentOf(pid);
   ASSERT_EQ(kill(pid, SIGHUP), 0);
   ASSERT_TRUE(TmuxCommand(socket, {"kill-server"}));
+  // Once the pane's shell is gone the terminal has hung up for good; the
+  // archiver, which starts later, has SIGHUP at its default.
+  ASSERT_TRUE(WaitForExit(shell));
 
   hold.Release();
   ASSERT_TRUE(WaitForExit(pid));

@@ -25,6 +25,8 @@ bool TmuxCommand(const std::string& socket,
 bool WaitForExit(pid_t pid,
                  std::chrono::milliseconds limit = std::chrono::seconds(20));
 
+// The parent of a process; -1 when it cannot be told.
+pid_t ParentOf(pid_t pid);
 // Waits up to `limit` for the process to be stopped (state T in
 // /proc/PID/stat); false if it is not.
 bool WaitForStop(pid_t pid,
