@@ -323,6 +323,7 @@ void FakeFileSystem::AddFile(std::string_view path, std::string_view bytes) {
 void FakeFileSystem::AddSpecialFile(std::string_view path, FakeFileKind kind) {
   std::string resolved = Resolve(path);
   AddDirectory(ParentOf(resolved));
+  files_.erase(resolved);
   special_[resolved] = kind;
 }
 
@@ -330,6 +331,7 @@ void FakeFileSystem::AddSymbolicLink(std::string_view path,
                                      std::string_view target) {
   std::string resolved = Resolve(path);
   AddDirectory(ParentOf(resolved));
+  files_.erase(resolved);
   links_[resolved] = Resolve(target);
 }
 
