@@ -261,6 +261,15 @@ TEST_F(PosixFileSystemTest, DeleteRemovesOnlyTheFileThatWasCreated) {
   std::filesystem::remove(Path("made"));
   EXPECT_EQ(file_system_.Delete(Path("made").c_str()), 2);
 
+  // Removed and made again, where the system could give the new file the
+  // freed inode: still not the file created.
+  ASSERT_EQ(file_system_.CreateForWriting(Path("made").c_str(), &handle), 0);
+  ASSERT_EQ(file_system_.Close(handle), 0);
+  std::filesystem::remove(Path("made"));
+  Put("made", "made again");
+  EXPECT_EQ(file_system_.Delete(Path("made").c_str()), 2);
+  EXPECT_TRUE(std::filesystem::exists(Path("made")));
+
   ASSERT_EQ(file_system_.CreateForWriting(Path("made").c_str(), &handle), 0);
   ASSERT_EQ(file_system_.Close(handle), 0);
   EXPECT_EQ(file_system_.Delete(Path("made").c_str()), 0);

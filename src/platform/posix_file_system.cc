@@ -92,6 +92,12 @@ bool EqualIgnoringCase(const char* a, const char* b) {
 
 }  // namespace
 
+PosixFileSystem::~PosixFileSystem() {
+  for (int i = 0; i < created_count_; ++i) {
+    if (created_[i].kept >= 0) close(created_[i].kept);
+  }
+}
+
 int PosixFileSystem::OpenForReading(const char* name, FileHandle* handle) {
   struct stat status;
   FileHandle fd = -1;
@@ -141,9 +147,13 @@ int PosixFileSystem::CreateForWriting(const char* name, FileHandle* handle) {
   }
   if (slot < kMaxCreatedFiles && length < sizeof(Created::name)) {
     Created& created = created_[slot];
+    if (slot < created_count_ && created.kept >= 0) close(created.kept);
     memcpy(created.name, name, length + 1);
     created.device = device;
     created.inode = inode;
+    // Held until the delete, so that the file's inode cannot be given to
+    // another file meanwhile.
+    created.kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (slot == created_count_) ++created_count_;
   }
   *handle = fd;
@@ -209,17 +219,20 @@ int PosixFileSystem::Close(FileHandle handle) {
 
 int PosixFileSystem::Delete(const char* name) {
   for (int i = 0; i < created_count_; ++i) {
-    const Created& created = created_[i];
+    Created& created = created_[i];
     if (strcmp(created.name, name) != 0) continue;
     struct stat status;
     if (lstat(name, &status) != 0) {
       return NameError(errno, FileOp::kDelete, name);
     }
-    if (static_cast<uint64_t>(status.st_dev) != created.device ||
+    if (created.kept < 0 ||
+        static_cast<uint64_t>(status.st_dev) != created.device ||
         static_cast<uint64_t>(status.st_ino) != created.inode) {
       // Another file took the name: it is not this program's to remove.
       return FileErrorFromErrno(ENOENT, FileOp::kDelete);
     }
+    close(created.kept);
+    created.kept = -1;
     break;
   }
   if (unlink(name) != 0) return NameError(errno, FileOp::kDelete, name);

@@ -17,6 +17,12 @@ namespace oqlst {
 // and a write goes on until every byte is stored or the disk is full.
 class PosixFileSystem : public FileSystem {
  public:
+  PosixFileSystem() = default;
+  ~PosixFileSystem() override;
+
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+
   int OpenForReading(const char* name, FileHandle* handle) override;
   int CreateForWriting(const char* name, FileHandle* handle) override;
   int Read(FileHandle handle, void* buffer, size_t size,
@@ -48,11 +54,14 @@ class PosixFileSystem : public FileSystem {
   int written_count_ = 0;
 
   // A file this object created, by the name it was created with, so that
-  // Delete removes that file and no other that took its name since.
+  // Delete removes that file and no other that took its name since. A
+  // descriptor of it is kept until then (-1 once deleted), so that its
+  // inode is not given to another file.
   struct Created {
     char name[256];
     uint64_t device;
     uint64_t inode;
+    int kept;
   };
   static constexpr int kMaxCreatedFiles = 4;
 
