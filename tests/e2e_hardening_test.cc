@@ -202,6 +202,9 @@ TEST(HardeningTest, LongHomeAndLongArchiverNameWork) {
 // Without /proc the program cannot tell its own path: it ends before it
 // creates any file, never taking the current directory for its home.
 TEST(HardeningTest, NoProcEndsWithError3BeforeAnyFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's runtime in the program needs /proc itself";
+#endif
   if (geteuid() != 0 || access("/usr/bin/unshare", X_OK) != 0) {
     GTEST_SKIP() << "needs root and unshare to hide /proc";
   }
