@@ -219,10 +219,10 @@ TEST(HardeningTest, NoProcEndsWithError3BeforeAnyFile) {
                  << probe.standard_error;
   }
 
-  ChildResult result = RunChild(
-      {"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
-       "umount -l /proc && exec \"$0\"", scratch / "OQLST"},
-      scratch.path(), true);
+  ChildResult result =
+      RunChild({"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
+                "umount -l /proc && exec \"$0\"", scratch / "OQLST"},
+               scratch.path(), true);
   ASSERT_TRUE(result.ended);
   EXPECT_EQ(result.exit_status, 3);
   EXPECT_EQ(result.standard_output, "Runtime error 003 at 0001:0010.\r\n");

@@ -241,13 +241,13 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                0},
                     // A master list that may not grow: error 101.
-                    EndingCase{"RunTimeErrorInWindow",
-                               [](const ScratchDirectory& s) {
-                                 LayOutStageOne(s, "/bin/true", true);
-                               },
-                               101,
-                               {"/bin/sh", "-c",
-                                "ulimit -f 0 && exec \"$0\""}}),
+                    EndingCase{
+                        "RunTimeErrorInWindow",
+                        [](const ScratchDirectory& s) {
+                          LayOutStageOne(s, "/bin/true", true);
+                        },
+                        101,
+                        {"/bin/sh", "-c", "ulimit -f 0 && exec \"$0\""}}),
     [](const testing::TestParamInfo<EndingCase>& info) {
       return info.param.name;
     });

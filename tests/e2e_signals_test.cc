@@ -33,8 +33,8 @@ HostFixture OneAreaHost(const std::string& archiver, const char* listing) {
 }
 
 // Holds the `nth` open of `path`, or skips the test.
-#define HOLD_OPEN(hold, path, ...)                                 \
-  FileHold hold((path), FileHold::Call::kOpen, ##__VA_ARGS__);     \
+#define HOLD_OPEN(hold, path, ...)                             \
+  FileHold hold((path), FileHold::Call::kOpen, ##__VA_ARGS__); \
   if (!hold.armed()) GTEST_SKIP() << hold.why_not()
 
 // An archiver that copies the master list to ARCHIVED beside it.

@@ -38,12 +38,12 @@ std::unique_ptr<FileHold> HoldSelectionEnd(const std::string& path,
 
 // Starts a run held at the walk's end, or skips the test where the hold
 // cannot be made.
-#define START_HELD(run, ...)                                  \
-  do {                                                        \
-    if (!(run).StartLaidOut(__VA_ARGS__)) {                   \
+#define START_HELD(run, ...)                                         \
+  do {                                                               \
+    if (!(run).StartLaidOut(__VA_ARGS__)) {                          \
       if (!(run).why_not().empty()) GTEST_SKIP() << (run).why_not(); \
-      FAIL() << "the run did not start";                      \
-    }                                                         \
+      FAIL() << "the run did not start";                             \
+    }                                                                \
   } while (0)
 
 // A run in its own scratch home: the program as <home>/OQLST, the host's
@@ -445,8 +445,8 @@ TEST(StageOneTest, FileSizeLimitEndsWithErrorHundredAndOne) {
   StageOneRun run;
   // One block of 512 bytes (the unit of sh's ulimit -f).
   ExpectFullDiskEnding(
-      run, {"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\""},
-      [] { return true; }, 512);
+      run, {"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\""}, [] { return true; },
+      512);
 }
 
 // A listing nobody may write to is still read and copied. Root may write

@@ -142,8 +142,8 @@ TEST_F(PosixProcessTest, ProgramStartsWithEverySignalAtItsDefault) {
     EXPECT_FALSE(outcome.exited) << signal;
     EXPECT_EQ(outcome.signal, signal);
   }
-  ProgramOutcome mask = Shell(
-      "case $(grep SigBlk /proc/$$/status) in *[1-9a-f]*) exit 9;; esac");
+  ProgramOutcome mask =
+      Shell("case $(grep SigBlk /proc/$$/status) in *[1-9a-f]*) exit 9;; esac");
   EXPECT_TRUE(mask.exited);
   EXPECT_EQ(mask.exit_status, 0) << "the program started with signals blocked";
 

@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <functional>
-#include <sstream>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -205,11 +205,17 @@ TEST_F(ArchiverTest, ArchiveThatIsALinkOrNoFileIsRefused) {
   };
   const Case cases[] = {
       {"a link to a zip elsewhere",
-       [&] { fs::create_symlink(dir_ / "elsewhere/OTHER.ZIP", dir_ / "MASTER.ZIP"); }},
+       [&] {
+         fs::create_symlink(dir_ / "elsewhere/OTHER.ZIP", dir_ / "MASTER.ZIP");
+       }},
       {"a link in another case",
-       [&] { fs::create_symlink(dir_ / "elsewhere/OTHER.ZIP", dir_ / "master.zip"); }},
+       [&] {
+         fs::create_symlink(dir_ / "elsewhere/OTHER.ZIP", dir_ / "master.zip");
+       }},
       {"a dangling link",
-       [&] { fs::create_symlink(dir_ / "elsewhere/NEW.ZIP", dir_ / "MASTER.ZIP"); }},
+       [&] {
+         fs::create_symlink(dir_ / "elsewhere/NEW.ZIP", dir_ / "MASTER.ZIP");
+       }},
       {"a directory", [&] { fs::create_directory(dir_ / "MASTER.ZIP"); }},
   };
   for (const Case& c : cases) {

@@ -35,8 +35,8 @@ void FileLayer::ChangeDirectory(std::string_view path) {
   Fail(file_system_->ChangeDirectory(text));
 }
 
-bool FileLayer::OpenFile(std::string_view name, bool create,
-                         FileHandle* handle, bool whole_name) {
+bool FileLayer::OpenFile(std::string_view name, bool create, FileHandle* handle,
+                         bool whole_name) {
   FileName file_name(name,
                      whole_name ? FileName::kMaxWholeSize : FileName::kMaxSize);
   if (file_name.empty()) {
@@ -55,8 +55,8 @@ void FileLayer::FindOtherCaseName(std::string_view name, ShortText* other) {
   FileName file_name(name);
   char found[ShortText::kMaxSize + 1];
   BeforeBlockingCall();
-  int error = file_system_->FindOtherCaseName(file_name.c_str(), found,
-                                              sizeof(found));
+  int error =
+      file_system_->FindOtherCaseName(file_name.c_str(), found, sizeof(found));
   Fail(error);
   if (error == 0) other->Assign(found);
 }

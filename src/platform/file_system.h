@@ -49,8 +49,7 @@ class FileSystem {
   // without regard to ASCII letter case but is not `name` itself. Returns 0
   // with that name in `other` (NUL-terminated, cut to size - 1; empty when
   // there is none), or the error number when the directory cannot be read.
-  virtual int FindOtherCaseName(const char* name, char* other,
-                                size_t size) = 0;
+  virtual int FindOtherCaseName(const char* name, char* other, size_t size) = 0;
   // Copies up to `size` bytes from `from` to `to` inside the system, each
   // file at its own position and both positions moving on; *count is how
   // many, 0 at the end of `from`. A failure copies nothing. It also stands

@@ -1,8 +1,8 @@
 #include "platform/posix_file_system.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <dirent.h>
 #include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -251,7 +251,8 @@ int PosixFileSystem::FindOtherCaseName(const char* name, char* other,
     errno = 0;
     struct dirent* entry = readdir(directory);
     if (entry == nullptr) {
-      if (errno != 0) result = FileErrorFromErrno(errno, FileOp::kListDirectory);
+      if (errno != 0)
+        result = FileErrorFromErrno(errno, FileOp::kListDirectory);
       break;
     }
     if (strcmp(entry->d_name, name) == 0) continue;

@@ -7,10 +7,10 @@ namespace oqlst {
 
 // How a started program ended.
 struct ProgramOutcome {
-  bool started = false;   // false: it could not be started at all
-  bool exited = false;    // true: it ended by itself, with exit_status
+  bool started = false;  // false: it could not be started at all
+  bool exited = false;   // true: it ended by itself, with exit_status
   int exit_status = 0;
-  int signal = 0;         // the signal that ended it, when not exited
+  int signal = 0;  // the signal that ended it, when not exited
 };
 
 // The process itself and the programs it starts.

@@ -34,9 +34,8 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 // breaks (SIGINT, SIGQUIT, SIGTERM) and the two that stay ignored (SIGHUP,
 // SIGPIPE). The real-time signals are added where they are installed.
 constexpr int kEndingSignals[] = {
-    SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
-    SIGXCPU, SIGSYS,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,  SIGILL,
-    SIGSEGV, SIGSTKFLT};
+    SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGXCPU,
+    SIGSYS,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGILL, SIGSEGV, SIGSTKFLT};
 
 // Only async-signal-safe calls from here on, up to the functions that
 // install the handlers.
@@ -52,7 +51,9 @@ void WriteTerminal(const char* bytes, size_t size) {
   }
 }
 
-void WriteReset() { WriteTerminal(break_reset.load(), break_reset_size.load()); }
+void WriteReset() {
+  WriteTerminal(break_reset.load(), break_reset_size.load());
+}
 
 // Appends the decimal digits of `value` (0 to 9999) at text[*size].
 void AppendNumber(int value, char* text, size_t* size) {

@@ -9,13 +9,13 @@ namespace oqlst {
 // `terminal_fd` (nothing when it is -1) and end the process at once with
 // exit status 255; SIGPIPE and SIGHUP are ignored. SIGTSTP writes the
 // reset before the process stops and sets the margins again when it goes
-// on (see NoteTerminalMargins), unless the parent ignores it. Every other signal that ends a process by
-// default, can be caught and is at its default now writes the reset and
-// is raised again with its default action, so the exit status still tells
-// which signal it was. SIGCHLD is put back to its default, so that the
-// archiver's status can always be waited for, and SIGXFSZ is ignored, so
-// that a write past a file-size limit is a short write. `terminal_reset`
-// must outlive the process.
+// on (see NoteTerminalMargins), unless the parent ignores it. Every other
+// signal that ends a process by default, can be caught and is at its default
+// now writes the reset and is raised again with its default action, so the exit
+// status still tells which signal it was. SIGCHLD is put back to its default,
+// so that the archiver's status can always be waited for, and SIGXFSZ is
+// ignored, so that a write past a file-size limit is a short write.
+// `terminal_reset` must outlive the process.
 void EndProcessOnBreak(int terminal_fd, const char* terminal_reset);
 
 // The terminal is about to be closed: a later break writes nothing.

@@ -467,7 +467,8 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
       c.special_files[Home("MASTER.DAT")] = kind;
       break;
     case 4:
-      c.symbolic_links[master_list_path] = (kinds & 8) ? Home("L0") : "/nowhere";
+      c.symbolic_links[master_list_path] =
+          (kinds & 8) ? Home("L0") : "/nowhere";
       break;
     case 5:
       if (c.files.count(Home("L0")) != 0) {

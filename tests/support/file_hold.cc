@@ -66,7 +66,8 @@ void FileHold::Serve() {
     if (fds[1].revents != 0) return;
     ssize_t n = read(fanotify_fd_, buffer.data(), buffer.size());
     if (n <= 0) continue;
-    auto* event = reinterpret_cast<struct fanotify_event_metadata*>(buffer.data());
+    auto* event =
+        reinterpret_cast<struct fanotify_event_metadata*>(buffer.data());
     while (FAN_EVENT_OK(event, n)) {
       if (event->fd >= 0) {
         std::unique_lock<std::mutex> lock(mutex_);

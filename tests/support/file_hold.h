@@ -30,7 +30,8 @@ class FileHold {
   bool armed() const { return fanotify_fd_ >= 0; }
   const std::string& why_not() const { return why_not_; }
   // Waits up to `limit` for the held call to have begun; true when it has.
-  bool WaitUntilHeld(std::chrono::milliseconds limit = std::chrono::seconds(10));
+  bool WaitUntilHeld(
+      std::chrono::milliseconds limit = std::chrono::seconds(10));
   // Lets the held call (and every later one) go on.
   void Release();
 
