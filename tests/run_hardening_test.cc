@@ -42,6 +42,7 @@ struct HardenedRun {
   FakeProcess process{&files};
   std::string archived = kNotRun;
   std::string started;
+  std::string terminal_at_open;  // what the terminal held at a noted open
   int status = -1;
 
   // Lays `host` out in `home`, lets `arm` change things, then runs the
@@ -335,6 +336,28 @@ TEST(RunHardeningTest, LongHomeAndLongArchiverNameAreTakenWhole) {
   EXPECT_EQ(cut.status, kHandledFailureStatus);
   EXPECT_EQ(cut.LastRow(), kConfigIncorrect);
   EXPECT_EQ(cut.archived, kNotRun);
+}
+
+// The area's line is on the terminal before its listing's open is made,
+// so a listing whose open waits shows which area the run waits for.
+TEST(RunHardeningTest, AreaLineIsOnTheTerminalBeforeItsListingIsOpened) {
+  HardenedRun run;
+  run.Go(Host(), "/home",
+         [](HardenedRun& r) {
+           r.console.set_has_terminal(true);
+           r.files.SetCallObserver([&r](const FakeFileCall& call) {
+             if (call.op == FileOp::kOpen && call.path == "/home/LIST2.TXT") {
+               r.terminal_at_open = r.console.terminal();
+             }
+           });
+         },
+         {});
+  EXPECT_EQ(run.status, 0);
+  const std::string& held = run.terminal_at_open;
+  const size_t name = held.find("New files");
+  ASSERT_NE(name, std::string::npos) << held;
+  EXPECT_EQ(held.find("done.", name), std::string::npos) << held;
+  EXPECT_NE(held.find("done."), std::string::npos) << "the first area";
 }
 
 }  // namespace
