@@ -56,7 +56,7 @@ TEST(SelectionTest, OnlyALineOfExactlyOneSelects) {
 
 TEST(SelectionTest, MissingSelectionFileEndsTheRunWithItsMessage) {
   FakeRun fake;
-  fake.run.home_directory.Assign("/home");
+  fake.run.home_directory = HomePath("/home");
   try {
     OpenSelection(fake.run);
     FAIL() << "the run went on";
@@ -107,7 +107,7 @@ TEST(ToolConfigTest, MissingToolConfigEndsTheRunWithItsMessage) {
   };
   for (const Case& c : cases) {
     FakeRun fake;
-    fake.run.home_directory.Assign("/home");
+    fake.run.home_directory = HomePath("/home");
     if (c.exists) {
       fake.file_system.AddFile("/home/MASTER.CFG", "a\r\nb\r\nc\r\n");
       fake.file_system.FailCall(FileOp::kOpen, "/home/MASTER.CFG", 1, EACCES);

@@ -1,20 +1,18 @@
-// A listing whose open waits (a named pipe with no writer yet): the area's
-// line must already be on the terminal while the program waits in the
-// open, not only once the open has returned.
+// A listing whose open waits (held by the test through fanotify, as a slow
+// disk or a network file system would hold it): the area's line must
+// already be on the terminal while the program waits in the open, not only
+// once the open has returned.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "support/e2e_support.h"
+#include "support/file_hold.h"
 #include "support/host_fixture.h"
 #include "support/tmux_session.h"
 
@@ -34,18 +32,20 @@ TEST(BlockingOpenTest, AreaLineIsShownWhileItsListingOpenWaits) {
   host.Area("host/AREAS", "host/PIPE.LST", "Pipe listing");
   host.Area("host/AREAS", "host/AFTER.LST", "After the pipe");
   host.Listing("host/BEFORE.LST", "before\r\n");
+  host.Listing("host/PIPE.LST", "from the held file\r\n");
   host.Listing("host/AFTER.LST", "after\r\n");
   host.WriteTo(home.path());
-  ASSERT_EQ(mkfifo((home / "host/PIPE.LST").c_str(), 0644), 0);
+  FileHold hold(home / "host/PIPE.LST", FileHold::Call::kOpen);
+  if (!hold.armed()) GTEST_SKIP() << hold.why_not();
 
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start({home / "OQLST"}, home.path()));
   const std::string waiting_row = AreaRow("host/PIPE.LST", "Pipe listing", "");
+  ASSERT_TRUE(hold.WaitUntilHeld());
   ASSERT_TRUE(tmux.WaitForText(waiting_row)) << Joined(tmux.Rows());
 
-  // No writer has opened the pipe, so the program is still in its open:
-  // the row is whole, the area before it is done, nothing after it shows.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The program is still in its open: the row is whole, the area before
+  // it is done, nothing after it shows.
   std::vector<std::string> rows = tmux.Rows();
   EXPECT_EQ(tmux.exit_status(), -1);
   EXPECT_NE(std::find(rows.begin(), rows.end(), waiting_row), rows.end())
@@ -57,18 +57,13 @@ TEST(BlockingOpenTest, AreaLineIsShownWhileItsListingOpenWaits) {
   EXPECT_EQ(Joined(rows).find("After the pipe"), std::string::npos)
       << Joined(rows);
 
-  // Let the open return: the pipe's bytes go into the master list and the
+  // Let the open return: the file's bytes go into the master list and the
   // run goes on to its end.
-  int pipe_end = open((home / "host/PIPE.LST").c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(pipe_end, 0);
-  const std::string_view piped = "from the pipe\r\n";
-  EXPECT_EQ(write(pipe_end, piped.data(), piped.size()),
-            static_cast<ssize_t>(piped.size()));
-  close(pipe_end);
+  hold.Release();
   ASSERT_TRUE(tmux.WaitForEnd()) << Joined(tmux.Rows());
   EXPECT_EQ(tmux.exit_status(), 0);
   EXPECT_EQ(ReadFile(home / "kept.lst"),
-            "before\r\nfrom the pipe\r\nafter\r\n");
+            "before\r\nfrom the held file\r\nafter\r\n");
 }
 
 }  // namespace

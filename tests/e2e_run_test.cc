@@ -183,6 +183,8 @@ struct EndingCase {
   const char* name;
   std::function<void(const ScratchDirectory&)> lay_out;
   int exit_status;
+  // Runs the program, e.g. under a file-size limit; none when empty.
+  std::vector<std::string> prefix = {};
 };
 
 void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
@@ -196,7 +198,9 @@ TEST_P(TerminalAfterRunTest, WholeScreenScrollsInDefaultColours) {
   c.lay_out(scratch);
 
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.Start({scratch / "OQLST"}, scratch.path(),
+  std::vector<std::string> argv = c.prefix;
+  argv.push_back(scratch / "OQLST");
+  ASSERT_TRUE(tmux.Start(argv, scratch.path(),
                          "i=1; while [ $i -le 30 ]; do echo \"after $i\"; "
                          "i=$((i + 1)); done"));
   ASSERT_TRUE(tmux.WaitForEnd());
@@ -246,13 +250,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  LayOutStageOne(s, "/bin/true", false);
                                },
                                kHandledFailureStatus},
-                    EndingCase{"RunTimeErrorInWindow",
-                               [](const ScratchDirectory& s) {
-                                 LayOutStageOne(s, "/bin/true", true);
-                                 std::filesystem::create_symlink(
-                                     "/dev/full", s / "master.lst");
-                               },
-                               101}),
+                    // A master list that may not grow: error 101.
+                    EndingCase{
+                        "RunTimeErrorInWindow",
+                        [](const ScratchDirectory& s) {
+                          LayOutStageOne(s, "/bin/true", true);
+                        },
+                        101,
+                        {"/bin/sh", "-c", "ulimit -f 0 && exec \"$0\""}}),
     [](const testing::TestParamInfo<EndingCase>& info) {
       return info.param.name;
     });

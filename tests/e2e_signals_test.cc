@@ -1,5 +1,8 @@
-// Signals and the terminal, end to end: Ctrl-C in each stage, a terminal
-// that goes away, a closed standard error and SIGTERM, on the real program.
+// Signals and the terminal, end to end: Ctrl-C, Ctrl-\\, Ctrl-Z and SIGUSR1
+// in each stage, a terminal that goes away, a closed standard error, SIGTERM
+// (also while the archiver runs) and SIGCHLD ignored, on the real program.
+// The run is held in an open of a listing or of the archiver's file, which
+// the test lets go (fanotify; skipped where the system refuses it).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,6 +14,7 @@
 
 #include "run/fatal_exit.h"
 #include "support/e2e_support.h"
+#include "support/file_hold.h"
 #include "support/host_fixture.h"
 #include "support/signal_support.h"
 #include "support/tmux_session.h"
@@ -29,9 +33,10 @@ HostFixture OneAreaHost(const std::string& archiver, const char* listing) {
   return host;
 }
 
-void MakeFifo(const std::string& path) {
-  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
-}
+// Holds the `nth` open of `path`, or skips the test.
+#define HOLD_OPEN(hold, path, ...)                             \
+  FileHold hold((path), FileHold::Call::kOpen, ##__VA_ARGS__); \
+  if (!hold.armed()) GTEST_SKIP() << hold.why_not()
 
 // An archiver that copies the master list to ARCHIVED beside it.
 void InstallCopyingArchiver(const ScratchDirectory& scratch) {
@@ -52,7 +57,7 @@ class TerminalRun {
 
   // Without `lines_after` the screen stays as the program left it.
   bool Start(bool lines_after = true) {
-    std::string script = "trap : INT; '" + program_ + "' > '" +
+    std::string script = "trap : INT QUIT TSTP; '" + program_ + "' > '" +
                          scratch_ / "stdout" + "'; echo $? > '" +
                          scratch_ / "status" + "'";
     if (lines_after) {
@@ -63,11 +68,24 @@ class TerminalRun {
     return tmux_.Start({"exec", "/bin/sh", "-c", script}, scratch_.path());
   }
 
-  // Presses Ctrl-C in the program's pane.
-  bool PressCtrlC() {
+  // Starts the program as a job of a shell with job control, as a sysop's
+  // shell runs it (a job stopped in an orphaned process group would not
+  // stop at all): when the program has stopped, the shell waits for Go()
+  // and then continues it in the foreground (`fg`, which sends SIGCONT).
+  bool StartAsJob() {
+    std::string script = "set -m; '" + program_ + "' > '" +
+                         scratch_ / "stdout" + "'; while [ ! -e '" +
+                         scratch_ / "go" + "' ]; do sleep 0.05; done; fg; " +
+                         "echo $? > '" + scratch_ / "status" + "'";
+    return tmux_.Start({"exec", "/bin/sh", "-c", script}, scratch_.path());
+  }
+  void Go() const { WriteFile(scratch_ / "go", ""); }
+
+  // Presses Ctrl-C (or another key) in the program's pane.
+  bool PressCtrlC(const char* key = "C-c") {
     pid_t pid = FindProcessOf(program_);
     if (pid < 0) return false;
-    return TmuxCommand(TmuxSocketOf(pid), {"send-keys", "C-c"});
+    return TmuxCommand(TmuxSocketOf(pid), {"send-keys", key});
   }
 
   int ExitStatus() const {
@@ -102,40 +120,125 @@ class TerminalRun {
   TmuxSession tmux_;
 };
 
-TEST(SignalsTest, CtrlCWhileStageOneWaitsForAListingEndsWith255) {
-  ScratchDirectory scratch;
-  OneAreaHost("/bin/true", "host/LIST1.FIFO").WriteTo(scratch.path());
-  MakeFifo(scratch / "host/LIST1.FIFO");
-  TerminalRun run(scratch);
-  ASSERT_TRUE(run.Start());
-  ASSERT_TRUE(run.tmux().WaitForText("Adding: host/LIST1.FIFO"));
-  ASSERT_TRUE(run.PressCtrlC());
-  ASSERT_TRUE(run.tmux().WaitForEnd());
+// A signal that arrives while the run waits in the open of a listing:
+// Ctrl-C and Ctrl-\\ end it with 255, SIGUSR1 with its own default action;
+// each time the terminal is reset first.
+TEST(SignalsTest, BreaksWhileStageOneWaitsForAListingResetTheTerminal) {
+  struct Case {
+    const char* what;
+    const char* key;  // pressed in the pane, or
+    int signal;       // sent to the program
+    int status;       // as the shell reports it
+  };
+  const Case cases[] = {
+      {"Ctrl-C", "C-c", 0, 255},
+      {"Ctrl-\\", "C-\\", 0, 255},
+      {"SIGUSR1", nullptr, SIGUSR1, 128 + SIGUSR1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory scratch;
+    HostFixture host = OneAreaHost("/bin/true", "host/LIST1.LST");
+    host.Listing("host/LIST1.LST", "LIST1 bytes\r\n");
+    host.WriteTo(scratch.path());
+    HOLD_OPEN(hold, scratch / "host/LIST1.LST");
+    TerminalRun run(scratch);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(hold.WaitUntilHeld());
+    ASSERT_TRUE(run.tmux().WaitForText("Adding: host/LIST1.LST"));
+    if (c.key != nullptr) {
+      ASSERT_TRUE(run.PressCtrlC(c.key));
+    } else {
+      ASSERT_EQ(kill(FindProcessOf(run.program()), c.signal), 0);
+    }
+    hold.Release();
+    ASSERT_TRUE(run.tmux().WaitForEnd());
 
-  EXPECT_EQ(run.ExitStatus(), 255);
-  EXPECT_EQ(run.StandardOutput(), "");
-  run.ExpectTerminalReset();
-  EXPECT_TRUE(Exists(scratch / "master.lst"));
-  EXPECT_EQ(ReadFile(scratch / "master.lst"), "");
+    EXPECT_EQ(run.ExitStatus(), c.status);
+    EXPECT_EQ(run.StandardOutput(), "");
+    run.ExpectTerminalReset();
+    EXPECT_EQ(ReadFile(scratch / "master.lst"), "");
+  }
+}
+
+// Ctrl-Z while stage 1 runs in a window below the banner: the run stops
+// with the whole screen scrolling in the terminal's own colours, and when
+// the shell continues it, sets its margins again and goes on.
+TEST(SignalsTest, CtrlZResetsTheTerminalAndContinueSetsTheMarginsAgain) {
+  ScratchDirectory scratch;
+  InstallCopyingArchiver(scratch);
+  HostFixture host;
+  host.Config(scratch / "copy-archiver", "host/HOST.CFG");
+  host.HostConfig("host/HOST.CFG", "host/CONF");
+  host.Selection({"1"});
+  host.Conference(0, "SYSOPS", "host/AREAS0");
+  // Enough rows to scroll the window, so that its margins are set.
+  for (int i = 0; i < 30; ++i) host.Area("host/AREAS0", "host/A.LST", "A");
+  host.Area("host/AREAS0", "host/STOP.LST", "Stop here");
+  host.Area("host/AREAS0", "host/GO.LST", "Go on");
+  host.Listing("host/A.LST", "a\r\n");
+  host.Listing("host/STOP.LST", "stop\r\n");
+  host.Listing("host/GO.LST", "go\r\n");
+  host.WriteTo(scratch.path());
+  HOLD_OPEN(stop_hold, scratch / "host/STOP.LST");
+  HOLD_OPEN(go_hold, scratch / "host/GO.LST");
+  TerminalRun run(scratch);
+  ASSERT_TRUE(run.StartAsJob());
+  ASSERT_TRUE(stop_hold.WaitUntilHeld());
+  ASSERT_TRUE(run.tmux().WaitForText("Stop here"));
+  const std::string margins = "#{scroll_region_upper} #{scroll_region_lower}";
+  EXPECT_EQ(run.tmux().Format(margins), "1 24");
+  pid_t pid = FindProcessOf(run.program());
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(run.PressCtrlC("C-z"));
+  stop_hold.Release();
+  ASSERT_TRUE(WaitForStop(pid));
+
+  EXPECT_EQ(run.tmux().Format(margins), "0 24");
+  // What the shell prints now is in the terminal's own colours.
+  WriteFile(run.tmux().Format("#{pane_tty}"), "\r\nSTOPPED\r\n");
+  ASSERT_TRUE(run.tmux().WaitForText("STOPPED"));
+  bool seen = false;
+  for (const std::vector<StyledCell>& row : run.tmux().StyledRows()) {
+    if (row.empty() || row[0].glyph != "S") continue;
+    seen = true;
+    EXPECT_EQ(row[0].foreground, -1);
+    EXPECT_EQ(row[0].background, -1);
+  }
+  EXPECT_TRUE(seen);
+
+  run.Go();
+  ASSERT_TRUE(go_hold.WaitUntilHeld());
+  EXPECT_EQ(run.tmux().Format(margins), "1 24");
+  go_hold.Release();
+  ASSERT_TRUE(run.tmux().WaitForEnd());
+  EXPECT_EQ(run.ExitStatus(), 0);
+  std::string list;
+  for (int i = 0; i < 30; ++i) list += "a\r\n";
+  EXPECT_EQ(ReadFile(scratch / "ARCHIVED"), list + "stop\r\ngo\r\n");
 }
 
 TEST(SignalsTest, CtrlCWhileStageTwoTestsTheArchiverEndsWith255) {
   ScratchDirectory scratch;
-  // The existence test of the archiver opens it: a FIFO holds it there.
-  HostFixture host = OneAreaHost("ARCHIVER.FIFO", "host/LIST1.LST");
+  // The existence test of the archiver opens it: that open is held.
+  InstallCopyingArchiver(scratch);
+  HostFixture host = OneAreaHost(scratch / "copy-archiver", "host/LIST1.LST");
   host.Listing("host/LIST1.LST", "LIST1 bytes\r\n");
   host.WriteTo(scratch.path());
-  MakeFifo(scratch / "ARCHIVER.FIFO");
+  HOLD_OPEN(hold, scratch / "copy-archiver");
   TerminalRun run(scratch);
   ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(hold.WaitUntilHeld());
   ASSERT_TRUE(run.tmux().WaitForText("Stage 2 - Compres Master List"));
   ASSERT_TRUE(run.PressCtrlC());
+  hold.Release();
   ASSERT_TRUE(run.tmux().WaitForEnd());
 
   EXPECT_EQ(run.ExitStatus(), 255);
   EXPECT_EQ(run.StandardOutput(), "");
   run.ExpectTerminalReset();
   EXPECT_EQ(ReadFile(scratch / "master.lst"), "LIST1 bytes\r\n");
+  EXPECT_FALSE(Exists(scratch / "ARCHIVED"));
 }
 
 TEST(SignalsTest, CtrlCWhileTheArchiverRunsBelongsToTheArchiver) {
@@ -170,24 +273,26 @@ TEST(SignalsTest, CtrlCWhileTheArchiverRunsBelongsToTheArchiver) {
 TEST(SignalsTest, ClosedTerminalDoesNotStopTheRun) {
   ScratchDirectory scratch;
   InstallCopyingArchiver(scratch);
-  OneAreaHost(scratch / "copy-archiver", "host/LIST1.FIFO")
-      .WriteTo(scratch.path());
-  MakeFifo(scratch / "host/LIST1.FIFO");
+  const std::string listing = "read after the terminal went\r\n";
+  HostFixture host = OneAreaHost(scratch / "copy-archiver", "host/LIST1.LST");
+  host.Listing("host/LIST1.LST", listing);
+  host.WriteTo(scratch.path());
+  HOLD_OPEN(hold, scratch / "host/LIST1.LST");
   TerminalRun run(scratch);
   ASSERT_TRUE(run.Start());
-  ASSERT_TRUE(run.tmux().WaitForText("Adding: host/LIST1.FIFO"));
+  ASSERT_TRUE(hold.WaitUntilHeld());
+  ASSERT_TRUE(run.tmux().WaitForText("Adding: host/LIST1.LST"));
   pid_t pid = FindProcessOf(run.program());
   ASSERT_GT(pid, 0);
   const std::string socket = TmuxSocketOf(pid);
+  const pid_t shell = ParentOf(pid);
   ASSERT_EQ(kill(pid, SIGHUP), 0);
   ASSERT_TRUE(TmuxCommand(socket, {"kill-server"}));
+  // Once the pane's shell is gone the terminal has hung up for good; the
+  // archiver, which starts later, has SIGHUP at its default.
+  ASSERT_TRUE(WaitForExit(shell));
 
-  int fifo = OpenFifoWhenRead(scratch / "host/LIST1.FIFO");
-  ASSERT_GE(fifo, 0);
-  const std::string listing = "written after the terminal went\r\n";
-  ASSERT_EQ(write(fifo, listing.data(), listing.size()),
-            static_cast<ssize_t>(listing.size()));
-  close(fifo);
+  hold.Release();
   ASSERT_TRUE(WaitForExit(pid));
 
   EXPECT_EQ(ReadFile(scratch / "ARCHIVED"), listing);
@@ -220,23 +325,73 @@ TEST(SignalsTest, ClosedStandardErrorPipeDoesNotEndTheRun) {
 TEST(SignalsTest, SigtermEndsTheRunWith255) {
   ScratchDirectory scratch;
   InstallProgram(scratch / "OQLST");
-  OneAreaHost("/bin/true", "host/LIST1.FIFO").WriteTo(scratch.path());
-  MakeFifo(scratch / "host/LIST1.FIFO");
+  HostFixture host = OneAreaHost("/bin/true", "host/LIST1.LST");
+  host.Listing("host/LIST1.LST", "LIST1 bytes\r\n");
+  host.WriteTo(scratch.path());
+  HOLD_OPEN(hold, scratch / "host/LIST1.LST");
   int log =
       open((scratch / "log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(log, 0);
   BackgroundChild child = StartInBackground({scratch / "OQLST"}, scratch.path(),
                                             scratch / "stdout", log);
   close(log);
-  // Once the listing is open the run waits for its bytes.
-  int fifo = OpenFifoWhenRead(scratch / "host/LIST1.FIFO");
-  ASSERT_GE(fifo, 0);
+  ASSERT_TRUE(hold.WaitUntilHeld());
   ASSERT_EQ(kill(child.pid, SIGTERM), 0);
+  hold.Release();
 
   EXPECT_EQ(child.Wait(), 255);
-  close(fifo);
   EXPECT_EQ(ReadFile(scratch / "stdout"), "");
   EXPECT_EQ(ReadFile(scratch / "master.lst"), "");
+}
+
+// SIGTERM while the archiver runs (a service manager stopping the job):
+// the archiver is told and waited for, then the run ends as a break does.
+TEST(SignalsTest, SigtermWhileTheArchiverRunsEndsTheArchiverToo) {
+  ScratchDirectory scratch;
+  WriteFile(scratch / "slow-archiver",
+            "#!/bin/sh\necho $$ > archiver.pid\n"
+            "echo ARCHIVER RUNNING > /dev/tty\nexec sleep 60\n",
+            0755);
+  HostFixture host = OneAreaHost(scratch / "slow-archiver", "host/LIST1.LST");
+  host.Listing("host/LIST1.LST", "LIST1 bytes\r\n");
+  host.WriteTo(scratch.path());
+  TerminalRun run(scratch);
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.tmux().WaitForText("ARCHIVER RUNNING"));
+  const pid_t archiver = std::stoi(ReadFile(scratch / "archiver.pid"));
+  ASSERT_EQ(kill(FindProcessOf(run.program()), SIGTERM), 0);
+  ASSERT_TRUE(run.tmux().WaitForEnd());
+
+  EXPECT_EQ(run.ExitStatus(), 255);
+  EXPECT_TRUE(WaitForExit(archiver, std::chrono::milliseconds(0)))
+      << "the archiver runs on";
+  run.ExpectTerminalReset();
+  EXPECT_EQ(ReadFile(scratch / "master.lst"), "LIST1 bytes\r\n");
+}
+
+// A parent that ignores SIGCHLD (as some daemons leave it) must not make a
+// good archiver look failed.
+TEST(SignalsTest, IgnoredSigchldStillKnowsTheArchiversStatus) {
+  ScratchDirectory scratch;
+  InstallProgram(scratch / "OQLST");
+  InstallCopyingArchiver(scratch);
+  HostFixture host = OneAreaHost(scratch / "copy-archiver", "host/LIST1.LST");
+  host.Listing("host/LIST1.LST", "LIST1 bytes\r\n");
+  host.WriteTo(scratch.path());
+  int log =
+      open((scratch / "log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(log, 0);
+  BackgroundChild child = StartInBackground(
+      {"/bin/sh", "-c", "trap '' CHLD; exec \"$0\"", scratch / "OQLST"},
+      scratch.path(), scratch / "stdout", log);
+  close(log);
+
+  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_EQ(ReadFile(scratch / "log").find("Archiver failed"),
+            std::string::npos)
+      << ReadFile(scratch / "log");
+  EXPECT_EQ(ReadFile(scratch / "ARCHIVED"), "LIST1 bytes\r\n");
+  EXPECT_FALSE(Exists(scratch / "master.lst"));
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // and a read-only listing.
 //
 // Stage 2 clears the window below the banner, so the walk's rows are read
-// while the program waits: MASTER.DAT is a pipe that the test keeps open,
-// and the program, having shown everything up to the walk's end, waits in
-// its read for the selection file's end until the test lets it go.
+// while the program waits: the read that would find the end of MASTER.DAT
+// is held (fanotify) until the test lets it go, once the program has shown
+// everything up to the walk's end.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,47 +20,46 @@
 
 #include "run/fatal_exit.h"
 #include "support/e2e_support.h"
+#include "support/file_hold.h"
 #include "support/host_fixture.h"
 #include "support/tmux_session.h"
 
 namespace oqlst {
 namespace {
 
-// MASTER.DAT as a pipe holding `lines`, its end withheld until Release().
-class HeldSelection {
- public:
-  HeldSelection(const std::string& path, const std::string& lines) {
-    unlink(path.c_str());
-    if (mkfifo(path.c_str(), 0644) != 0) {
-      ADD_FAILURE() << "cannot make the pipe " << path;
-      return;
-    }
-    // Opened for reading too, so that neither this open nor the program's
-    // waits for the other side; kept from the programs the test starts, or
-    // the pipe's end would never come.
-    fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0 || write(fd_, lines.data(), lines.size()) !=
-                       static_cast<ssize_t>(lines.size())) {
-      ADD_FAILURE() << "cannot fill the pipe " << path;
-    }
-  }
-  ~HeldSelection() { Release(); }
+// The read of MASTER.DAT that finds its end, held until Release: every
+// read before it returns a whole block of TextReader's, the one after the
+// last block returns nothing.
+std::unique_ptr<FileHold> HoldSelectionEnd(const std::string& path,
+                                           const std::string& lines) {
+  constexpr size_t kBlock = 128;  // TextReader::kBufferSize
+  int reads = static_cast<int>((lines.size() + kBlock - 1) / kBlock) + 1;
+  return std::make_unique<FileHold>(path, FileHold::Call::kRead, reads);
+}
 
-  void Release() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
+// Starts a run held at the walk's end, or skips the test where the hold
+// cannot be made.
+#define START_HELD(run, ...)                                         \
+  do {                                                               \
+    if (!(run).StartLaidOut(__VA_ARGS__)) {                          \
+      if (!(run).why_not().empty()) GTEST_SKIP() << (run).why_not(); \
+      FAIL() << "the run did not start";                             \
+    }                                                                \
+  } while (0)
 
 // A run in its own scratch home: the program as <home>/OQLST, the host's
 // files below <home>/host, and an archiver that keeps a copy of the master
 // list as kept.lst; in a terminal of 80 columns and `rows` rows.
 class StageOneRun {
  public:
-  explicit StageOneRun(int rows = 25) : tmux_(80, rows) {
+  // With `tmpfs_bytes`, the home is a tmpfs of that size (where the system
+  // allows it: on_tmpfs()).
+  explicit StageOneRun(int rows = 25, size_t tmpfs_bytes = 0)
+      : tmux_(80, rows) {
+    if (tmpfs_bytes > 0) {
+      tmpfs_ = std::make_unique<SmallTmpfs>(scratch_.path(), tmpfs_bytes);
+      if (!tmpfs_->mounted()) why_not_ = tmpfs_->why_not();
+    }
     InstallProgram(scratch_ / "OQLST");
     WriteFile(scratch_ / "keep.sh", "#!/bin/sh\ncp master.lst kept.lst\n",
               0755);
@@ -81,8 +80,12 @@ class StageOneRun {
   bool StartLaidOut(const HostFixture& host, bool hold,
                     const std::vector<std::string>& prefix = {}) {
     if (hold) {
-      held_ = std::make_unique<HeldSelection>(scratch_ / "MASTER.DAT",
-                                              host.files().at("MASTER.DAT"));
+      held_ = HoldSelectionEnd(scratch_ / "MASTER.DAT",
+                               host.files().at("MASTER.DAT"));
+      if (!held_->armed()) {
+        why_not_ = held_->why_not();
+        return false;
+      }
     }
     std::vector<std::string> argv = prefix;
     argv.push_back(scratch_ / "OQLST");
@@ -94,17 +97,25 @@ class StageOneRun {
   }
 
   TmuxSession& tmux() { return tmux_; }
+  bool on_tmpfs() const { return tmpfs_ && tmpfs_->mounted(); }
+  // Fills the home's tmpfs: the next byte written finds the disk full.
+  bool FillDisk() { return tmpfs_ && tmpfs_->Fill("FILLER"); }
+  // Why a held run or the tmpfs could not be made; empty when it could.
+  const std::string& why_not() const { return why_not_; }
 
  private:
   ScratchDirectory scratch_;
-  std::unique_ptr<HeldSelection> held_;
+  std::unique_ptr<SmallTmpfs> tmpfs_;
+  std::unique_ptr<FileHold> held_;
+  std::string why_not_;
   TmuxSession tmux_;
 };
 
 TEST(StageOneTest, TwoConferencesShowTheirRowsAndFillTheMasterList) {
   StageOneRun run;
   HostFixture host = TwoConferenceHost(run.archiver());
-  ASSERT_TRUE(run.Start(host, true));
+  run.LayOut(host);
+  START_HELD(run, host, true);
   TmuxSession& tmux = run.tmux();
   ASSERT_TRUE(tmux.WaitForText("C and C++")) << Joined(tmux.Rows());
 
@@ -293,7 +304,8 @@ TEST_P(CutRecordTest, RecordShowsAsFarAsItsFieldsAreWhole) {
   host.Listing("host/TWO.LST", "two\r\n");
   host.Listing("host/THREE.LST", "three\r\n");
 
-  ASSERT_TRUE(run.Start(host, true));
+  run.LayOut(host);
+  START_HELD(run, host, true);
   TmuxSession& tmux = run.tmux();
   ASSERT_TRUE(tmux.WaitForText("Area three")) << Joined(tmux.Rows());
   ExpectRows(tmux.Rows(), c.rows, 4);
@@ -354,7 +366,8 @@ TEST(StageOneTest, NameBytesAreDrawnAsTheConsoleDrawsThem) {
   host.Listing("host/B.LST", "b");
   host.Listing("host/C.LST", "c");
 
-  ASSERT_TRUE(run.Start(host, true));
+  run.LayOut(host);
+  START_HELD(run, host, true);
   TmuxSession& tmux = run.tmux();
   ASSERT_TRUE(tmux.WaitForText("RING")) << Joined(tmux.Rows());
   ExpectRows(tmux.Rows(),
@@ -399,7 +412,8 @@ TEST_P(ScrollTest, OutputBeyondTheLastRowScrollsTheWindowOnly) {
     area_rows.push_back(AreaRow(path, name, " done."));
   }
 
-  ASSERT_TRUE(run.Start(host, true));
+  run.LayOut(host);
+  START_HELD(run, host, true);
   TmuxSession& tmux = run.tmux();
   ASSERT_TRUE(tmux.WaitForText(area_rows.back())) << Joined(tmux.Rows());
   EXPECT_TRUE(IsBannerRow(tmux.StyledRows()[0]));
@@ -423,19 +437,23 @@ INSTANTIATE_TEST_SUITE_P(TerminalRows, ScrollTest, testing::Values(25, 24),
                            return "Rows" + std::to_string(info.param);
                          });
 
-// A master list on a full disk: the copy fails, " done." is not shown, and
-// the listing's close reports error 101.
-TEST(StageOneTest, FullDiskEndsWithErrorHundredAndOne) {
-  StageOneRun run;
+// A master list that cannot grow: the copy fails, " done." is not shown,
+// and the listing's close reports error 101.
+// `room` is how much of the listing fits.
+void ExpectFullDiskEnding(StageOneRun& run,
+                          const std::vector<std::string>& prefix,
+                          const std::function<bool()>& fill, size_t room) {
+  const std::string listing(1000, 'L');
   HostFixture host;
   HostBase(host, run.archiver());
   host.Selection({"1"});
   host.Conference(0, "SYSOPS", "host/AREAS0");
   host.Area("host/AREAS0", "host/GEN.LST", "General");
-  host.Listing("host/GEN.LST", "GENERAL.ZIP  Some file\r\n");
-  std::filesystem::create_symlink("/dev/full", run.home() / "master.lst");
+  host.Listing("host/GEN.LST", listing);
+  run.LayOut(host);
+  ASSERT_TRUE(fill());
 
-  ASSERT_TRUE(run.Start(host, false));
+  ASSERT_TRUE(run.StartLaidOut(host, false, prefix));
   TmuxSession& tmux = run.tmux();
   ASSERT_TRUE(tmux.WaitForEnd());
   EXPECT_EQ(tmux.exit_status(), 101);
@@ -449,7 +467,27 @@ TEST(StageOneTest, FullDiskEndsWithErrorHundredAndOne) {
        "disk full (e",
        "rror 101)"},
       3);
+  EXPECT_EQ(ReadFile(run.home() / "master.lst"), listing.substr(0, room));
   EXPECT_FALSE(Exists(run.home() / "kept.lst"));
+}
+
+TEST(StageOneTest, FullDiskEndsWithErrorHundredAndOne) {
+  // The home on a tmpfs just big enough for the program and the host,
+  // filled up before the run.
+  StageOneRun run(/*rows=*/25, /*tmpfs_bytes=*/4 << 20);
+  if (!run.on_tmpfs()) GTEST_SKIP() << run.why_not();
+  ExpectFullDiskEnding(
+      run, {}, [&run] { return run.FillDisk(); }, 0);
+}
+
+// A file-size limit below the master list's size is a full disk too, and
+// SIGXFSZ does not end the run before its report.
+TEST(StageOneTest, FileSizeLimitEndsWithErrorHundredAndOne) {
+  StageOneRun run;
+  // One block of 512 bytes (the unit of sh's ulimit -f).
+  ExpectFullDiskEnding(
+      run, {"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\""}, [] { return true; },
+      512);
 }
 
 // A listing nobody may write to is still read and copied. Root may write
@@ -476,7 +514,7 @@ TEST(StageOneTest, ReadOnlyListingIsCopied) {
   // the test's own.
   ASSERT_EQ(chmod(run.home().path().c_str(), 0777), 0);
 
-  ASSERT_TRUE(run.StartLaidOut(host, true, as_other_user));
+  START_HELD(run, host, true, as_other_user);
   TmuxSession& tmux = run.tmux();
   ASSERT_TRUE(tmux.WaitForText("Locked")) << Joined(tmux.Rows());
   EXPECT_EQ(tmux.Rows()[5], AreaRow("host/LOCKED.LST", "Locked", " done."));

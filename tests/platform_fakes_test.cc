@@ -213,10 +213,13 @@ TEST(FakeProcessTest, RecordsTheRunAndLetsTheProgramWork) {
   EXPECT_EQ(process.runs()[0].directory, "/");
   EXPECT_EQ(fs.Contents("/MASTER.ZIP"), "PK");
 
-  char path[6] = "xxxxx";
+  char path[11] = "xxxxx";
   process.set_own_path("/srv/OQLST");
   EXPECT_TRUE(process.OwnPath(path, sizeof(path)));
-  EXPECT_STREQ(path, "/srv/");
+  EXPECT_STREQ(path, "/srv/OQLST");
+  process.set_own_path("/srv/OQLST.EXE");
+  EXPECT_FALSE(process.OwnPath(path, sizeof(path)));
+  EXPECT_STREQ(path, "");
   process.clear_own_path();
   EXPECT_FALSE(process.OwnPath(path, sizeof(path)));
   EXPECT_STREQ(path, "");

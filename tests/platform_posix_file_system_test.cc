@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <climits>
@@ -10,6 +15,7 @@
 #include <string>
 
 #include "platform/posix_file_system.h"
+#include "support/file_hold.h"
 
 namespace oqlst {
 namespace {
@@ -140,13 +146,151 @@ TEST_F(PosixFileSystemTest, ReadOnlyFileOpensForReading) {
   }
 }
 
-TEST_F(PosixFileSystemTest, FullDiskIsAShortCountAndNoError) {
+// A file-size limit (ulimit -f) for as long as it lives, with SIGXFSZ
+// ignored as the program ignores it.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_limit_);
+    struct rlimit limit = old_limit_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    old_xfsz_ = signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_limit_);
+    signal(SIGXFSZ, old_xfsz_);
+  }
+
+ private:
+  struct rlimit old_limit_;
+  sighandler_t old_xfsz_;
+};
+
+TEST_F(PosixFileSystemTest, FullDiskOrFileSizeLimitIsAShortCountAndNoError) {
   FileHandle handle = -1;
-  ASSERT_EQ(file_system_.CreateForWriting("/dev/full", &handle), 0);
+  ASSERT_EQ(file_system_.CreateForWriting(Path("limited").c_str(), &handle), 0);
+  {
+    FileSizeLimit limit(4);
+    size_t count = 99;
+    EXPECT_EQ(file_system_.Write(handle, "0123456789", 10, &count), 0);
+    EXPECT_EQ(count, 4u);
+  }
+  EXPECT_EQ(file_system_.Close(handle), 0);
+
+  SmallTmpfs tmpfs(Path("dir"), 64 << 10);
+  if (!tmpfs.mounted()) GTEST_SKIP() << tmpfs.why_not();
+  ASSERT_TRUE(tmpfs.Fill("filler"));
+  ASSERT_EQ(file_system_.CreateForWriting(Path("dir/full").c_str(), &handle),
+            0);
   size_t count = 99;
   EXPECT_EQ(file_system_.Write(handle, "0123456789", 10, &count), 0);
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(file_system_.Close(handle), 0);
+}
+
+// What the program must never write through or read from: links and
+// special files, each refused with 5 and left as it was, without waiting.
+TEST_F(PosixFileSystemTest, OnlyRegularFilesAreCreatedOrRead) {
+  Put("elsewhere", "not yours");
+  std::filesystem::create_symlink(Path("elsewhere"), Path("link"));
+  std::filesystem::create_symlink(Path("nothing-here"), Path("dangling"));
+  std::filesystem::create_hard_link(Path("elsewhere"), Path("second-name"));
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  struct sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = Path("socket");
+  ASSERT_LT(socket_path.size(), sizeof(address.sun_path));
+  memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<struct sockaddr*>(&address),
+                 sizeof(address)),
+            0);
+
+  struct Case {
+    const char* name;
+    bool create;
+    int expected;
+  };
+  const Case cases[] = {
+      {"link", true, 5},         {"dangling", true, 5},
+      {"second-name", true, 5},  {"fifo", true, 5},
+      {"socket", true, 5},       {"/dev/null", true, 5},
+      {"fifo", false, 5},        {"socket", false, 5},
+      {"/dev/zero", false, 5},   {"/dev/ptmx", false, 5},
+      {"/dev/null", false, 5},   {"link", false, 0},
+      {"second-name", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.create ? " created" : " read"));
+    std::string path = c.name[0] == '/' ? c.name : Path(c.name);
+    FileHandle handle = -1;
+    int result = c.create ? file_system_.CreateForWriting(path.c_str(), &handle)
+                          : file_system_.OpenForReading(path.c_str(), &handle);
+    EXPECT_EQ(result, c.expected);
+    if (result == 0) {
+      EXPECT_EQ(file_system_.Close(handle), 0);
+    }
+  }
+  close(listener);
+
+  std::ifstream kept(Path("elsewhere"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not yours");
+  EXPECT_FALSE(std::filesystem::exists(Path("nothing-here")));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link")));
+}
+
+// A /proc file says it is empty and is read whole all the same.
+TEST_F(PosixFileSystemTest, ProcFileOfSizeZeroIsReadWhole) {
+  std::ifstream direct("/proc/version", std::ios::binary);
+  const std::string expected(std::istreambuf_iterator<char>(direct), {});
+  ASSERT_FALSE(expected.empty());
+  FileHandle handle = -1;
+  ASSERT_EQ(file_system_.OpenForReading("/proc/version", &handle), 0);
+  EXPECT_EQ(ReadAll(handle), expected);
+  EXPECT_EQ(file_system_.Close(handle), 0);
+}
+
+TEST_F(PosixFileSystemTest, DeleteRemovesOnlyTheFileThatWasCreated) {
+  FileHandle handle = -1;
+  ASSERT_EQ(file_system_.CreateForWriting(Path("made").c_str(), &handle), 0);
+  ASSERT_EQ(file_system_.Close(handle), 0);
+  // Another file takes the name: it is left alone.
+  std::filesystem::rename(Path("made"), Path("moved"));
+  Put("made", "someone else's");
+  EXPECT_EQ(file_system_.Delete(Path("made").c_str()), 2);
+  EXPECT_TRUE(std::filesystem::exists(Path("made")));
+  // Gone altogether: 2 as well.
+  std::filesystem::remove(Path("made"));
+  EXPECT_EQ(file_system_.Delete(Path("made").c_str()), 2);
+
+  // Removed and made again, where the system could give the new file the
+  // freed inode: still not the file created.
+  ASSERT_EQ(file_system_.CreateForWriting(Path("made").c_str(), &handle), 0);
+  ASSERT_EQ(file_system_.Close(handle), 0);
+  std::filesystem::remove(Path("made"));
+  Put("made", "made again");
+  EXPECT_EQ(file_system_.Delete(Path("made").c_str()), 2);
+  EXPECT_TRUE(std::filesystem::exists(Path("made")));
+
+  ASSERT_EQ(file_system_.CreateForWriting(Path("made").c_str(), &handle), 0);
+  ASSERT_EQ(file_system_.Close(handle), 0);
+  EXPECT_EQ(file_system_.Delete(Path("made").c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(Path("made")));
+}
+
+TEST_F(PosixFileSystemTest, FindsAnotherNameInAnyCase) {
+  std::filesystem::current_path(root_);
+  char other[16] = "x";
+  Put("master.lst", "");
+  EXPECT_EQ(file_system_.FindOtherCaseName("master.lst", other, sizeof(other)),
+            0);
+  EXPECT_STREQ(other, "");
+  Put("Master.LST", "old");
+  EXPECT_EQ(file_system_.FindOtherCaseName("master.lst", other, sizeof(other)),
+            0);
+  EXPECT_STREQ(other, "Master.LST");
 }
 
 TEST_F(PosixFileSystemTest, HandleThatIsNotOpenIsError6) {
@@ -197,12 +341,16 @@ TEST_F(PosixFileSystemTest, CopyRangeMovesBothPositionsOrFailsCopyingNothing) {
   close(pipe_ends[0]);
   ASSERT_EQ(file_system_.Close(target), 0);
 
+  // A target that may not grow: nothing moves either.
   FileHandle full = -1;
   ASSERT_EQ(file_system_.OpenForReading(Path("source").c_str(), &source), 0);
-  ASSERT_EQ(file_system_.CreateForWriting("/dev/full", &full), 0);
-  count = 99;
-  EXPECT_NE(file_system_.CopyRange(source, full, 3, &count), 0);
-  EXPECT_EQ(count, 0u);
+  ASSERT_EQ(file_system_.CreateForWriting(Path("full").c_str(), &full), 0);
+  {
+    FileSizeLimit limit(0);
+    count = 99;
+    EXPECT_NE(file_system_.CopyRange(source, full, 3, &count), 0);
+    EXPECT_EQ(count, 0u);
+  }
   EXPECT_EQ(ReadAll(source), "0123456789");
   EXPECT_EQ(file_system_.Close(full), 0);
   EXPECT_EQ(file_system_.Close(source), 0);
@@ -238,11 +386,14 @@ TEST_F(PosixFileSystemTest, LockFileHasOneHolderAndTellsWhoItIs) {
   EXPECT_EQ(std::string(holder), "4711 now\n");
   EXPECT_EQ(Read("MASTER.LCK"), "4711 now\n") << "the holder's record stays";
 
-  // Neither a symbolic link, dangling or not, nor a pipe or a directory.
+  // Neither a symbolic link, dangling or not, nor a second name of a file
+  // elsewhere, a pipe or a directory.
   std::filesystem::create_symlink(Path("file"), Path("LINK.LCK"));
   std::filesystem::create_symlink(Path("nowhere"), Path("DANGLING.LCK"));
+  std::filesystem::create_hard_link(Path("file"), Path("HARD.LCK"));
   ASSERT_EQ(mkfifo(Path("FIFO.LCK").c_str(), 0644), 0);
-  for (const char* name : {"LINK.LCK", "DANGLING.LCK", "FIFO.LCK", "dir"}) {
+  for (const char* name :
+       {"LINK.LCK", "DANGLING.LCK", "HARD.LCK", "FIFO.LCK", "dir"}) {
     EXPECT_EQ(second.LockFile(name, "99 later\n", 9, holder, sizeof(holder)), 5)
         << name;
   }

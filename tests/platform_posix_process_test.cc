@@ -69,9 +69,10 @@ TEST_F(PosixProcessTest, OwnPathIsTheRunningProgramsFile) {
             "platform_posix_process_test");
   EXPECT_EQ(std::filesystem::canonical(path), std::filesystem::path(path));
 
-  char cut[6];
-  ASSERT_TRUE(process_.OwnPath(cut, sizeof(cut)));
-  EXPECT_EQ(std::string(cut), std::string(path, 5));
+  // A buffer too small for the whole path gets none of it.
+  char cut[6] = "xxxxx";
+  EXPECT_FALSE(process_.OwnPath(cut, sizeof(cut)));
+  EXPECT_STREQ(cut, "");
 }
 
 TEST_F(PosixProcessTest, ReportsHowTheProgramEnded) {
@@ -121,26 +122,37 @@ TEST_F(PosixProcessTest, PassesWordsWorkingDirectoryAndEnvironment) {
                 "|inherited");
 }
 
-TEST_F(PosixProcessTest, ProgramGetsBreakSignalsBackButKeepsHangupIgnored) {
-  // As during a run: pipes and hang-ups ignored, termination handled.
+TEST_F(PosixProcessTest, ProgramStartsWithEverySignalAtItsDefault) {
+  // As during a run: pipes and hang-ups ignored, breaks handled; and a
+  // signal blocked, as a parent may leave one.
   SetDisposition(SIGPIPE, SIG_IGN);
   SetDisposition(SIGHUP, SIG_IGN);
+  SetDisposition(SIGUSR1, SIG_IGN);
   SetDisposition(SIGTERM, Noticed);
   SetDisposition(SIGINT, Noticed);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR2);
+  sigset_t old_mask;
+  ASSERT_EQ(sigprocmask(SIG_BLOCK, &blocked, &old_mask), 0);
 
-  for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM}) {
+  for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGUSR1}) {
     std::string script = "kill -" + std::to_string(signal) + " $$; exit 7";
     ProgramOutcome outcome = Shell(script.c_str());
     EXPECT_FALSE(outcome.exited) << signal;
     EXPECT_EQ(outcome.signal, signal);
   }
-  ProgramOutcome hangup = Shell("kill -HUP $$; exit 7");
-  EXPECT_TRUE(hangup.exited);
-  EXPECT_EQ(hangup.exit_status, 7);
+  ProgramOutcome mask =
+      Shell("case $(grep SigBlk /proc/$$/status) in *[1-9a-f]*) exit 9;; esac");
+  EXPECT_TRUE(mask.exited);
+  EXPECT_EQ(mask.exit_status, 0) << "the program started with signals blocked";
 
   // This process's own handling is back after the program.
   EXPECT_EQ(Disposition(SIGINT), Noticed);
+  EXPECT_EQ(Disposition(SIGTERM), Noticed);
   EXPECT_EQ(Disposition(SIGQUIT), SIG_DFL);
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  SetDisposition(SIGUSR1, SIG_DFL);
 }
 
 TEST_F(PosixProcessTest, InterruptWhileWaitingReachesOnlyTheProgram) {

@@ -93,11 +93,13 @@ TEST(HomeLockTest, ALockFileLeftBehindIsNoObstacleAndGetsThisRunsRecord) {
     EXPECT_EQ(run.status, 0) << left_behind;
     EXPECT_EQ(run.archived_list, "one\r\n") << left_behind;
     EXPECT_EQ(run.file_system.Contents(kLock), kOwnRecord) << left_behind;
-    // The lock comes after the change to the home, before master.lst.
+    // The lock comes after the change to the home, before the look for
+    // another master list and the create of master.lst.
     const std::vector<FakeFileCall>& calls = run.file_system.calls();
-    ASSERT_GE(calls.size(), 3u);
+    ASSERT_GE(calls.size(), 4u);
     EXPECT_EQ(calls[1], (FakeFileCall{FileOp::kLock, kLock}));
-    EXPECT_EQ(calls[2], (FakeFileCall{FileOp::kCreate, kList}));
+    EXPECT_EQ(calls[2].op, FileOp::kListDirectory);
+    EXPECT_EQ(calls[3], (FakeFileCall{FileOp::kCreate, kList}));
   }
 }
 

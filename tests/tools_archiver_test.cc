@@ -1,13 +1,18 @@
 // Runs the real tools/oqlst-zip with the real zip in a temporary directory.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +144,11 @@ TEST_F(ArchiverTest, FailuresExitNonZeroAndMakeNoArchive) {
        {"master.lst", "Master.Lst"},
        {"MASTER.ZIP", "MASTER.LST"},
        1},
+      // An older MASTER.LST beside the new master.lst: neither is taken.
+      {"the exact name and another case",
+       {"master.lst", "MASTER.LST"},
+       {"MASTER.ZIP", "MASTER.LST"},
+       1},
       {"no arguments", {"MASTER.LST"}, {}, 2},
       {"archive only", {"MASTER.LST"}, {"MASTER.ZIP"}, 2},
       {"three names", {"MASTER.LST"}, {"MASTER.ZIP", "MASTER.LST", "X"}, 2},
@@ -160,6 +170,160 @@ TEST_F(ArchiverTest, FailuresExitNonZeroAndMakeNoArchive) {
                 std::string::npos)
           << run.output;
     }
+  }
+}
+
+TEST_F(ArchiverTest, AmbiguousNamesAreNamedBoth) {
+  WriteFile("master.lst", "new\r\n");
+  WriteFile("MASTER.LST", "old\r\n");
+  CommandResult run = Archive({"MASTER.ZIP", "MASTER.LST", "-EX"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("MASTER.LST and master.lst both match"),
+            std::string::npos)
+      << run.output;
+
+  fs::remove(dir_ / "MASTER.LST");
+  WriteFile("MASTER.ZIP", "");
+  WriteFile("master.zip", "");
+  run = Archive({"MASTER.ZIP", "MASTER.LST", "-EX"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("MASTER.ZIP and master.zip both match"),
+            std::string::npos)
+      << run.output;
+}
+
+// zip would write through a link: an archive name that is a link, or not a
+// regular file, is refused and nothing is written anywhere.
+TEST_F(ArchiverTest, ArchiveThatIsALinkOrNoFileIsRefused) {
+  WriteFile("master.lst", "list\r\n");
+  fs::create_directory(dir_ / "elsewhere");
+  ASSERT_EQ(Shell("zip -q elsewhere/OTHER.ZIP master.lst").status, 0);
+  const std::string other = Shell("cat elsewhere/OTHER.ZIP").output;
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a link to a zip elsewhere",
+       [&] {
+         fs::create_symlink(dir_ / "elsewhere/OTHER.ZIP", dir_ / "MASTER.ZIP");
+       }},
+      {"a link in another case",
+       [&] {
+         fs::create_symlink(dir_ / "elsewhere/OTHER.ZIP", dir_ / "master.zip");
+       }},
+      {"a dangling link",
+       [&] {
+         fs::create_symlink(dir_ / "elsewhere/NEW.ZIP", dir_ / "MASTER.ZIP");
+       }},
+      {"a directory", [&] { fs::create_directory(dir_ / "MASTER.ZIP"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    CommandResult run = Archive({"MASTER.ZIP", "MASTER.LST", "-EX"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("oqlst-zip: "), std::string::npos) << run.output;
+    EXPECT_EQ(Shell("cat elsewhere/OTHER.ZIP").output, other);
+    EXPECT_FALSE(fs::exists(dir_ / "elsewhere/NEW.ZIP"));
+    fs::remove_all(dir_ / "MASTER.ZIP");
+    fs::remove_all(dir_ / "master.zip");
+  }
+}
+
+// Every temporary file lives beside the archive (never in TMPDIR) and is
+// gone afterwards, also when zip fails.
+TEST_F(ArchiverTest, LeavesNoTemporaryFileAndNeedsNoTmpdir) {
+  WriteFile("master.lst", "list\r\n");
+  CommandResult run = Shell("TMPDIR=/nonexistent " + Quote(kArchiver) +
+                            " MASTER.ZIP MASTER.LST -EX");
+  EXPECT_EQ(run.status, 0) << run.output;
+  WriteFile("BROKEN.ZIP", "this is not a zip archive");
+  EXPECT_EQ(Archive({"BROKEN.ZIP", "MASTER.LST"}).status, 1);
+  // zip's output to a closed pipe does not end it half-way.
+  EXPECT_EQ(Shell(Quote(kArchiver) + " PIPED.ZIP MASTER.LST | true").status, 0);
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+    names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"BROKEN.ZIP", "MASTER.ZIP",
+                                             "PIPED.ZIP", "master.lst"}));
+  EXPECT_EQ(Extract("PIPED.ZIP", "MASTER.LST"), "list\r\n");
+}
+
+// The process of `name` whose parent is `parent`; -1 when there is none.
+pid_t ChildNamed(pid_t parent, const std::string& name) {
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    size_t open = text.find('(');
+    size_t close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    if (text.substr(open + 1, close - open - 1) != name) continue;
+    std::istringstream fields(text.substr(close + 2));
+    char state;
+    pid_t ppid;
+    if (fields >> state >> ppid && ppid == parent) {
+      return std::stoi(entry.path().filename());
+    }
+  }
+  return -1;
+}
+
+// zip killed while it writes, and oqlst-zip itself stopped while zip runs:
+// the previous archive stays whole and no temporary file is left.
+TEST_F(ArchiverTest, KilledMidWayLeavesThePreviousArchiveWhole) {
+  WriteFile("master.lst", "old list\r\n");
+  ASSERT_EQ(Archive({"MASTER.ZIP", "MASTER.LST", "-EX"}).status, 0);
+  const std::string previous = Shell("cat MASTER.ZIP").output;
+  // A list big enough that zip -9 is still at work when it is killed.
+  {
+    std::ofstream out(dir_ / "master.lst", std::ios::binary);
+    uint64_t x = 88172645463325252ull;
+    std::string block(1 << 20, '\0');
+    for (int mib = 0; mib < 256; ++mib) {
+      for (char& c : block) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        c = static_cast<char>(x);
+      }
+      out << block;
+    }
+  }
+  for (int kill_zip_itself : {1, 0}) {
+    SCOPED_TRACE(kill_zip_itself ? "zip killed" : "oqlst-zip terminated");
+    pid_t script = fork();
+    ASSERT_GE(script, 0);
+    if (script == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(127);
+      execl(kArchiver.c_str(), kArchiver.c_str(), "MASTER.ZIP", "MASTER.LST",
+            "-EX", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    pid_t zip = -1;
+    for (int i = 0; i < 500 && zip < 0; ++i) {
+      zip = ChildNamed(script, "zip");
+      if (zip < 0) usleep(10000);
+    }
+    ASSERT_GT(zip, 0) << "zip did not start";
+    usleep(200000);  // zip is writing its temporary archive
+    kill(kill_zip_itself ? zip : script, kill_zip_itself ? SIGKILL : SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(script, &status, 0), script);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+
+    EXPECT_EQ(Shell("cat MASTER.ZIP").output, previous);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"MASTER.ZIP", "master.lst"}));
+    EXPECT_EQ(ChildNamed(script, "zip"), -1);
   }
 }
 

@@ -100,7 +100,8 @@ void RunArchiveStage(RunState& run) {
 
   // The archiver's file must exist: it is opened as a text file and closed
   // again without reading. An empty line 1 names no file and fails here.
-  run.text.Open(run.working_line.view());
+  // The whole line is tested, as the whole line is started.
+  run.text.Open(run.working_line.view(), /*whole_name=*/true);
   if (int error = run.files->ExamineError(); error != 0) {
     FatalExit(
         run, kConfigIncorrect,

@@ -91,6 +91,7 @@ void TerminalRenderer::Finish() {
   sent_attribute_ = -1;
   margin_top_ = 0;
   margin_bottom_ = 0;
+  device_->MarginsSet(0, 0);
 }
 
 void TerminalRenderer::DrawCell(int column, int row) {
@@ -149,6 +150,7 @@ void TerminalRenderer::SetMargins(int top, int bottom) {
   output_.Append('r');
   margin_top_ = top;
   margin_bottom_ = bottom;
+  device_->MarginsSet(top, bottom);
   // Setting the margins homes the cursor.
   cursor_known_ = false;
 }

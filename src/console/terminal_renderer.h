@@ -23,7 +23,9 @@ inline constexpr char kTerminalReset[] = "\0337\033[r\0338\033[0m";
 class TerminalRenderer : public ScreenRenderer {
  public:
   TerminalRenderer(ConsoleDevice* device, const ScreenModel* screen)
-      : screen_(screen), output_(device, HeldOutput::Sink::kTerminal) {}
+      : device_(device),
+        screen_(screen),
+        output_(device, HeldOutput::Sink::kTerminal) {}
 
   void CellChanged(int column, int row) override;
   // Only after another program ran: the line end is sent as CR LF.
@@ -54,6 +56,7 @@ class TerminalRenderer : public ScreenRenderer {
   void SetAttribute(uint8_t attribute);
   void SetMargins(int top, int bottom);
 
+  ConsoleDevice* device_;
   const ScreenModel* screen_;
   HeldOutput output_;
   // The attribute of the last SGR sent; -1 when not known.

@@ -35,9 +35,10 @@ void FileLayer::ChangeDirectory(std::string_view path) {
   Fail(file_system_->ChangeDirectory(text));
 }
 
-bool FileLayer::OpenFile(std::string_view name, bool create,
-                         FileHandle* handle) {
-  FileName file_name(name);
+bool FileLayer::OpenFile(std::string_view name, bool create, FileHandle* handle,
+                         bool whole_name) {
+  FileName file_name(name,
+                     whole_name ? FileName::kMaxWholeSize : FileName::kMaxSize);
   if (file_name.empty()) {
     Fail(kErrorFileNotFound);
     return false;
@@ -64,6 +65,17 @@ bool FileLayer::LockFile(std::string_view name, std::string_view record,
   if (error == kErrorLockViolation) holder->Assign(held_by);
   Fail(error);
   return error == 0;
+}
+
+void FileLayer::FindOtherCaseName(std::string_view name, ShortText* other) {
+  other->Clear();
+  FileName file_name(name);
+  char found[ShortText::kMaxSize + 1];
+  BeforeBlockingCall();
+  int error =
+      file_system_->FindOtherCaseName(file_name.c_str(), found, sizeof(found));
+  Fail(error);
+  if (error == 0) other->Assign(found);
 }
 
 void FileLayer::DeleteFile(std::string_view name) {

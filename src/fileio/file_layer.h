@@ -34,13 +34,19 @@ class FileLayer {
   // Opens the named file for reading, or creates it for writing when
   // `create`; the name is taken as FileName takes it and an empty one fails
   // with error 2. Returns whether *handle was opened; a failure is pending.
-  bool OpenFile(std::string_view name, bool create, FileHandle* handle);
+  // With `whole_name` the name is taken up to its first NUL however long.
+  bool OpenFile(std::string_view name, bool create, FileHandle* handle,
+                bool whole_name = false);
   // Takes the exclusive lock of the named lock file for the rest of the
   // run and leaves `record` in it (see FileSystem::LockFile). When another
   // process holds it, the failure pending is 33 and *holder gets what the
   // file holds (at most 255 bytes). Returns whether the lock was taken.
   bool LockFile(std::string_view name, std::string_view record,
                 ShortText* holder);
+  // Looks in the working directory for another name that matches `name`
+  // without regard to letter case, into *other (empty when there is none);
+  // a directory that cannot be read is pending.
+  void FindOtherCaseName(std::string_view name, ShortText* other);
   // Closes `handle`; a failure is pending, the handle is gone either way.
   void CloseFile(FileHandle handle) { Fail(file_system_->Close(handle)); }
   // Returns the pending error and clears it.

@@ -2,8 +2,9 @@
 
 namespace oqlst {
 
-FileName::FileName(std::string_view text) {
-  while (size_ < kMaxSize && size_ < text.size() && text[size_] != '\0') {
+FileName::FileName(std::string_view text, size_t limit) {
+  if (limit > kMaxWholeSize) limit = kMaxWholeSize;
+  while (size_ < limit && size_ < text.size() && text[size_] != '\0') {
     data_[size_] = text[size_];
     ++size_;
   }

@@ -7,12 +7,15 @@
 namespace oqlst {
 
 // A name as the file layer takes it: at most its first 79 bytes, ending at
-// the first NUL. Nothing is trimmed and case is kept.
+// the first NUL. Nothing is trimmed and case is kept. A program's name
+// (line 1 of MASTER.CFG) is taken whole, up to 255 bytes, since the program
+// started is the one tested.
 class FileName {
  public:
   static constexpr size_t kMaxSize = 79;
+  static constexpr size_t kMaxWholeSize = 255;
 
-  explicit FileName(std::string_view text);
+  explicit FileName(std::string_view text, size_t limit = kMaxSize);
 
   // NUL-terminated, for the system.
   const char* c_str() const { return data_; }
@@ -21,7 +24,7 @@ class FileName {
   bool empty() const { return size_ == 0; }
 
  private:
-  char data_[kMaxSize + 1];
+  char data_[kMaxWholeSize + 1];
   size_t size_ = 0;
 };
 

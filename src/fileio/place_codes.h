@@ -22,6 +22,8 @@ struct Place {
 // Run sequence.
 inline constexpr Place kPlaceChangeToHome{0x0001, 0x0010,
                                           "changing to the home directory"};
+inline constexpr Place kPlaceListHome{
+    0x0001, 0x0015, "looking for another master list in the home"};
 inline constexpr Place kPlaceLockHome{0x0001, 0x0018, "locking MASTER.LCK"};
 inline constexpr Place kPlaceCreateMasterList{0x0001, 0x0020,
                                               "creating master.lst"};

@@ -11,7 +11,7 @@ constexpr uint8_t kLf = 10;
 
 }  // namespace
 
-void TextReader::Open(std::string_view name) {
+void TextReader::Open(std::string_view name, bool whole_name) {
   if (open_) {
     // Reopening drops the old file quietly.
     layer_->file_system()->Close(handle_);
@@ -20,7 +20,7 @@ void TextReader::Open(std::string_view name) {
   }
   next_ = 0;
   size_ = 0;
-  open_ = layer_->OpenFile(name, /*create=*/false, &handle_);
+  open_ = layer_->OpenFile(name, /*create=*/false, &handle_, whole_name);
 }
 
 bool TextReader::Fill() {

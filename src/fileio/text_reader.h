@@ -24,9 +24,10 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
-  // Opens an existing file for reading. Empty name: error 2; a directory:
-  // error 5.
-  void Open(std::string_view name);
+  // Opens an existing file for reading. Empty name: error 2; anything but
+  // a regular file: error 5. With `whole_name` the name is not cut at 79
+  // bytes (a program's name).
+  void Open(std::string_view name, bool whole_name = false);
   // Reads the next line into *line: the bytes up to, not including, the
   // first CR, LF or Ctrl-Z, at most 255. Then skips the rest of the line
   // up to and including the next CR or LF, and one LF right after a CR; a

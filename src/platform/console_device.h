@@ -31,6 +31,10 @@ class ConsoleDevice {
   // exit status 255 after writing `terminal_reset` to the terminal; SIGPIPE
   // and SIGHUP no longer end it. `terminal_reset` must outlive the process.
   virtual void EndRunOnBreak(const char* terminal_reset) = 0;
+  // The terminal is given the scrolling margins `top` to `bottom` (0 and 0:
+  // the whole screen); a run stopped by Ctrl-Z sets them again when it goes
+  // on. The default does nothing.
+  virtual void MarginsSet(int /*top*/, int /*bottom*/) {}
 };
 
 }  // namespace oqlst

@@ -20,6 +20,8 @@ enum class FileOp {
   kLock,
   // Starting a program.
   kStart,
+  // Reading the names in a directory.
+  kListDirectory,
 };
 
 // Maps a Linux errno to the file layer's error number:

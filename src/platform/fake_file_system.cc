@@ -93,7 +93,8 @@ int FakeFileSystem::OpenForReading(const char* name, FileHandle* handle) {
     return FileErrorFromErrno(EMFILE, FileOp::kOpen);
   }
   if (path.empty()) return 2;
-  if (directories_.count(path) != 0) return 5;
+  path = Follow(path);
+  if (directories_.count(path) != 0 || special_.count(path) != 0) return 5;
   auto file = files_.find(path);
   if (file == files_.end()) return MissingError(path);
   for (const auto& [number, open] : handles_) {
@@ -115,12 +116,14 @@ int FakeFileSystem::CreateForWriting(const char* name, FileHandle* handle) {
   if (directories_.count(path) != 0) return 5;
   if (directories_.count(ParentOf(path)) == 0) return 3;
   if (read_only_.count(path) != 0) return 5;
+  if (RefusedForCreating(path)) return 5;
   auto it = files_.find(path);
   if (it == files_.end()) {
     files_[path] = std::make_shared<std::string>();
   } else {
     it->second->clear();  // the same file, emptied, as every handle sees it
   }
+  created_[path] = files_[path];
   return OpenHandle(path, true, handle);
 }
 
@@ -238,9 +241,66 @@ int FakeFileSystem::Delete(const char* name) {
   }
   if (path.empty()) return 2;
   if (directories_.count(path) != 0) return 5;
-  if (files_.erase(path) == 0) return MissingError(path);
+  auto file = files_.find(path);
+  auto created = created_.find(path);
+  if (created != created_.end() && Exists(path) &&
+      (file == files_.end() || created->second != file->second)) {
+    return 2;  // another file has taken the name of the one created here
+  }
+  if (special_.erase(path) != 0 || links_.erase(path) != 0) return 0;
+  if (file == files_.end()) return MissingError(path);
+  files_.erase(file);
   read_only_.erase(path);
   return 0;
+}
+
+int FakeFileSystem::FindOtherCaseName(const char* name, char* other,
+                                      size_t size) {
+  if (size > 0) other[0] = '\0';
+  int error = 0;
+  if (Call(FileOp::kListDirectory, current_directory_, &error)) {
+    return FileErrorFromErrno(error, FileOp::kListDirectory);
+  }
+  auto lower = [](std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return folded;
+  };
+  const std::string wanted = lower(name);
+  std::vector<std::string> entries;
+  for (const auto& [path, bytes] : files_) entries.push_back(path);
+  for (const auto& [path, kind] : special_) entries.push_back(path);
+  for (const auto& [path, target] : links_) entries.push_back(path);
+  for (const std::string& path : directories_) entries.push_back(path);
+  for (const std::string& path : entries) {
+    if (path == "/" || ParentOf(path) != current_directory_) continue;
+    std::string entry = path.substr(path.rfind('/') + 1);
+    if (entry == name || lower(entry) != wanted) continue;
+    if (size > 0) {
+      size_t length = std::min(entry.size(), size - 1);
+      std::memcpy(other, entry.data(), length);
+      other[length] = '\0';
+    }
+    return 0;
+  }
+  return 0;
+}
+
+std::string FakeFileSystem::Follow(const std::string& path) const {
+  auto link = links_.find(path);
+  return link == links_.end() ? path : link->second;
+}
+
+bool FakeFileSystem::RefusedForCreating(const std::string& path) const {
+  if (special_.count(path) != 0 || links_.count(path) != 0) return true;
+  auto file = files_.find(path);
+  if (file == files_.end()) return false;
+  for (const auto& [other, bytes] : files_) {
+    if (other != path && bytes == file->second) return true;
+  }
+  return false;
 }
 
 int FakeFileSystem::ChangeDirectory(const char* path) {
@@ -294,6 +354,28 @@ void FakeFileSystem::AddFile(std::string_view path, std::string_view bytes) {
   files_[resolved] = std::make_shared<std::string>(bytes);
 }
 
+void FakeFileSystem::AddSpecialFile(std::string_view path, FakeFileKind kind) {
+  std::string resolved = Resolve(path);
+  AddDirectory(ParentOf(resolved));
+  files_.erase(resolved);
+  special_[resolved] = kind;
+}
+
+void FakeFileSystem::AddSymbolicLink(std::string_view path,
+                                     std::string_view target) {
+  std::string resolved = Resolve(path);
+  AddDirectory(ParentOf(resolved));
+  files_.erase(resolved);
+  links_[resolved] = Resolve(target);
+}
+
+void FakeFileSystem::AddHardLink(std::string_view path,
+                                 std::string_view existing) {
+  std::string resolved = Resolve(path);
+  AddDirectory(ParentOf(resolved));
+  files_[resolved] = files_.at(Resolve(existing));
+}
+
 void FakeFileSystem::AddDirectory(std::string_view path) {
   std::string resolved = Resolve(path);
   while (directories_.insert(resolved).second && resolved != "/") {
@@ -304,7 +386,8 @@ void FakeFileSystem::AddDirectory(std::string_view path) {
 
 bool FakeFileSystem::Exists(std::string_view path) const {
   std::string resolved = Resolve(path);
-  return files_.count(resolved) != 0 || directories_.count(resolved) != 0;
+  return files_.count(resolved) != 0 || directories_.count(resolved) != 0 ||
+         special_.count(resolved) != 0 || links_.count(resolved) != 0;
 }
 
 bool FakeFileSystem::IsDirectory(std::string_view path) const {

@@ -16,6 +16,9 @@
 
 namespace oqlst {
 
+// What a special entry of a FakeFileSystem stands for.
+enum class FakeFileKind { kFifo, kSocket, kDevice };
+
 // One call made on a FakeFileSystem: the operation and the normalised path
 // it named (for Read, Write, Seek and Close the path the handle was opened
 // with; empty for a handle that is not open).
@@ -35,7 +38,10 @@ struct FakeFileCall {
 // for writing; a missing file is 2 when its directory exists and 3 when not.
 // Names are case-sensitive and resolved against the current directory
 // (initially "/home"); "." and ".." are resolved by the text of the path
-// alone.
+// alone. Special files (FIFOs, sockets, devices) fail every open with 5;
+// a symbolic link is followed for reading and refused with 5 for
+// creating, and so is a file with a second name. A file that was created
+// here is deleted only while its name still names that file (else 2).
 class FakeFileSystem : public FileSystem {
  public:
   FakeFileSystem();
@@ -50,6 +56,7 @@ class FakeFileSystem : public FileSystem {
   int Close(FileHandle handle) override;
   int Delete(const char* name) override;
   int ChangeDirectory(const char* path) override;
+  int FindOtherCaseName(const char* name, char* other, size_t size) override;
   // Fails with ENOSYS, and is not logged, until AllowCopyRange: like a
   // system that cannot copy between files. Then it is logged as a kCopy on
   // the path of `from`, FailCall can make it fail, it copies as a Read and
@@ -65,9 +72,15 @@ class FakeFileSystem : public FileSystem {
 
   // Creates or replaces the file, and every directory above it.
   void AddFile(std::string_view path, std::string_view bytes);
+  // Creates a FIFO, socket or device at `path` (its directory too).
+  void AddSpecialFile(std::string_view path, FakeFileKind kind);
+  // Creates a symbolic link at `path` to `target` (which need not exist).
+  void AddSymbolicLink(std::string_view path, std::string_view target);
+  // Gives the existing file at `existing` a second name, `path`.
+  void AddHardLink(std::string_view path, std::string_view existing);
   // Creates the directory and every directory above it.
   void AddDirectory(std::string_view path);
-  // True when a file or a directory of that name exists.
+  // True when a file, a directory or a special entry of that name exists.
   bool Exists(std::string_view path) const;
   bool IsDirectory(std::string_view path) const;
   // The file's bytes; empty when there is no such file.
@@ -129,7 +142,16 @@ class FakeFileSystem : public FileSystem {
   // How many bytes a write at the handle's position may still store.
   uint64_t RoomAt(const Handle& open) const;
 
+  // A link's target, resolved; the path itself when it is no link.
+  std::string Follow(const std::string& path) const;
+  // True when a link, a special file or a second name stands at `path`.
+  bool RefusedForCreating(const std::string& path) const;
+
   std::map<std::string, std::shared_ptr<std::string>> files_;
+  std::map<std::string, FakeFileKind> special_;
+  std::map<std::string, std::string> links_;
+  // The bytes of each file created here, by its name.
+  std::map<std::string, std::shared_ptr<std::string>> created_;
   std::set<std::string> directories_;
   std::set<std::string> read_only_;
   std::set<std::string> held_locks_;

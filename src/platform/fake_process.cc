@@ -9,7 +9,8 @@ bool FakeProcess::OwnPath(char* buffer, size_t size) {
   if (size == 0) return false;
   buffer[0] = '\0';
   if (!has_own_path_) return false;
-  size_t n = std::min(own_path_.size(), size - 1);
+  if (own_path_.size() > size - 1) return false;
+  size_t n = own_path_.size();
   std::memcpy(buffer, own_path_.data(), n);
   buffer[n] = '\0';
   return true;

@@ -16,27 +16,40 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Opens an existing file for reading only. A directory fails with 5, and
-  // so does a file that this file system holds open for writing (the
-  // master list is never read while it is written: copied into itself, it
-  // would grow for as long as it is read).
+  // Opens an existing file for reading only, following links. The open
+  // never waits (a FIFO with no writer, a terminal, a device) and only a
+  // regular file is opened: a directory, FIFO, socket or device fails with
+  // 5, and so does a file that this file system holds open for writing
+  // (the master list is never read while it is written: copied into
+  // itself, it would grow for as long as it is read).
   virtual int OpenForReading(const char* name, FileHandle* handle) = 0;
   // Creates the file, or empties an existing one, and opens it for writing
-  // only. A directory fails with 5.
+  // only. A symbolic link is not followed, and only a regular file with
+  // one link is taken: a link, a file with another name elsewhere, a
+  // directory, FIFO, socket or device fails with 5 and is left unchanged.
   virtual int CreateForWriting(const char* name, FileHandle* handle) = 0;
   // Reads up to `size` bytes at the file's position; *count is 0 at the end.
   virtual int Read(FileHandle handle, void* buffer, size_t size,
                    size_t* count) = 0;
-  // Writes `size` bytes at the file's position. A full disk is not an
-  // error: *count then tells how many bytes were stored.
+  // Writes `size` bytes at the file's position. A full disk (or a file-size
+  // limit) is not an error: *count then tells how many bytes were stored.
   virtual int Write(FileHandle handle, const void* buffer, size_t size,
                     size_t* count) = 0;
   // Moves to `position` bytes from the start; beyond the end is no error.
   virtual int Seek(FileHandle handle, int64_t position) = 0;
   virtual int Close(FileHandle handle) = 0;
+  // Removes the named file. A name this file system created is removed
+  // only while it still names the file created (the same device and
+  // inode); when another file has taken the name it is left alone and the
+  // result is 2.
   virtual int Delete(const char* name) = 0;
   // A missing directory is error 3.
   virtual int ChangeDirectory(const char* path) = 0;
+  // Looks in the working directory for an entry whose name equals `name`
+  // without regard to ASCII letter case but is not `name` itself. Returns 0
+  // with that name in `other` (NUL-terminated, cut to size - 1; empty when
+  // there is none), or the error number when the directory cannot be read.
+  virtual int FindOtherCaseName(const char* name, char* other, size_t size) = 0;
   // Copies up to `size` bytes from `from` to `to` inside the system, each
   // file at its own position and both positions moving on; *count is how
   // many, 0 at the end of `from`. A failure copies nothing. It also stands
@@ -50,11 +63,14 @@ class FileSystem {
   // process, without waiting: the file is opened (created when missing)
   // without following a symbolic link and so that no program started later
   // inherits it, and the system releases the lock however the process
-  // ends. Once it is taken, the file holds `record` (`record_size` bytes)
-  // and nothing else. When another process holds the lock, fails with 33
-  // and leaves in `holder` (at least 1 byte, NUL-terminated, cut to
+  // ends. Once it is taken, the file is made to hold `record`
+  // (`record_size` bytes) and nothing else; the record only informs a
+  // later run, so a full disk or a size limit that keeps it out does not
+  // fail the call. When another process holds the lock, fails with 33 and
+  // leaves in `holder` (at least 1 byte, NUL-terminated, cut to
   // `holder_size` - 1) what the file holds; nothing is written. A file
-  // that is not a regular file fails with 5.
+  // that is not a regular file, or that has another name too (a hard
+  // link), fails with 5 and is not written.
   virtual int LockFile(const char* name, const char* record, size_t record_size,
                        char* holder, size_t holder_size) = 0;
 };

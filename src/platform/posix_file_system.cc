@@ -1,5 +1,6 @@
 #include "platform/posix_file_system.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -37,29 +38,66 @@ int NameError(int error, FileOp op, const char* name) {
                             error == ENOENT && DirectoryMissing(name));
 }
 
+// True when `name` exists and is something other than a regular file (a
+// FIFO, socket, device or symbolic link), not following a last link.
+bool IsSpecialFile(const char* name) {
+  struct stat status;
+  return lstat(name, &status) == 0 && !S_ISREG(status.st_mode) &&
+         !S_ISDIR(status.st_mode);
+}
+
+// Opens `name` with `flags` (O_NONBLOCK added, so that a FIFO, a terminal
+// or a device cannot hold the open) and takes its status. Anything but a
+// regular file is refused with 5, as a directory is; a name that cannot be
+// opened because it is such a file (a socket, a FIFO with no reader when
+// written, a symbolic link refused by O_NOFOLLOW) is 5 as well.
 int OpenFile(const char* name, int flags, FileOp op, FileHandle* handle,
              struct stat* status_out) {
   int fd;
   do {
-    fd = open(name, flags | O_CLOEXEC, 0666);
+    fd = open(name, flags | O_NONBLOCK | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return NameError(errno, op, name);
+  if (fd < 0) {
+    int error = errno;
+    bool refused_link = error == ELOOP && (flags & O_NOFOLLOW) != 0;
+    if ((error == ENXIO || error == ENODEV || error == EOPNOTSUPP ||
+         refused_link) &&
+        IsSpecialFile(name)) {
+      return FileErrorFromErrno(EACCES, op);
+    }
+    return NameError(error, op, name);
+  }
   struct stat status;
   if (fstat(fd, &status) != 0) {
     int error = errno;
     close(fd);
     return FileErrorFromErrno(error, op);
   }
-  if (S_ISDIR(status.st_mode)) {
+  if (!S_ISREG(status.st_mode)) {
     close(fd);
-    return FileErrorFromErrno(EISDIR, op);
+    return FileErrorFromErrno(S_ISDIR(status.st_mode) ? EISDIR : EACCES, op);
   }
   *handle = fd;
   *status_out = status;
   return 0;
 }
 
+bool EqualIgnoringCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;
+    char y = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b + 32) : *b;
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+
 }  // namespace
+
+PosixFileSystem::~PosixFileSystem() {
+  for (int i = 0; i < created_count_; ++i) {
+    if (created_[i].kept >= 0) close(created_[i].kept);
+  }
+}
 
 int PosixFileSystem::OpenForReading(const char* name, FileHandle* handle) {
   struct stat status;
@@ -78,14 +116,49 @@ int PosixFileSystem::OpenForReading(const char* name, FileHandle* handle) {
 }
 
 int PosixFileSystem::CreateForWriting(const char* name, FileHandle* handle) {
+  // Not emptied by the open: a file that is refused must keep its bytes.
   struct stat status;
-  int error = OpenFile(name, O_WRONLY | O_CREAT | O_TRUNC, FileOp::kCreate,
-                       handle, &status);
-  if (error == 0 && written_count_ < kMaxWrittenFiles) {
-    written_[written_count_++] = {*handle, static_cast<uint64_t>(status.st_dev),
-                                  static_cast<uint64_t>(status.st_ino)};
+  FileHandle fd = -1;
+  int error = OpenFile(name, O_WRONLY | O_CREAT | O_NOFOLLOW, FileOp::kCreate,
+                       &fd, &status);
+  if (error != 0) return error;
+  // A second name elsewhere would let the run write into another file.
+  if (status.st_nlink != 1) {
+    close(fd);
+    return FileErrorFromErrno(EACCES, FileOp::kCreate);
   }
-  return error;
+  int truncated;
+  do {
+    truncated = ftruncate(fd, 0);
+  } while (truncated != 0 && errno == EINTR);
+  if (truncated != 0) {
+    int truncate_error = errno;
+    close(fd);
+    return FileErrorFromErrno(truncate_error, FileOp::kCreate);
+  }
+  const uint64_t device = static_cast<uint64_t>(status.st_dev);
+  const uint64_t inode = static_cast<uint64_t>(status.st_ino);
+  if (written_count_ < kMaxWrittenFiles) {
+    written_[written_count_++] = {fd, device, inode};
+  }
+  size_t length = strlen(name);
+  int slot = 0;
+  while (slot < created_count_ && strcmp(created_[slot].name, name) != 0) {
+    ++slot;
+  }
+  if (slot < kMaxCreatedFiles && length < sizeof(Created::name)) {
+    Created& created = created_[slot];
+    if (slot < created_count_ && created.kept >= 0) close(created.kept);
+    memcpy(created.name, name, length + 1);
+    created.device = device;
+    created.inode = inode;
+    // Held until the delete, so that the file's inode cannot be given to
+    // another file meanwhile.
+    created.kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (slot == created_count_) ++created_count_;
+  }
+  *handle = fd;
+  return 0;
 }
 
 int PosixFileSystem::Read(FileHandle handle, void* buffer, size_t size,
@@ -109,8 +182,9 @@ int PosixFileSystem::Write(FileHandle handle, const void* buffer, size_t size,
     ssize_t n = write(handle, bytes + stored, size - stored);
     if (n < 0) {
       if (errno == EINTR) continue;
-      // A full disk ends the write; the short count tells the caller.
-      if (errno != ENOSPC && errno != EDQUOT) {
+      // A full disk ends the write, and so does a file-size limit (with
+      // SIGXFSZ ignored); the short count tells the caller.
+      if (errno != ENOSPC && errno != EDQUOT && errno != EFBIG) {
         result = FileErrorFromErrno(errno, FileOp::kWrite);
       }
       break;
@@ -145,8 +219,55 @@ int PosixFileSystem::Close(FileHandle handle) {
 }
 
 int PosixFileSystem::Delete(const char* name) {
+  for (int i = 0; i < created_count_; ++i) {
+    Created& created = created_[i];
+    if (strcmp(created.name, name) != 0) continue;
+    struct stat status;
+    if (lstat(name, &status) != 0) {
+      return NameError(errno, FileOp::kDelete, name);
+    }
+    if (created.kept < 0 ||
+        static_cast<uint64_t>(status.st_dev) != created.device ||
+        static_cast<uint64_t>(status.st_ino) != created.inode) {
+      // Another file took the name: it is not this program's to remove.
+      return FileErrorFromErrno(ENOENT, FileOp::kDelete);
+    }
+    close(created.kept);
+    created.kept = -1;
+    break;
+  }
   if (unlink(name) != 0) return NameError(errno, FileOp::kDelete, name);
   return 0;
+}
+
+int PosixFileSystem::FindOtherCaseName(const char* name, char* other,
+                                       size_t size) {
+  if (size > 0) other[0] = '\0';
+  DIR* directory = opendir(".");
+  if (directory == nullptr) {
+    return FileErrorFromErrno(errno, FileOp::kListDirectory);
+  }
+  int result = 0;
+  while (true) {
+    errno = 0;
+    struct dirent* entry = readdir(directory);
+    if (entry == nullptr) {
+      if (errno != 0)
+        result = FileErrorFromErrno(errno, FileOp::kListDirectory);
+      break;
+    }
+    if (strcmp(entry->d_name, name) == 0) continue;
+    if (!EqualIgnoringCase(entry->d_name, name)) continue;
+    size_t length = strlen(entry->d_name);
+    if (length >= size) length = size == 0 ? 0 : size - 1;
+    if (size > 0) {
+      memcpy(other, entry->d_name, length);
+      other[length] = '\0';
+    }
+    break;
+  }
+  closedir(directory);
+  return result;
 }
 
 int PosixFileSystem::ChangeDirectory(const char* path) {
@@ -185,7 +306,8 @@ int PosixFileSystem::LockFile(const char* name, const char* record,
     close(fd);
     return FileErrorFromErrno(error, FileOp::kLock);
   }
-  if (!S_ISREG(status.st_mode)) {
+  // A second name would let the record land in a file elsewhere.
+  if (!S_ISREG(status.st_mode) || status.st_nlink != 1) {
     close(fd);
     return FileErrorFromErrno(EACCES, FileOp::kLock);
   }
@@ -205,22 +327,20 @@ int PosixFileSystem::LockFile(const char* name, const char* record,
     close(fd);
     return FileErrorFromErrno(error, FileOp::kLock);
   }
-  size_t stored = 0;
-  int result = 0;
-  if (ftruncate(fd, 0) != 0) result = FileErrorFromErrno(errno, FileOp::kLock);
-  while (result == 0 && stored < record_size) {
-    ssize_t n = pwrite(fd, record + stored, record_size - stored,
-                       static_cast<off_t>(stored));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      result = FileErrorFromErrno(n < 0 ? errno : ENOSPC, FileOp::kLock);
-      break;
-    }
-    stored += static_cast<size_t>(n);
-  }
-  // The lock is held even when the record could not be written; the
+  // The record is written on a best-effort basis: the lock is what keeps a
+  // second run out, and it is held whatever the write does. The
   // descriptor stays open, so the lock does too.
-  return result;
+  if (ftruncate(fd, 0) == 0) {
+    size_t stored = 0;
+    while (stored < record_size) {
+      ssize_t n = pwrite(fd, record + stored, record_size - stored,
+                         static_cast<off_t>(stored));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      stored += static_cast<size_t>(n);
+    }
+  }
+  return 0;
 }
 
 }  // namespace oqlst

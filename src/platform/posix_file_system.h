@@ -9,13 +9,20 @@
 namespace oqlst {
 
 // The files of the running Linux system. Existing files are only ever
-// opened for reading; a directory fails every open with 5, as it would on
-// the system the program was made for, and so does a file this object
-// holds open for writing. Interrupted reads and writes are
-// retried, and a write goes on until every byte is stored or the disk is
-// full.
+// opened for reading, with O_NONBLOCK; anything but a regular file fails
+// every open with 5, as a directory would on the system the program was
+// made for, and so does a file this object holds open for writing. Files
+// are created with O_NOFOLLOW and emptied only once they are known to be
+// a regular file of one link. Interrupted reads and writes are retried,
+// and a write goes on until every byte is stored or the disk is full.
 class PosixFileSystem : public FileSystem {
  public:
+  PosixFileSystem() = default;
+  ~PosixFileSystem() override;
+
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+
   int OpenForReading(const char* name, FileHandle* handle) override;
   int CreateForWriting(const char* name, FileHandle* handle) override;
   int Read(FileHandle handle, void* buffer, size_t size,
@@ -26,6 +33,7 @@ class PosixFileSystem : public FileSystem {
   int Close(FileHandle handle) override;
   int Delete(const char* name) override;
   int ChangeDirectory(const char* path) override;
+  int FindOtherCaseName(const char* name, char* other, size_t size) override;
   // copy_file_range, which the kernel may do without a copy through the
   // program's memory.
   int CopyRange(FileHandle from, FileHandle to, size_t size,
@@ -49,6 +57,21 @@ class PosixFileSystem : public FileSystem {
 
   WrittenFile written_[kMaxWrittenFiles];
   int written_count_ = 0;
+
+  // A file this object created, by the name it was created with, so that
+  // Delete removes that file and no other that took its name since. A
+  // descriptor of it is kept until then (-1 once deleted), so that its
+  // inode is not given to another file.
+  struct Created {
+    char name[256];
+    uint64_t device;
+    uint64_t inode;
+    int kept;
+  };
+  static constexpr int kMaxCreatedFiles = 4;
+
+  Created created_[kMaxCreatedFiles];
+  int created_count_ = 0;
 };
 
 }  // namespace oqlst

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/errno_map.h"
+#include "platform/signals.h"
 
 extern char** environ;
 
@@ -46,8 +47,9 @@ class IgnoreInterrupts {
 
 bool PosixProcess::OwnPath(char* buffer, size_t size) {
   if (size == 0) return false;
-  ssize_t n = readlink("/proc/self/exe", buffer, size - 1);
-  if (n < 0) {
+  // A path that fills the whole buffer may have been cut: not the path.
+  ssize_t n = readlink("/proc/self/exe", buffer, size);
+  if (n < 0 || static_cast<size_t>(n) >= size) {
     buffer[0] = '\0';
     return false;
   }
@@ -60,22 +62,36 @@ ProgramOutcome PosixProcess::RunProgram(const char* path,
   ProgramOutcome outcome;
   posix_spawnattr_t attributes;
   if (posix_spawnattr_init(&attributes) != 0) return outcome;
+  // The program starts as from a fresh shell: every signal at its default
+  // (SIGHUP too, which this process ignores) and none blocked.
   sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGTERM);
+  sigfillset(&defaults);
+  sigdelset(&defaults, SIGKILL);
+  sigdelset(&defaults, SIGSTOP);
+  sigset_t none;
+  sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+  bool termination_passed = false;
   {
     IgnoreInterrupts ignore_interrupts;
+    // A SIGTERM from now until the program's id is known waits, and is then
+    // passed on to the program.
+    sigset_t termination;
+    sigemptyset(&termination);
+    sigaddset(&termination, SIGTERM);
+    sigset_t old_mask;
+    sigprocmask(SIG_BLOCK, &termination, &old_mask);
     pid_t pid;
     // posix_spawn takes the words as non-const for historical reasons; it
     // does not change them.
     int error = posix_spawn(&pid, path, nullptr, &attributes,
                             const_cast<char* const*>(argv), environ);
+    if (error == 0) PassTerminationTo(pid);
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     if (error != 0) {
       outcome.start_error = FileErrorFromErrno(error, FileOp::kStart);
     } else {
@@ -93,9 +109,13 @@ ProgramOutcome PosixProcess::RunProgram(const char* path,
           outcome.signal = WTERMSIG(status);
         }
       }
+      termination_passed = StopPassingTermination();
     }
   }
   posix_spawnattr_destroy(&attributes);
+  // Ended from outside (kill, a service manager): the program has been
+  // told and has ended; so does the run.
+  if (termination_passed) EndProcessAsBreak();
   return outcome;
 }
 

@@ -12,9 +12,11 @@ namespace oqlst {
 class PosixProcess : public Process {
  public:
   bool OwnPath(char* buffer, size_t size) override;
-  // The program gets SIGINT, SIGQUIT, SIGPIPE and SIGTERM back at their
-  // defaults; SIGHUP stays as this process has it. It counts as not
-  // started when posix_spawn fails, the failure of its exec included.
+  // The program starts with every signal at its default and none blocked.
+  // A SIGTERM to this process while the program runs is passed on to it;
+  // once it has ended, this process ends as a break does (status 255). It
+  // counts as not started when posix_spawn fails, the failure of its exec
+  // included.
   ProgramOutcome RunProgram(const char* path, const char* const* argv) override;
   void WriteStandardOutput(const char* data, size_t size) override;
   void WriteStandardError(const char* data, size_t size) override;

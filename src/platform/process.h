@@ -33,14 +33,15 @@ class Process {
   virtual ~Process() = default;
 
   // The running program's own full path (symbolic links resolved) into
-  // `buffer`, NUL-terminated and cut to size - 1 characters. False, with an
-  // empty buffer, when the system gives no path.
+  // `buffer`, NUL-terminated. False, with an empty buffer, when the system
+  // gives no path or one longer than size - 1 characters.
   virtual bool OwnPath(char* buffer, size_t size) = 0;
   // Starts `path` exactly as given (no search of PATH, no shell) with the
   // argument words `argv` (argv[0] is the program name; NULL-terminated),
   // in the working directory, with the environment and standard streams
   // inherited, and waits for it. Ctrl-C and SIGQUIT are ignored by this
-  // process while it waits and restored afterwards.
+  // process while it waits and restored afterwards; a SIGTERM meanwhile
+  // goes to the program, and the run ends (255) once it has ended.
   virtual ProgramOutcome RunProgram(const char* path,
                                     const char* const* argv) = 0;
   // Writes to standard output; failures are ignored.

@@ -11,32 +11,157 @@
 namespace oqlst {
 namespace {
 
-// What the handler needs, set before it is installed. Lock-free atomics are
-// safe to read in a signal handler.
+// What the handlers need, set before they are installed. Lock-free atomics
+// are safe to read in a signal handler.
 std::atomic<int> break_terminal_fd{-1};
 std::atomic<const char*> break_reset{nullptr};
 std::atomic<size_t> break_reset_size{0};
+std::atomic<int> margin_top{0};
+std::atomic<int> margin_bottom{0};
+std::atomic<pid_t> termination_target{-1};
+std::atomic<bool> termination_passed{false};
+// SIGTERM's handling before it was passed on; only touched outside
+// handlers.
+struct sigaction termination_before;
 
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<const char*>::is_always_lock_free);
 static_assert(std::atomic<size_t>::is_always_lock_free);
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-// Only async-signal-safe calls from here on.
-void EndOnBreak(int) {
+// Signals that end a process by default and can be caught, other than the
+// breaks (SIGINT, SIGQUIT, SIGTERM) and the two that stay ignored (SIGHUP,
+// SIGPIPE). The real-time signals are added where they are installed.
+constexpr int kEndingSignals[] = {
+    SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGXCPU,
+    SIGSYS,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGILL, SIGSEGV, SIGSTKFLT};
+
+// Only async-signal-safe calls from here on, up to the functions that
+// install the handlers.
+
+void WriteTerminal(const char* bytes, size_t size) {
   int fd = break_terminal_fd.load();
-  const char* reset = break_reset.load();
-  size_t size = break_reset_size.load();
   size_t written = 0;
-  while (fd >= 0 && reset != nullptr && written < size) {
-    ssize_t n = write(fd, reset + written, size - written);
+  while (fd >= 0 && bytes != nullptr && written < size) {
+    ssize_t n = write(fd, bytes + written, size - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     written += static_cast<size_t>(n);
   }
-  _exit(255);
+}
+
+void WriteReset() {
+  WriteTerminal(break_reset.load(), break_reset_size.load());
+}
+
+// Appends the decimal digits of `value` (0 to 9999) at text[*size].
+void AppendNumber(int value, char* text, size_t* size) {
+  char digits[4];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && count < 4);
+  while (count > 0) text[(*size)++] = digits[--count];
+}
+
+// The margins noted last, then the cursor and colours that the reset saved
+// (its DECSC).
+void WriteResume() {
+  char text[32];
+  size_t size = 0;
+  int top = margin_top.load();
+  int bottom = margin_bottom.load();
+  text[size++] = '\033';
+  text[size++] = '[';
+  if (top > 0 && bottom >= top) {
+    AppendNumber(top, text, &size);
+    text[size++] = ';';
+    AppendNumber(bottom, text, &size);
+  }
+  text[size++] = 'r';
+  text[size++] = '\033';
+  text[size++] = '8';
+  WriteTerminal(text, size);
+}
+
+void SetHandler(int signal_number, void (*handler)(int), const sigset_t* mask) {
+  struct sigaction action;
+  memset(&action, 0, sizeof(action));
+  action.sa_handler = handler;
+  if (mask != nullptr) {
+    action.sa_mask = *mask;
+  } else {
+    sigemptyset(&action.sa_mask);
+  }
+  sigaction(signal_number, &action, nullptr);
+}
+
+// Raises `signal_number` with its default action, unblocked.
+void RaiseWithDefault(int signal_number) {
+  SetHandler(signal_number, SIG_DFL, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal_number);
+}
+
+void EndOnBreak(int) { EndProcessAsBreak(); }
+
+void EndWithDefault(int signal_number) {
+  WriteReset();
+  RaiseWithDefault(signal_number);
+}
+
+void StopOnSuspend(int) {
+  int saved_errno = errno;
+  WriteReset();
+  RaiseWithDefault(SIGTSTP);
+  // Here the process has been continued.
+  SetHandler(SIGTSTP, StopOnSuspend, nullptr);
+  WriteResume();
+  errno = saved_errno;
+}
+
+void PassTermination(int) {
+  pid_t target = termination_target.load();
+  termination_passed.store(true);
+  if (target > 0) kill(target, SIGTERM);
+}
+
+sigset_t BreakMask() {
+  sigset_t mask;
+  sigemptyset(&mask);
+  // One break at a time: the second waits while the first ends the run.
+  sigaddset(&mask, SIGINT);
+  sigaddset(&mask, SIGQUIT);
+  sigaddset(&mask, SIGTERM);
+  sigaddset(&mask, SIGTSTP);
+  return mask;
+}
+
+bool AtDefault(int signal_number) {
+  struct sigaction current;
+  return sigaction(signal_number, nullptr, &current) == 0 &&
+         (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
+}
+
+// Signals that are ignored (a parent's choice) or already handled (a
+// sanitizer's report) are left as they are.
+void EndWithDefaultWhereDefault(int signal_number) {
+  if (AtDefault(signal_number)) {
+    SetHandler(signal_number, EndWithDefault, nullptr);
+  }
 }
 
 }  // namespace
+
+void EndProcessAsBreak() {
+  WriteReset();
+  _exit(255);
+}
 
 void EndProcessOnBreak(int terminal_fd, const char* terminal_reset) {
   break_reset_size.store(terminal_reset == nullptr ? 0
@@ -44,24 +169,47 @@ void EndProcessOnBreak(int terminal_fd, const char* terminal_reset) {
   break_reset.store(terminal_reset);
   break_terminal_fd.store(terminal_fd);
 
-  struct sigaction action;
-  memset(&action, 0, sizeof(action));
-  action.sa_handler = EndOnBreak;
-  sigemptyset(&action.sa_mask);
-  // One break at a time: the second waits while the first ends the run.
-  sigaddset(&action.sa_mask, SIGINT);
-  sigaddset(&action.sa_mask, SIGTERM);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  SetHandler(SIGCHLD, SIG_DFL, nullptr);
+  SetHandler(SIGXFSZ, SIG_IGN, nullptr);
+  SetHandler(SIGPIPE, SIG_IGN, nullptr);
+  SetHandler(SIGHUP, SIG_IGN, nullptr);
 
-  struct sigaction ignore;
-  memset(&ignore, 0, sizeof(ignore));
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
-  sigaction(SIGHUP, &ignore, nullptr);
+  const sigset_t breaks = BreakMask();
+  SetHandler(SIGINT, EndOnBreak, &breaks);
+  SetHandler(SIGQUIT, EndOnBreak, &breaks);
+  SetHandler(SIGTERM, EndOnBreak, &breaks);
+  // A parent that ignores Ctrl-Z has no job control to continue the run.
+  if (AtDefault(SIGTSTP)) SetHandler(SIGTSTP, StopOnSuspend, nullptr);
+  for (int signal_number : kEndingSignals) {
+    EndWithDefaultWhereDefault(signal_number);
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX;
+       ++signal_number) {
+    EndWithDefaultWhereDefault(signal_number);
+  }
 }
 
 void ForgetBreakTerminal() { break_terminal_fd.store(-1); }
+
+void NoteTerminalMargins(int top, int bottom) {
+  margin_top.store(top);
+  margin_bottom.store(bottom);
+}
+
+void PassTerminationTo(pid_t pid) {
+  termination_passed.store(false);
+  termination_target.store(pid);
+  struct sigaction action;
+  memset(&action, 0, sizeof(action));
+  action.sa_handler = PassTermination;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, &termination_before);
+}
+
+bool StopPassingTermination() {
+  sigaction(SIGTERM, &termination_before, nullptr);
+  termination_target.store(-1);
+  return termination_passed.load();
+}
 
 }  // namespace oqlst

@@ -85,4 +85,8 @@ void TtyConsoleDevice::EndRunOnBreak(const char* terminal_reset) {
   EndProcessOnBreak(terminal_fd_, terminal_reset);
 }
 
+void TtyConsoleDevice::MarginsSet(int top, int bottom) {
+  NoteTerminalMargins(top, bottom);
+}
+
 }  // namespace oqlst

@@ -26,6 +26,7 @@ class TtyConsoleDevice : public ConsoleDevice {
   void WriteLog(const char* data, size_t size) override;
   void Sleep(int milliseconds) override;
   void EndRunOnBreak(const char* terminal_reset) override;
+  void MarginsSet(int top, int bottom) override;
 
  private:
   int terminal_fd_;  // -1 without a terminal

@@ -74,6 +74,9 @@ inline constexpr std::string_view kAlreadyRunning =
 // Areas were walked and every listing showed "ERROR!".
 inline constexpr std::string_view kNoListingAdded =
     "ERROR: No listing could be added";
+// Followed by the other file's name.
+inline constexpr std::string_view kOtherMasterList =
+    "ERROR: Another master list is in the home directory, remove it: ";
 
 }  // namespace oqlst
 

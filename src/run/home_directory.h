@@ -1,18 +1,36 @@
 #ifndef OQLST_RUN_HOME_DIRECTORY_H_
 #define OQLST_RUN_HOME_DIRECTORY_H_
 
+#include <cstddef>
 #include <string_view>
-
-#include "fileio/short_text.h"
 
 namespace oqlst {
 
 inline constexpr char kHomeTag[] = "OQLST";
 
+// A directory path as long as Linux allows (PATH_MAX - 1 bytes).
+class HomePath {
+ public:
+  static constexpr size_t kMaxSize = 4095;
+
+  HomePath() = default;
+  // `text` is cut to kMaxSize bytes.
+  explicit HomePath(std::string_view text);
+
+  std::string_view view() const { return std::string_view(data_, size_); }
+  bool empty() const { return size_ == 0; }
+  // Removes `count` bytes from `start` (fewer when the text ends first).
+  void Erase(size_t start, size_t count);
+
+ private:
+  char data_[kMaxSize];
+  size_t size_ = 0;
+};
+
 // The program's own path with its file name taken off at the home tag:
 // 13 characters are deleted from the character before the first "OQLST";
 // nothing when the tag is missing or stands at the very start.
-ShortText HomeDirectoryFromPath(std::string_view own_path);
+HomePath HomeDirectoryFromPath(std::string_view own_path);
 
 }  // namespace oqlst
 

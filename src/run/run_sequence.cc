@@ -6,6 +6,7 @@
 #include "archive/archive_stage.h"
 #include "config/tool_config.h"
 #include "console/console.h"
+#include "fileio/error_numbers.h"
 #include "fileio/file_layer.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
@@ -15,6 +16,7 @@
 #include "run/fatal_exit.h"
 #include "run/home_directory.h"
 #include "run/home_lock.h"
+#include "run/master_list_check.h"
 #include "run/run_log.h"
 #include "run/run_state.h"
 
@@ -45,13 +47,21 @@ void DrawBanner(Console& console) {
   console.SetBackgroundColour(kBlack);
 }
 
-ShortText FindHomeDirectory(Process& process) {
-  char own_path[1024];
-  process.OwnPath(own_path, sizeof(own_path));
+// The program's own path cut at the home tag. Without its own path (no
+// /proc, or one longer than a path can be) the run has no home: `found` is
+// then false, and the run must not fall back on the current directory.
+HomePath FindHomeDirectory(Process& process, bool* found) {
+  char own_path[HomePath::kMaxSize + 1];
+  *found = process.OwnPath(own_path, sizeof(own_path));
+  if (!*found) return HomePath();
   return HomeDirectoryFromPath(own_path);
 }
 
-void EnterHomeDirectory(RunState& run) {
+void EnterHomeDirectory(RunState& run, bool found) {
+  if (!found) {
+    run.files->Fail(kErrorPathNotFound);
+    CheckIo(*run.files, kPlaceChangeToHome);
+  }
   run.files->ChangeDirectory(run.home_directory.view());
   CheckIo(*run.files, kPlaceChangeToHome);
 }
@@ -67,11 +77,13 @@ int WindowBottom(const Console& console) {
 [[noreturn]] void RunSequence(RunState& run) {
   Console& console = *run.console;
   console.BreakOff();
-  run.home_directory = FindHomeDirectory(*run.process);
+  bool found_home = false;
+  run.home_directory = FindHomeDirectory(*run.process, &found_home);
   LogRunStart(run);
   DrawBanner(console);
-  EnterHomeDirectory(run);
+  EnterHomeDirectory(run, found_home);
   LockHome(run);
+  RefuseOtherCaseMasterList(run);
 
   run.master_list.Create(kMasterListName);
   CheckIo(*run.files, kPlaceCreateMasterList);
@@ -126,9 +138,11 @@ int RunProgram(const Platform& platform,
                std::span<const char* const> arguments) {
   ArgumentRequest request = ReadArguments(arguments);
   if (request != ArgumentRequest::kRun) {
-    return AnswerArguments(request, arguments,
-                           FindHomeDirectory(*platform.process).view(),
-                           *platform.process);
+    bool found_home = false;
+    return AnswerArguments(
+        request, arguments,
+        FindHomeDirectory(*platform.process, &found_home).view(),
+        *platform.process);
   }
 
   FileLayer files(platform.file_system, nullptr);

@@ -9,6 +9,7 @@
 #include "fileio/short_text.h"
 #include "fileio/text_reader.h"
 #include "platform/process.h"
+#include "run/home_directory.h"
 
 namespace oqlst {
 
@@ -33,7 +34,7 @@ struct RunState {
   Process* process;
 
   // The program's own directory, the working directory of the run.
-  ShortText home_directory;
+  HomePath home_directory;
   // Reused for every configuration line, name and record field.
   ShortText working_line;
 

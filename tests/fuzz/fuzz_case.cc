@@ -57,8 +57,9 @@ enum Decision : size_t {
   kFaults = kFaultCount + 1,  // 3 faults of 5 bytes
   kListLimit = kFaults + 15,  // 1 word
   kPlatform = kListLimit + 2,
+  kFileKinds,
 };
-static_assert(kPlatform + 1 <= ByteSource::kHeaderSize);
+static_assert(kFileKinds + 1 <= ByteSource::kHeaderSize);
 
 std::string Home(std::string_view name) {
   return std::string(kHome) + "/" + std::string(name);
@@ -445,6 +446,45 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
   c.files[Home(kHostilePlainListing)] = "hostile plain name\r\n";
 
   c.copy_range = (in.At(kPlatform) & 1) != 0;
+
+  // Links and special files where the run reads, writes and deletes, and
+  // an older list in another case.
+  const uint8_t kinds = in.At(kFileKinds);
+  const FakeFileKind kind =
+      (kinds & 8) != 0 ? FakeFileKind::kDevice : FakeFileKind::kFifo;
+  const std::string master_list_path = Home("master.lst");
+  switch (kinds & 7) {
+    case 1:
+      c.files.erase(Home("L0"));
+      c.special_files[Home("L0")] = kind;
+      break;
+    case 2:
+      c.files.erase(Home("A0"));
+      c.special_files[Home("A0")] = kind;
+      break;
+    case 3:
+      c.files.erase(Home("MASTER.DAT"));
+      c.special_files[Home("MASTER.DAT")] = kind;
+      break;
+    case 4:
+      c.symbolic_links[master_list_path] =
+          (kinds & 8) ? Home("L0") : "/nowhere";
+      break;
+    case 5:
+      if (c.files.count(Home("L0")) != 0) {
+        c.files[master_list_path] = c.files[Home("L0")];
+        c.hard_links[master_list_path] = Home("L0");
+      }
+      break;
+    case 6:
+      c.files.erase(Home("L1"));
+      c.symbolic_links[Home("L1")] = Home("L2");
+      break;
+    case 7:
+      c.special_files[master_list_path] = kind;
+      break;
+  }
+  if ((kinds & 16) != 0) c.files[Home("MASTER.LST")] = "an older list\r\n";
 
   // Failures.
   const std::string master_list = Home("master.lst");

@@ -10,6 +10,7 @@
 
 #include "platform/console_device.h"
 #include "platform/errno_map.h"
+#include "platform/fake_file_system.h"
 
 namespace oqlst {
 
@@ -47,6 +48,12 @@ struct FuzzCase {
   // Absolute paths below "/home", the home directory.
   std::map<std::string, std::string> files;
   std::set<std::string> directories;
+  // Entries that are no regular file of their own: FIFOs, sockets and
+  // devices; symbolic links (to their absolute target); and second names
+  // of a file in `files` (which also holds them, with that file's bytes).
+  std::map<std::string, FakeFileKind> special_files;
+  std::map<std::string, std::string> symbolic_links;
+  std::map<std::string, std::string> hard_links;
 
   std::vector<FuzzFault> faults;
   // The master list holds at most this many bytes (a full disk); -1: no

@@ -51,6 +51,9 @@ class BoundedFileSystem : public FileSystem {
   int ChangeDirectory(const char* path) override {
     return inner_->ChangeDirectory(path);
   }
+  int FindOtherCaseName(const char* name, char* other, size_t size) override {
+    return inner_->FindOtherCaseName(name, other, size);
+  }
   // A copy asks for a whole chunk; what it moved is what counts.
   int CopyRange(FileHandle from, FileHandle to, size_t size,
                 size_t* count) override {
@@ -314,7 +317,18 @@ std::string RunAndCheck(const FuzzCase& c) {
   for (const std::string& directory : c.directories) {
     files.AddDirectory(directory);
   }
-  for (const auto& [path, bytes] : c.files) files.AddFile(path, bytes);
+  for (const auto& [path, bytes] : c.files) {
+    if (c.hard_links.count(path) == 0) files.AddFile(path, bytes);
+  }
+  for (const auto& [path, existing] : c.hard_links) {
+    files.AddHardLink(path, existing);
+  }
+  for (const auto& [path, kind] : c.special_files) {
+    files.AddSpecialFile(path, kind);
+  }
+  for (const auto& [path, target] : c.symbolic_links) {
+    files.AddSymbolicLink(path, target);
+  }
   for (const FuzzFault& fault : c.faults) {
     files.FailCall(fault.op, fault.path, fault.nth, fault.error);
   }

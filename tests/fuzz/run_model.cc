@@ -1,6 +1,7 @@
 #include "fuzz/run_model.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +62,12 @@ class Model {
     files_ = c.files;
     directories_ = c.directories;
     directories_.insert("/");
+    // A link or special file in master.lst's place is there from the start
+    // and shows no bytes.
+    if (c.special_files.count(MasterList()) ||
+        c.symbolic_links.count(MasterList())) {
+      files_[MasterList()] = "";
+    }
     for (const FuzzFault& fault : c.faults) {
       if (fault.predictable) faults_.push_back({fault, fault.nth});
     }
@@ -129,7 +136,10 @@ class Model {
     if (case_.open_handle_limit >= 0 && open_ >= case_.open_handle_limit) {
       return 4;
     }
-    if (directories_.count(path)) return 5;
+    // Links are followed; only a regular file is opened.
+    auto link = case_.symbolic_links.find(path);
+    if (link != case_.symbolic_links.end()) path = link->second;
+    if (directories_.count(path) || case_.special_files.count(path)) return 5;
     auto file = files_.find(path);
     if (file == files_.end()) return MissingNumber(path);
     // The master list cannot be read while it is written: a listing or an
@@ -169,12 +179,32 @@ class Model {
     if (int error = Due(FileOp::kChangeDirectory, kHome)) {
       Report(Number(error, FileOp::kChangeDirectory), 1, 0x10);
     }
+    // Another name for the master list in some letter case.
+    for (const auto& [path, bytes] : files_) {
+      if (ParentOf(path) != kHome) continue;
+      std::string name = path.substr(path.rfind('/') + 1);
+      std::string lower = name;
+      for (char& c : lower) c = static_cast<char>(std::tolower(c));
+      if (name != "master.lst" && lower == "master.lst") {
+        Message(
+            "ERROR: Another master list is in the home directory, remove "
+            "it: " +
+            name);
+      }
+    }
     // The master list.
     if (int error = Due(FileOp::kCreate, MasterList())) {
       Report(Number(error, FileOp::kCreate), 1, 0x20);
     }
     if (case_.open_handle_limit >= 0 && open_ >= case_.open_handle_limit) {
       Report(4, 1, 0x20);
+    }
+    // Never written through a link, into a special file or a file with a
+    // second name; left as it is.
+    if (case_.special_files.count(MasterList()) ||
+        case_.symbolic_links.count(MasterList()) ||
+        case_.hard_links.count(MasterList())) {
+      Report(5, 1, 0x20);
     }
     files_[MasterList()] = "";
     ++open_;
@@ -225,7 +255,8 @@ class Model {
     Check(Open("MASTER.CFG", &bytes), 2, 0x30);
     const std::string line1 = Text(bytes).Line();
     Check(Close("MASTER.CFG"), 2, 0x50);
-    const std::string archiver = Name(line1);
+    // The archiver is tested by the whole name that is started.
+    const std::string archiver = line1.substr(0, line1.find('\0'));
     if (Open(archiver, &bytes) != 0) {
       Message("ERROR: MASTER.CFG is incorect please correct!");
     }

@@ -21,13 +21,16 @@ std::string TmuxSocketOf(pid_t pid);
 // Runs one tmux client command on `socket`; true when it succeeded.
 bool TmuxCommand(const std::string& socket,
                  const std::vector<std::string>& args);
-// Opens the FIFO for writing once a reader has it open (the program,
-// blocked on it), waiting up to `limit`; the descriptor, -1 on time-out.
-int OpenFifoWhenRead(const std::string& path, std::chrono::milliseconds limit =
-                                                  std::chrono::seconds(10));
 // Waits up to `limit` for the process to be gone; false if it is not.
 bool WaitForExit(pid_t pid,
                  std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// The parent of a process; -1 when it cannot be told.
+pid_t ParentOf(pid_t pid);
+// Waits up to `limit` for the process to be stopped (state T in
+// /proc/PID/stat); false if it is not.
+bool WaitForStop(pid_t pid,
+                 std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // A program started in the background, in a session of its own (no
 // controlling terminal), standard input from /dev/null.

@@ -195,6 +195,14 @@ TmuxSession::~TmuxSession() {
   }
 }
 
+std::string TmuxSession::Format(const std::string& format) const {
+  std::string text = Tmux({"display-message", "-p", format});
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+    text.pop_back();
+  }
+  return text;
+}
+
 std::string TmuxSession::Tmux(const std::vector<std::string>& args,
                               bool* ok) const {
   std::vector<std::string> argv = {kTmux, "-u",

@@ -60,6 +60,10 @@ class TmuxSession {
   // trailing blanks kept); exactly `rows` rows, each as long as tmux gives.
   std::vector<std::vector<StyledCell>> StyledRows() const;
 
+  // A tmux format of the pane (`display-message -p`), e.g.
+  // "#{scroll_region_upper}", without its line end.
+  std::string Format(const std::string& format) const;
+
   int columns() const { return columns_; }
   int rows() const { return rows_; }
 

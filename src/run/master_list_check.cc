@@ -1,0 +1,29 @@
+#include "run/master_list_check.h"
+
+#include "fileio/place_codes.h"
+#include "fileio/run_time_error.h"
+#include "fileio/short_text.h"
+#include "run/fatal_exit.h"
+
+namespace oqlst {
+
+void RefuseOtherCaseMasterList(RunState& run) {
+  ShortText other;
+  run.files->FindOtherCaseName(kMasterListName, &other);
+  CheckIo(*run.files, kPlaceListHome);
+  if (other.empty()) return;
+  ShortText message(kOtherMasterList);
+  // The name is the directory's, not the host's: a control byte in it is
+  // shown as '?', so that it cannot move the cursor or ring the bell.
+  for (size_t i = 0; i < other.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(other[i]);
+    message.Append(byte < 0x20 || byte == 0x7F ? '?' : other[i]);
+  }
+  FatalExit(run, message.view(),
+            Detail()
+                .HomeFile(run, other.view())
+                .Text(": the archiver could take it for the new master list"),
+            /*pause=*/true);
+}
+
+}  // namespace oqlst
