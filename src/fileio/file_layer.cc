@@ -1,6 +1,7 @@
 #include "fileio/file_layer.h"
 
 #include <cstddef>
+#include <string>
 
 #include "fileio/error_numbers.h"
 #include "fileio/file_name.h"
@@ -45,6 +46,31 @@ bool FileLayer::OpenFile(std::string_view name, bool create,
   BeforeBlockingCall();
   int error = create ? file_system_->CreateForWriting(file_name.c_str(), handle)
                      : file_system_->OpenForReading(file_name.c_str(), handle);
+  Fail(error);
+  return error == 0;
+}
+
+bool FileLayer::OpenHostFile(std::string_view name, FileHandle* handle) {
+  FileName file_name(name);
+  std::string_view stored = file_name.view();
+  while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
+  if (stored.empty()) {
+    Fail(kErrorFileNotFound);
+    return false;
+  }
+  const std::string exact(stored);
+  BeforeBlockingCall();
+  int error = file_system_->OpenForReading(exact.c_str(), handle);
+  if ((error == kErrorFileNotFound || error == kErrorPathNotFound) &&
+      resolver_ != nullptr) {
+    std::string path;
+    int lookup = resolver_->Resolve(stored, &path);
+    if (lookup == 0 && path != exact) {
+      error = file_system_->OpenForReading(path.c_str(), handle);
+    } else if (lookup != 0 && DosNameResolver::IsDosForm(stored)) {
+      error = lookup;
+    }
+  }
   Fail(error);
   return error == 0;
 }

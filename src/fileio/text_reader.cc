@@ -11,7 +11,11 @@ constexpr uint8_t kLf = 10;
 
 }  // namespace
 
-void TextReader::Open(std::string_view name) {
+void TextReader::Open(std::string_view name) { OpenNamed(name, false); }
+
+void TextReader::OpenHost(std::string_view name) { OpenNamed(name, true); }
+
+void TextReader::OpenNamed(std::string_view name, bool host) {
   if (open_) {
     // Reopening drops the old file quietly.
     layer_->file_system()->Close(handle_);
@@ -20,7 +24,8 @@ void TextReader::Open(std::string_view name) {
   }
   next_ = 0;
   size_ = 0;
-  open_ = layer_->OpenFile(name, /*create=*/false, &handle_);
+  open_ = host ? layer_->OpenHostFile(name, &handle_)
+               : layer_->OpenFile(name, /*create=*/false, &handle_);
 }
 
 bool TextReader::Fill() {

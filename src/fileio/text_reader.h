@@ -27,6 +27,9 @@ class TextReader {
   // Opens an existing file for reading. Empty name: error 2; a directory:
   // error 5.
   void Open(std::string_view name);
+  // Opens for reading a file named by the host system (a DOS name, see
+  // FileLayer::OpenHostFile), with Open's outcomes otherwise.
+  void OpenHost(std::string_view name);
   // Reads the next line into *line: the bytes up to, not including, the
   // first CR, LF or Ctrl-Z, at most 255. Then skips the rest of the line
   // up to and including the next CR or LF, and one LF right after a CR; a
@@ -42,6 +45,7 @@ class TextReader {
   bool is_open() const { return open_; }
 
  private:
+  void OpenNamed(std::string_view name, bool host);
   // Makes sure a byte is buffered; false at the end or on a failure.
   bool Fill();
 

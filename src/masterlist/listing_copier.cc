@@ -11,7 +11,7 @@ namespace oqlst {
 void AppendListing(RunState& run, std::string_view name) {
   Console& console = *run.console;
   ByteFile listing(run.files);
-  listing.Open(name);
+  listing.OpenHost(name);
   if (run.files->ExamineError() != 0) {
     console.WriteText("ERROR!");
     console.EndLine();

@@ -7,7 +7,8 @@ namespace oqlst {
 int FileErrorFromErrno(int error, FileOp op, bool directory_missing) {
   switch (error) {
     case ENOENT:
-      return (directory_missing || op == FileOp::kChangeDirectory) ? 3 : 2;
+      return (directory_missing || op == FileOp::kChangeDirectory ||
+              op == FileOp::kList) ? 3 : 2;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:

@@ -16,10 +16,13 @@ enum class FileOp {
   kChangeDirectory,
   // A copy from one open file to another inside the system.
   kCopy,
+  // A listing of a directory's entries.
+  kList,
 };
 
 // Maps a Linux errno to the file layer's error number:
-//   ENOENT 2 (3 when `directory_missing`, always 3 for kChangeDirectory),
+//   ENOENT 2 (3 when `directory_missing`, always 3 for kChangeDirectory
+//   and kList),
 //   ENOTDIR, ENAMETOOLONG, ELOOP 3, EMFILE, ENFILE 4,
 //   EACCES, EPERM, EROFS, EISDIR, ETXTBSY 5, EBADF 6, ENOMEM 8,
 //   ENXIO, ENODEV, ENOMEDIUM 152 (drive not ready), ESPIPE 156 (seek error),

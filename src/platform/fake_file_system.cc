@@ -254,6 +254,55 @@ int FakeFileSystem::ChangeDirectory(const char* path) {
   return 0;
 }
 
+int FakeFileSystem::ListDirectory(
+    const char* path,
+    const std::function<bool(std::string_view name)>& visit) {
+  std::string resolved = path[0] == '\0' ? std::string() : Resolve(path);
+  int error = 0;
+  if (Call(FileOp::kList, resolved, &error)) {
+    return FileErrorFromErrno(error, FileOp::kList);
+  }
+  if (directories_.count(resolved) == 0) return 3;
+  // Both sets are in byte order; their entries below `resolved` merge.
+  std::set<std::string> names;
+  std::string prefix = resolved == "/" ? "/" : resolved + "/";
+  auto below = [&](const std::string& entry) {
+    if (entry.size() <= prefix.size() || !entry.starts_with(prefix)) return;
+    std::string_view rest = std::string_view(entry).substr(prefix.size());
+    if (rest.find('/') == std::string_view::npos) names.emplace(rest);
+  };
+  for (auto it = files_.lower_bound(prefix);
+       it != files_.end() && it->first.starts_with(prefix); ++it) {
+    below(it->first);
+  }
+  for (auto it = directories_.lower_bound(prefix);
+       it != directories_.end() && it->starts_with(prefix); ++it) {
+    below(*it);
+  }
+  for (const std::string& name : names) {
+    if (!visit(name)) break;
+  }
+  return 0;
+}
+
+NodeKind FakeFileSystem::Probe(const char* name) {
+  if (name[0] == '\0') return NodeKind::kMissing;
+  std::string path = Resolve(name);
+  if (directories_.count(path) != 0) return NodeKind::kDirectory;
+  if (files_.count(path) != 0) return NodeKind::kFile;
+  return NodeKind::kMissing;
+}
+
+int FakeFileSystem::RealPath(const char* path, std::string* real) {
+  if (path[0] == '\0') return 2;
+  std::string resolved = Resolve(path);
+  if (directories_.count(resolved) == 0 && files_.count(resolved) == 0) {
+    return MissingError(resolved);
+  }
+  *real = resolved;
+  return 0;
+}
+
 void FakeFileSystem::AddFile(std::string_view path, std::string_view bytes) {
   std::string resolved = Resolve(path);
   AddDirectory(ParentOf(resolved));

@@ -35,7 +35,7 @@ struct FakeFileCall {
 // for writing; a missing file is 2 when its directory exists and 3 when not.
 // Names are case-sensitive and resolved against the current directory
 // (initially "/home"); "." and ".." are resolved by the text of the path
-// alone.
+// alone. A directory lists the files and directories right below it.
 class FakeFileSystem : public FileSystem {
  public:
   FakeFileSystem();
@@ -57,6 +57,18 @@ class FakeFileSystem : public FileSystem {
   // ENOSPC when nothing does.
   int CopyRange(FileHandle from, FileHandle to, size_t size,
                 size_t* count) override;
+  // Logged as a kList on the directory, which FailCall can make fail. The
+  // names come in byte order.
+  int ListDirectory(
+      const char* path,
+      const std::function<bool(std::string_view name)>& visit) override;
+  // Neither is logged. There are no symbolic links, so a real path is the
+  // resolved one of a name that exists.
+  NodeKind Probe(const char* name) override;
+  int RealPath(const char* path, std::string* real) override;
+  // "/users/sysop" unless set_user_home says otherwise.
+  std::string UserHomeDirectory() override { return user_home_; }
+  void set_user_home(std::string_view path) { user_home_ = path; }
 
   // Creates or replaces the file, and every directory above it.
   void AddFile(std::string_view path, std::string_view bytes);
@@ -130,6 +142,7 @@ class FakeFileSystem : public FileSystem {
   std::vector<FakeFileCall> calls_;
   std::function<void(const FakeFileCall&)> observer_;
   std::string current_directory_;
+  std::string user_home_ = "/users/sysop";
   int handle_limit_ = -1;
   bool copy_range_allowed_ = false;
 };

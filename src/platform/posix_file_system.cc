@@ -1,8 +1,11 @@
 #include "platform/posix_file_system.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -165,6 +168,56 @@ int PosixFileSystem::CopyRange(FileHandle from, FileHandle to, size_t size,
   if (n < 0) return FileErrorFromErrno(errno, FileOp::kCopy);
   *count = static_cast<size_t>(n);
   return 0;
+}
+
+int PosixFileSystem::ListDirectory(
+    const char* path,
+    const std::function<bool(std::string_view name)>& visit) {
+  DIR* directory = opendir(path);
+  if (directory == nullptr) {
+    return FileErrorFromErrno(errno, FileOp::kList);
+  }
+  int result = 0;
+  for (;;) {
+    errno = 0;
+    struct dirent* entry = readdir(directory);
+    if (entry == nullptr) {
+      if (errno != 0) result = FileErrorFromErrno(errno, FileOp::kList);
+      break;
+    }
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (!visit(name)) break;
+  }
+  closedir(directory);
+  return result;
+}
+
+NodeKind PosixFileSystem::Probe(const char* name) {
+  struct stat status;
+  if (stat(name, &status) != 0) return NodeKind::kMissing;
+  return S_ISDIR(status.st_mode) ? NodeKind::kDirectory : NodeKind::kFile;
+}
+
+int PosixFileSystem::RealPath(const char* path, std::string* real) {
+  char* resolved = realpath(path, nullptr);
+  if (resolved == nullptr) return NameError(errno, FileOp::kOpen, path);
+  real->assign(resolved);
+  free(resolved);
+  return 0;
+}
+
+std::string PosixFileSystem::UserHomeDirectory() {
+  const char* home = getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return home;
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &found) == 0 &&
+      found != nullptr && found->pw_dir != nullptr) {
+    return found->pw_dir;
+  }
+  return std::string();
 }
 
 }  // namespace oqlst

@@ -3,6 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -30,6 +33,16 @@ class PosixFileSystem : public FileSystem {
   // program's memory.
   int CopyRange(FileHandle from, FileHandle to, size_t size,
                 size_t* count) override;
+  // opendir and readdir.
+  int ListDirectory(
+      const char* path,
+      const std::function<bool(std::string_view name)>& visit) override;
+  // stat.
+  NodeKind Probe(const char* name) override;
+  // realpath.
+  int RealPath(const char* path, std::string* real) override;
+  // $HOME, else the home directory of the user's password entry.
+  std::string UserHomeDirectory() override;
 
  private:
   // A file open for writing, known by its device and inode so that no

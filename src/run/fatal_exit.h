@@ -7,6 +7,9 @@
 
 namespace oqlst {
 
+// The exit status of a run ended by a FatalExit message.
+inline constexpr int kHandledFailureStatus = 0;
+
 // Thrown to end the run in an orderly way with `exit_status`: after a
 // FatalExit message, and at the normal end.
 struct RunEnd {
@@ -14,7 +17,8 @@ struct RunEnd {
 };
 
 // Writes `message` at the console's position, ends the line, pauses
-// 100 ms when `pause` is asked for, and ends the run with exit status 0.
+// 100 ms when `pause` is asked for, and ends the run with exit status
+// kHandledFailureStatus.
 // Nothing is closed, deleted or rolled back first.
 [[noreturn]] void FatalExit(RunState& run, std::string_view message,
                             bool pause);
@@ -28,6 +32,17 @@ inline constexpr std::string_view kCantFindSelection =
     "ERROR: Cant find MASTER.DAT";
 inline constexpr std::string_view kAreaFileNotFound =
     "Error File Area file not found";
+// The drive table's messages: "ERROR: MASTER.DRV line 3 is not a drive
+// mapping", "ERROR: MASTER.DRV line 4 maps drive C: again", "ERROR:
+// MASTER.DRV cannot be read (error 5)".
+inline constexpr std::string_view kDriveTableLine = "ERROR: MASTER.DRV line ";
+inline constexpr std::string_view kNotADriveMapping = " is not a drive mapping";
+inline constexpr std::string_view kDriveMappedAgain = " maps drive ";
+inline constexpr std::string_view kDriveMappedAgainEnd = ": again";
+inline constexpr std::string_view kDriveTableUnreadable =
+    "ERROR: MASTER.DRV cannot be read (error ";
+inline constexpr std::string_view kDriveTableTooBig =
+    "ERROR: MASTER.DRV is too big";
 
 }  // namespace oqlst
 

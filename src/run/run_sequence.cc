@@ -3,8 +3,11 @@
 #include <string_view>
 
 #include "archive/archive_stage.h"
+#include "config/drive_config.h"
 #include "config/tool_config.h"
 #include "console/console.h"
+#include "console/cp437.h"
+#include "fileio/dos_name_resolver.h"
 #include "fileio/file_layer.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
@@ -58,6 +61,7 @@ void EnterHomeDirectory(RunState& run) {
 
   run.master_list.Create(kMasterListName);
   CheckIo(*run.files, kPlaceCreateMasterList);
+  ReadDriveTable(run);
 
   // Stage 1: configuration, then the walk.
   ReadHostConfigPath(run);
@@ -89,6 +93,8 @@ int RunProgram(const Platform& platform) {
   FileLayer files(platform.file_system, nullptr);
   Console console(platform.console_device, &files.error());
   files.set_hook(&console);
+  DosNameResolver host_names(platform.file_system, &Cp437Glyph);
+  files.set_resolver(&host_names);
   RunState run(&files, &console, platform.process);
   try {
     RunSequence(run);

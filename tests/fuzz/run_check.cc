@@ -58,6 +58,18 @@ class BoundedFileSystem : public FileSystem {
     if (written_ > limit_) throw Runaway{};
     return error;
   }
+  int ListDirectory(
+      const char* path,
+      const std::function<bool(std::string_view name)>& visit) override {
+    return inner_->ListDirectory(path, visit);
+  }
+  NodeKind Probe(const char* name) override { return inner_->Probe(name); }
+  int RealPath(const char* path, std::string* real) override {
+    return inner_->RealPath(path, real);
+  }
+  std::string UserHomeDirectory() override {
+    return inner_->UserHomeDirectory();
+  }
 
  private:
   FakeFileSystem* inner_;
