@@ -157,7 +157,8 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
       directory = rest;
     } else if (EqualsIgnoringCase(first, "mount")) {
       std::vector<std::string> words;
-      if (!SplitWords(line, &words) || !ParseMount(words, &letter, &directory)) {
+      if (!SplitWords(line, &words) ||
+          !ParseMount(words, &letter, &directory)) {
         return problem;
       }
     } else {

@@ -14,8 +14,8 @@ inline constexpr char kDriveTableName[] = "MASTER.DRV";
 struct DriveTableProblem {
   enum Kind { kNone, kNotAMapping, kMappedAgain };
   Kind kind = kNone;
-  int line = 0;      // counted from 1
-  char letter = 0;   // the drive mapped again, in upper case
+  int line = 0;     // counted from 1
+  char letter = 0;  // the drive mapped again, in upper case
 };
 
 // Reads the text of a drive table into *table. One entry a line (CR LF or

@@ -8,9 +8,7 @@ namespace oqlst {
 
 void ByteFile::Open(std::string_view name) { OpenNamed(name, false, false); }
 
-void ByteFile::OpenHost(std::string_view name) {
-  OpenNamed(name, false, true);
-}
+void ByteFile::OpenHost(std::string_view name) { OpenNamed(name, false, true); }
 
 void ByteFile::Create(std::string_view name) { OpenNamed(name, true, false); }
 

@@ -87,8 +87,7 @@ bool DosNameResolver::Matches::Found(std::string_view name,
   return true;
 }
 
-DosNameResolver::DosNameResolver(FileSystem* file_system,
-                                 GlyphFunction glyphs)
+DosNameResolver::DosNameResolver(FileSystem* file_system, GlyphFunction glyphs)
     : file_system_(file_system) {
   if (glyphs != nullptr) {
     for (int code = 128; code < 256; ++code) {
@@ -106,7 +105,8 @@ void DosNameResolver::SetDrives(const DriveTable& drives) {
 }
 
 bool DosNameResolver::IsDosForm(std::string_view name) {
-  if (name.size() >= 2 && name[1] == ':' && DriveTable::DriveIndex(name[0]) >= 0) {
+  if (name.size() >= 2 && name[1] == ':' &&
+      DriveTable::DriveIndex(name[0]) >= 0) {
     return true;
   }
   return name.find('\\') != std::string_view::npos;
@@ -120,11 +120,11 @@ std::string DosNameResolver::FoldLinuxName(std::string_view name) const {
     size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     if (length > 1 && i + length <= name.size()) {
       std::string_view glyph = name.substr(i, length);
-      auto it = std::lower_bound(
-          glyph_codes_.begin(), glyph_codes_.end(), glyph,
-          [](const auto& entry, std::string_view text) {
-            return entry.first < text;
-          });
+      auto it =
+          std::lower_bound(glyph_codes_.begin(), glyph_codes_.end(), glyph,
+                           [](const auto& entry, std::string_view text) {
+                             return entry.first < text;
+                           });
       if (it != glyph_codes_.end() && it->first == glyph) {
         key += static_cast<char>(it->second);
         i += length;
@@ -150,16 +150,16 @@ void DosNameResolver::Keep(CachedDirectory directory) {
     cache_.push_back(std::move(directory));
     return;
   }
-  auto oldest = std::min_element(
-      cache_.begin(), cache_.end(),
-      [](const CachedDirectory& a, const CachedDirectory& b) {
-        return a.last_used < b.last_used;
-      });
+  auto oldest =
+      std::min_element(cache_.begin(), cache_.end(),
+                       [](const CachedDirectory& a, const CachedDirectory& b) {
+                         return a.last_used < b.last_used;
+                       });
   *oldest = std::move(directory);
 }
 
-bool DosNameResolver::Lookup(const std::string& directory,
-                             std::string_view component, std::string* found) {
+int DosNameResolver::Lookup(const std::string& directory,
+                            std::string_view component, std::string* found) {
   const std::string key = FoldDosName(component);
   const std::string cut = CutTo83(component);
   const std::string cut_key = FoldDosName(cut);
@@ -195,29 +195,30 @@ bool DosNameResolver::Lookup(const std::string& directory,
     CachedDirectory listing{directory, {}, 0};
     bool keep = true;
     std::string listed = directory.empty() ? std::string(".") : directory;
-    int error = file_system_->ListDirectory(
-        listed.c_str(), [&](std::string_view entry) {
-          std::string entry_key = FoldLinuxName(entry);
-          whole.Consider(entry, entry_key, component, key);
-          if (!cut.empty()) shortened.Consider(entry, entry_key, cut, cut_key);
-          if (keep && listing.entries.size() >= kMaxCachedEntries) {
-            keep = false;
-            std::vector<Entry>().swap(listing.entries);
-          }
-          if (keep) {
-            listing.entries.push_back({std::move(entry_key), std::string(entry)});
-          }
-          return true;
-        });
+    int error = file_system_->ListDirectory(listed.c_str(), [&](std::string_view
+                                                                    entry) {
+      std::string entry_key = FoldLinuxName(entry);
+      whole.Consider(entry, entry_key, component, key);
+      if (!cut.empty()) shortened.Consider(entry, entry_key, cut, cut_key);
+      if (keep && listing.entries.size() >= kMaxCachedEntries) {
+        keep = false;
+        std::vector<Entry>().swap(listing.entries);
+      }
+      if (keep) {
+        listing.entries.push_back({std::move(entry_key), std::string(entry)});
+      }
+      return true;
+    });
     if (error != 0) {
       // A directory that may be searched but not read still finds a name
       // given exactly.
       std::string exact = Join(directory, component);
       if (file_system_->Probe(exact.c_str()) == NodeKind::kMissing) {
-        return false;
+        return error == kErrorPathNotFound ? kErrorPathNotFound
+                                           : kErrorFileNotFound;
       }
       found->assign(component);
-      return true;
+      return 0;
     }
     if (keep) {
       std::sort(listing.entries.begin(), listing.entries.end(),
@@ -227,9 +228,10 @@ bool DosNameResolver::Lookup(const std::string& directory,
     }
   }
 
-  if (whole.exact || whole.folded > 0) return whole.Found(component, found);
-  if (!cut.empty()) return shortened.Found(cut, found);
-  return false;
+  bool known = whole.exact || whole.folded > 0
+                   ? whole.Found(component, found)
+                   : !cut.empty() && shortened.Found(cut, found);
+  return known ? 0 : kErrorFileNotFound;
 }
 
 const std::string& DosNameResolver::RealHome() {
@@ -331,9 +333,9 @@ int DosNameResolver::Resolve(std::string_view name, std::string* path) {
     std::string directory = base;
     for (const std::string& part : found) directory = Join(directory, part);
     std::string entry;
-    if (!Lookup(directory, component, &entry)) {
-      return i + 1 == components.size() ? kErrorFileNotFound
-                                        : kErrorPathNotFound;
+    int error = Lookup(directory, component, &entry);
+    if (error != 0) {
+      return i + 1 == components.size() ? error : kErrorPathNotFound;
     }
     found.push_back(std::move(entry));
   }

@@ -93,10 +93,11 @@ class DosNameResolver {
   // ASCII letters in lower case and, for a Linux name, each UTF-8 glyph of
   // a code 128-255 as that code's byte.
   std::string FoldLinuxName(std::string_view name) const;
-  // Finds `component` in `directory`, into *found. False when nothing or
-  // more than one entry matches.
-  bool Lookup(const std::string& directory, std::string_view component,
-              std::string* found);
+  // Finds `component` in `directory`, into *found. Returns 0, 2 when
+  // nothing or more than one entry matches, 3 when the directory is missing
+  // or no directory.
+  int Lookup(const std::string& directory, std::string_view component,
+             std::string* found);
   // The kept listing of `directory`, or null.
   CachedDirectory* Cached(const std::string& directory);
   // Keeps a listing, in place of the one used longest ago when full.

@@ -34,7 +34,7 @@ class DriveTable {
   // mapped.
   const std::string* Root(int index) const {
     return index >= 0 && index < kDrives && mapped_[index] ? &roots_[index]
-                                                          : nullptr;
+                                                           : nullptr;
   }
   // The current drive's index, or -1 when none is named.
   int current() const { return current_; }

@@ -8,7 +8,9 @@ int FileErrorFromErrno(int error, FileOp op, bool directory_missing) {
   switch (error) {
     case ENOENT:
       return (directory_missing || op == FileOp::kChangeDirectory ||
-              op == FileOp::kList) ? 3 : 2;
+              op == FileOp::kList)
+                 ? 3
+                 : 2;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:

@@ -255,8 +255,7 @@ int FakeFileSystem::ChangeDirectory(const char* path) {
 }
 
 int FakeFileSystem::ListDirectory(
-    const char* path,
-    const std::function<bool(std::string_view name)>& visit) {
+    const char* path, const std::function<bool(std::string_view name)>& visit) {
   std::string resolved = path[0] == '\0' ? std::string() : Resolve(path);
   int error = 0;
   if (Call(FileOp::kList, resolved, &error)) {

@@ -171,8 +171,7 @@ int PosixFileSystem::CopyRange(FileHandle from, FileHandle to, size_t size,
 }
 
 int PosixFileSystem::ListDirectory(
-    const char* path,
-    const std::function<bool(std::string_view name)>& visit) {
+    const char* path, const std::function<bool(std::string_view name)>& visit) {
   DIR* directory = opendir(path);
   if (directory == nullptr) {
     return FileErrorFromErrno(errno, FileOp::kList);
