@@ -25,35 +25,6 @@
 namespace oqlst {
 namespace {
 
-// MASTER.DAT as a pipe holding `lines`, its end withheld until Release().
-class HeldSelection {
- public:
-  HeldSelection(const std::string& path, const std::string& lines) {
-    unlink(path.c_str());
-    if (mkfifo(path.c_str(), 0644) != 0) {
-      ADD_FAILURE() << "cannot make the pipe " << path;
-      return;
-    }
-    // Opened for reading too, so that neither this open nor the program's
-    // waits for the other side; kept from the programs the test starts, or
-    // the pipe's end would never come.
-    fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0 || write(fd_, lines.data(), lines.size()) !=
-                       static_cast<ssize_t>(lines.size())) {
-      ADD_FAILURE() << "cannot fill the pipe " << path;
-    }
-  }
-  ~HeldSelection() { Release(); }
-
-  void Release() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 // A run in its own scratch home: the program as <home>/OQLST, the host's
 // files below <home>/host, and an archiver that keeps a copy of the master
 // list as kept.lst.

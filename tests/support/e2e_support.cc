@@ -1,8 +1,11 @@
 #include "support/e2e_support.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -148,6 +151,41 @@ HostFixture TwoConferenceHost(const std::string& archiver) {
   host.Listing("host/SKIPPED.LST", "must not appear\r\n");
   host.Listing("host/CPP.LST", "CPPTUT.ZIP  54321  A tutorial\r\n\x1a");
   return host;
+}
+
+HeldSelection::HeldSelection(const std::string& path,
+                             const std::string& lines) {
+  unlink(path.c_str());
+  if (mkfifo(path.c_str(), 0644) != 0) {
+    ADD_FAILURE() << "cannot make the pipe " << path;
+    return;
+  }
+  // Opened for reading too, so that neither this open nor the program's
+  // waits for the other side; kept from the programs the test starts, or
+  // the pipe's end would never come.
+  fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ < 0 || write(fd_, lines.data(), lines.size()) !=
+                     static_cast<ssize_t>(lines.size())) {
+    ADD_FAILURE() << "cannot fill the pipe " << path;
+  }
+}
+
+void HeldSelection::Release() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+    output.append(buffer, n);
+  }
+  pclose(pipe);
+  return output;
 }
 
 }  // namespace oqlst

@@ -43,6 +43,26 @@ void WriteFile(const std::string& path, std::string_view bytes,
 // True when something (a file, a link, a directory) has that name.
 bool Exists(const std::string& path);
 
+// MASTER.DAT as a pipe holding `lines`, its end withheld until Release():
+// a run reads the selection up to there and waits, so that the rows of its
+// walk can be read before stage 2 clears them.
+class HeldSelection {
+ public:
+  HeldSelection(const std::string& path, const std::string& lines);
+  ~HeldSelection() { Release(); }
+
+  HeldSelection(const HeldSelection&) = delete;
+  HeldSelection& operator=(const HeldSelection&) = delete;
+
+  void Release();
+
+ private:
+  int fd_ = -1;
+};
+
+// The standard output of `command`, run by the shell.
+std::string CommandOutput(const std::string& command);
+
 // Whether a captured row is the banner: 80 cells of text, every one in
 // bright white (SGR 97) on blue (SGR 44).
 testing::AssertionResult IsBannerRow(const std::vector<StyledCell>& row);
