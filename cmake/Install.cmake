@@ -10,4 +10,5 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/OQLST.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/examples/MASTER.CFG
               ${PROJECT_SOURCE_DIR}/docs/examples/MASTER.DAT
+              ${PROJECT_SOURCE_DIR}/docs/examples/MASTER.DRV
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/oqlst/examples)

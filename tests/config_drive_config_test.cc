@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,19 @@ TEST(DriveTableTest, ReadsBothFormsAndPassesOverComments) {
     EXPECT_EQ(problem.kind, DriveTableProblem::kNone) << c.what;
     EXPECT_EQ(Describe(table), c.table) << c.what;
   }
+}
+
+TEST(DriveTableTest, TheInstalledExampleIsAGoodTable) {
+  std::ifstream in(std::string(OQLST_SOURCE_DIR) + "/docs/examples/MASTER.DRV",
+                   std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)),
+                   std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  DriveTable table;
+  DriveTableProblem problem = ParseDriveTable(text, "/h", "/u", &table);
+  EXPECT_EQ(problem.kind, DriveTableProblem::kNone) << "line " << problem.line;
+  EXPECT_EQ(Describe(table),
+            "C=/srv/bbs/c D=/srv/bbs/file areas E=/srv/bbs/e *C");
 }
 
 TEST(DriveTableTest, TellsTheFirstBadLine) {
