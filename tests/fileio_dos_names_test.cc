@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "console/cp437.h"
 #include "fileio/dos_name_resolver.h"
@@ -233,6 +234,23 @@ TEST_F(DosNamesTest, HostNamesOpenAsStoredFirstThenAsDosFindsThem) {
     EXPECT_EQ(std::string(buffer, count), c.contents) << c.name;
     fs_.Close(handle);
   }
+}
+
+// What the home holds tells that a DOS name names no Linux file as it
+// stands: no open fails for it first.
+TEST_F(DosNamesTest, ADosNameIsNotOpenedAsItStandsWhenTheHomeHoldsNoSuchEntry) {
+  Drives("C");
+  FileLayer layer(&fs_, nullptr);
+  layer.set_resolver(&resolver_);
+  fs_.ClearCalls();
+  FileHandle handle = -1;
+  ASSERT_TRUE(layer.OpenHostFile("C:\\FILES\\MAIN\\NEWUP.LST", &handle));
+  fs_.Close(handle);
+  std::vector<std::string> opens;
+  for (const FakeFileCall& call : fs_.calls()) {
+    if (call.op == FileOp::kOpen) opens.push_back(call.path);
+  }
+  EXPECT_EQ(opens, std::vector<std::string>{"/srv/bbs/c/files/main/newup.lst"});
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ DosNameResolver::DosNameResolver(FileSystem* file_system, GlyphFunction glyphs)
 
 void DosNameResolver::SetDrives(const DriveTable& drives) {
   drives_ = drives;
-  real_home_known_ = false;
+  real_paths_known_ = false;
   cache_.clear();
 }
 
@@ -234,20 +234,24 @@ int DosNameResolver::Lookup(const std::string& directory,
   return known ? 0 : kErrorFileNotFound;
 }
 
-const std::string& DosNameResolver::RealHome() {
-  if (!real_home_known_) {
-    if (file_system_->RealPath(".", &real_home_) != 0) real_home_.clear();
-    real_home_known_ = true;
+void DosNameResolver::FindRealPaths() {
+  if (real_paths_known_) return;
+  real_paths_known_ = true;
+  if (file_system_->RealPath(".", &real_home_) != 0) real_home_.clear();
+  for (int drive = 0; drive < DriveTable::kDrives; ++drive) {
+    const std::string* root = drives_.Root(drive);
+    if (root == nullptr ||
+        file_system_->RealPath(root->c_str(), &real_roots_[drive]) != 0) {
+      real_roots_[drive].clear();
+    }
   }
-  return real_home_;
 }
 
 bool DosNameResolver::RootHoldsHome(int drive, size_t* depth) {
-  const std::string* root = drives_.Root(drive);
-  const std::string& home = RealHome();
-  if (root == nullptr || home.empty()) return false;
-  std::string real_root;
-  if (file_system_->RealPath(root->c_str(), &real_root) != 0) return false;
+  FindRealPaths();
+  const std::string& home = real_home_;
+  const std::string& real_root = real_roots_[drive];
+  if (home.empty() || real_root.empty()) return false;
   *depth = real_root.size();
   return home == real_root || real_root == "/" ||
          (home.starts_with(real_root) && home[real_root.size()] == '/');
@@ -264,6 +268,14 @@ int DosNameResolver::DriveHoldingHome() {
     }
   }
   return best;
+}
+
+bool DosNameResolver::MayExistAsStored(std::string_view name) {
+  if (name.empty() || name[0] == '/') return true;
+  const std::string first(name.substr(0, name.find('/')));
+  if (first == "." || first == "..") return true;
+  std::string found;
+  return Lookup(std::string(), first, &found) == 0 && found == first;
 }
 
 int DosNameResolver::Resolve(std::string_view name, std::string* path) {
@@ -291,7 +303,12 @@ int DosNameResolver::Resolve(std::string_view name, std::string* path) {
       if (drives_.Root(drive) == nullptr) return kErrorInvalidDrive;
     }
     if (drive >= 0) {
-      base = *drives_.Root(drive);
+      // A drive whose root is the home itself is reached by names relative
+      // to it, which the system finds faster.
+      size_t depth = 0;
+      if (!(RootHoldsHome(drive, &depth) && depth == real_home_.size())) {
+        base = *drives_.Root(drive);
+      }
       at_drive = true;
     }
   } else if (!name.empty() && name[0] == '/') {

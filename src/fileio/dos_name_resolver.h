@@ -1,6 +1,7 @@
 #ifndef OQLST_FILEIO_DOS_NAME_RESOLVER_H_
 #define OQLST_FILEIO_DOS_NAME_RESOLVER_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,6 +54,11 @@ class DosNameResolver {
 
   // True for a name with a drive at its start or a "\" anywhere.
   static bool IsDosForm(std::string_view name);
+
+  // False when the name as it stands can name nothing, as what the working
+  // directory holds tells: it is relative and no entry there is named as
+  // its first component. A name that may exist has to be tried.
+  bool MayExistAsStored(std::string_view name);
 
   // Looks `name` up component by component (no trailing blanks, no NUL).
   // Returns 0 with the Linux path in *path, or the error number: 15 for a
@@ -108,15 +114,17 @@ class DosNameResolver {
   // The drive whose root holds the working directory, the deepest one (the
   // first letter of equal ones); -1 when none does.
   int DriveHoldingHome();
-  // The real path of the working directory, found once.
-  const std::string& RealHome();
+  // Finds the real paths of the working directory and of the drives' roots,
+  // once for each drive table; an empty one when it cannot be found.
+  void FindRealPaths();
 
   FileSystem* file_system_;
   // The UTF-8 glyph of each code 128-255 and its code, sorted by glyph.
   std::vector<std::pair<std::string, uint8_t>> glyph_codes_;
   DriveTable drives_;
   std::string real_home_;
-  bool real_home_known_ = false;
+  std::array<std::string, DriveTable::kDrives> real_roots_;
+  bool real_paths_known_ = false;
   std::vector<CachedDirectory> cache_;
   uint64_t use_counter_ = 0;
 };

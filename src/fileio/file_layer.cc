@@ -59,15 +59,21 @@ bool FileLayer::OpenHostFile(std::string_view name, FileHandle* handle) {
     return false;
   }
   const std::string exact(stored);
+  const bool dos_form = DosNameResolver::IsDosForm(stored);
   BeforeBlockingCall();
-  int error = file_system_->OpenForReading(exact.c_str(), handle);
+  // A DOS name rarely names a Linux file as it stands; what the working
+  // directory holds tells, without a failing open for each name.
+  int error =
+      dos_form && resolver_ != nullptr && !resolver_->MayExistAsStored(stored)
+          ? kErrorFileNotFound
+          : file_system_->OpenForReading(exact.c_str(), handle);
   if ((error == kErrorFileNotFound || error == kErrorPathNotFound) &&
       resolver_ != nullptr) {
     std::string path;
     int lookup = resolver_->Resolve(stored, &path);
     if (lookup == 0 && path != exact) {
       error = file_system_->OpenForReading(path.c_str(), handle);
-    } else if (lookup != 0 && DosNameResolver::IsDosForm(stored)) {
+    } else if (lookup != 0 && dos_form) {
       error = lookup;
     }
   }

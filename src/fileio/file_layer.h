@@ -37,8 +37,10 @@ class FileLayer {
   bool OpenFile(std::string_view name, bool create, FileHandle* handle);
   // Opens for reading a file named by the host system, whose names are
   // DOS names: the name is taken as FileName takes it and its trailing
-  // blanks are dropped (nothing left: error 2). It is opened as it stands;
-  // when that finds no file (2 or 3) and a resolver is set, it is looked up
+  // blanks are dropped (nothing left: error 2). It is opened as it stands
+  // (a DOS-form name only when the working directory holds an entry named
+  // as its first component, see DosNameResolver::MayExistAsStored); when
+  // that finds no file (2 or 3) and a resolver is set, it is looked up
   // as DOS would find it (see dos_name_resolver.h) and what that finds is
   // opened. A DOS-form name that the lookup does not find fails with the
   // lookup's error (15, 2 or 3), any other name with the first open's.
