@@ -42,6 +42,7 @@ TEST(DriveTableTest, ReadsBothFormsAndPassesOverComments) {
        "C=/srv/bbs/c D=/srv/my bbs/d E=/srv/e "},
       {"current drive, last one counting", "c: /c\nC:\nc:\n", "C=/c *C"},
       {"current drive alone", "E:\n", "*E"},
+      {"CR alone ends a line too", "C: /c\rD: /d\r\rE:", "C=/c D=/d *E"},
       {"blank padding, tabs, a quoted directory with blanks",
        "  C:\t\"/srv/bbs c/\"  \r\n", "C=/srv/bbs c "},
       {"relative and ~ directories", "C: c\nD: ~/dosbox/d\nE: ~\nF: /\n",

@@ -90,6 +90,8 @@ TEST_F(DosNamesTest, ResolvesEachRuleAndFailsAsDosFails) {
        "/srv/bbs/c/files/main/newup.lst", 0},
       {"blanks ending components and name parts", "C",
        "C:\\BBS  \\CONFS   .@@@", "/srv/bbs/c/BBS/CONFS.@@@", 0},
+      {"an empty extension", "C", "C:\\FILES .\\MAIN\\NEWUP.LST",
+       "/srv/bbs/c/files/main/newup.lst", 0},
       {"doubled separators", "C", "C:\\\\BBS\\\\CONFS.@@@",
        "/srv/bbs/c/BBS/CONFS.@@@", 0},
       // 8.3: the name DOS itself created for a long one.

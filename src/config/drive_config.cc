@@ -129,9 +129,15 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
   if (end_of_text != std::string_view::npos) text = text.substr(0, end_of_text);
   int number = 0;
   while (!text.empty()) {
-    size_t end = text.find('\n');
+    // A line ends at CR LF, LF or CR, as in the other text files.
+    size_t end = text.find_first_of("\r\n");
     std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end != std::string_view::npos && text[end] == '\r' &&
+        next < text.size() && text[next] == '\n') {
+      ++next;
+    }
+    text.remove_prefix(next);
     ++number;
 
     line = Trim(line);

@@ -18,8 +18,9 @@ struct DriveTableProblem {
   char letter = 0;  // the drive mapped again, in upper case
 };
 
-// Reads the text of a drive table into *table. One entry a line (CR LF or
-// LF; a Ctrl-Z ends the text; blanks and tabs around it do not count):
+// Reads the text of a drive table into *table. One entry a line (ended by
+// CR LF, LF or CR; a Ctrl-Z ends the text; blanks and tabs around it do not
+// count):
 //   "C: /srv/bbs/c"            drive C: is that directory;
 //   "mount c /srv/bbs/c -t dir" the same, as DOSBox's command has it (its
 //                              options are ignored; a directory in double

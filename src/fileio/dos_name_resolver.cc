@@ -25,15 +25,18 @@ std::string_view DropTrailingBlanks(std::string_view text) {
 }
 
 // A component of a DOS-form name as DOS takes it: no blanks at the end of
-// its name part or of its extension.
+// its name part or of its extension, and no "." before an empty extension.
 std::string CleanDosComponent(std::string_view component) {
   component = DropTrailingBlanks(component);
   if (component == "." || component == "..") return std::string(component);
   size_t dot = component.find('.');
   if (dot == std::string_view::npos) return std::string(component);
   std::string clean(DropTrailingBlanks(component.substr(0, dot)));
-  clean += '.';
-  clean += component.substr(dot + 1);
+  // "NAME." has no extension.
+  if (dot + 1 < component.size()) {
+    clean += '.';
+    clean += component.substr(dot + 1);
+  }
   return clean;
 }
 

@@ -20,7 +20,8 @@ namespace oqlst {
 //
 // A name is DOS-form when it starts with a drive ("C:") or holds a "\".
 // In a DOS-form name "\" and "/" both separate components, blanks ending a
-// component or its name part are dropped ("CONFS   .@@@" is "CONFS.@@@"),
+// component or its name part are dropped ("CONFS   .@@@" is "CONFS.@@@",
+// "CONFS ." is "CONFS"),
 // "." and ".." work as in DOS (".." at a drive's root is error 3), a drive
 // is looked up in the drive table (unmapped: error 15), a leading "\" is
 // the root of the current drive and "X:NAME" is relative to drive X's
