@@ -181,6 +181,7 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
 
 void ReadDriveTable(RunState& run) {
   // Only a table that is not there at all means no drives.
+  run.files->BeforeBlockingCall();
   if (run.files->file_system()->Probe(kDriveTableName) == NodeKind::kMissing) {
     return;
   }
