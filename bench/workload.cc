@@ -1,7 +1,7 @@
 // oqlst_workload: lays out a home directory with a host system of any size
 // for timing OQLST, and points its MASTER.CFG at an archiver.
 //
-//   oqlst_workload layout DIR CONFERENCES AREAS LISTING_BYTES
+//   oqlst_workload layout DIR CONFERENCES AREAS LISTING_BYTES [dos]
 //   oqlst_workload archiver DIR ARCHIVER
 //
 // `layout` writes below DIR: MASTER.CFG (archiver /bin/true), MASTER.DAT
@@ -11,9 +11,15 @@
 // LISTING_BYTES bytes per area (lines of a file listing, CR LF ended, each
 // listing's own). It also writes DIR/listings.txt: the listings' paths,
 // one a line, in the order the master list holds them, for `xargs cat`.
-// `archiver` rewrites MASTER.CFG so that line 1 names ARCHIVER. Both exit
-// 0 on success and 1 with a message otherwise.
+// With `dos` the host is written as a DOS host writes it: every name in
+// its records and configuration an upper-case DOS name on drive C:
+// (C:\HOST\C000\A000.LST), every field padded with blanks, MASTER.DRV
+// mapping C: to DIR, and the files on the disk in lower case (host/c000/
+// a000.lst), as dosemu2 leaves them; listings.txt names the files on the
+// disk. `archiver` rewrites MASTER.CFG so that line 1 names ARCHIVER. Both
+// exit 0 on success and 1 with a message otherwise.
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -31,10 +38,14 @@ namespace fs = std::filesystem;
 
 constexpr size_t kConferenceRecordSize = 548;
 constexpr size_t kConferenceNameAt = 2;
+constexpr size_t kConferenceNameSize = 13;
 constexpr size_t kAreaFileAt = 484;
+constexpr size_t kAreaFileSize = 33;
 constexpr size_t kAreaRecordSize = 96;
 constexpr size_t kListingAt = 0;
+constexpr size_t kListingSize = 30;
 constexpr size_t kAreaNameAt = 60;
+constexpr size_t kAreaNameSize = 25;
 constexpr int kConferenceFileLine = 31;
 
 // A listing is written in pieces of this size at most.
@@ -51,14 +62,59 @@ bool WriteFile(const fs::path& path, std::string_view bytes) {
   return true;
 }
 
+// How the host writes its names.
+struct Naming {
+  bool dos = false;
+
+  // The name the host stores for the file at `path` (below the home).
+  std::string Stored(std::string_view path) const {
+    if (!dos) return std::string(path);
+    std::string name = "C:\\";
+    for (char c : path) {
+      name += c == '/' ? '\\' : static_cast<char>(std::toupper(c));
+    }
+    return name;
+  }
+  // The file on the disk.
+  std::string OnDisk(std::string_view path) const {
+    std::string name(path);
+    if (dos) {
+      for (char& c : name) c = static_cast<char>(std::tolower(c));
+    }
+    return name;
+  }
+  // A record field: NUL after the value, or blanks for a DOS host.
+  void Put(std::string& record, size_t at, size_t size,
+           std::string_view value) const {
+    std::memcpy(record.data() + at, value.data(), value.size());
+    if (dos)
+      std::memset(record.data() + at + value.size(), ' ', size - value.size());
+  }
+};
+
 bool WriteConfig(const fs::path& home, std::string_view archiver) {
+  // Line 3 is kept as the layout wrote it.
+  std::string line3 = "host/HOST.CFG";
+  std::ifstream in(home / "MASTER.CFG", std::ios::binary);
+  std::string old((std::istreambuf_iterator<char>(in)),
+                  std::istreambuf_iterator<char>());
+  size_t at = old.find("\r\n", old.find("\r\n") + 2);
+  if (at != std::string::npos) {
+    size_t end = old.find("\r\n", at + 2);
+    line3 = old.substr(at + 2, end - at - 2);
+  }
   std::string text(archiver);
-  text += "\r\nBenchmark home: line 2 is a note\r\nhost/HOST.CFG\r\n";
+  text += "\r\nBenchmark home: line 2 is a note\r\n" + line3 + "\r\n";
   return WriteFile(home / "MASTER.CFG", text);
 }
 
-void PutField(std::string& record, size_t at, std::string_view value) {
-  std::memcpy(record.data() + at, value.data(), value.size());
+bool WriteConfig(const fs::path& home, std::string_view archiver,
+                 std::string_view line3) {
+  std::string text(archiver);
+  text += "\r\nBenchmark home: line 2 is a note\r\n";
+  text += line3;
+  text += "\r\n";
+  return WriteFile(home / "MASTER.CFG", text);
 }
 
 std::string Numbered(const char* format, uint64_t a, uint64_t b = 0) {
@@ -112,7 +168,7 @@ bool ParseCount(const char* text, uint64_t* value) {
 }
 
 int Layout(const fs::path& dir, uint64_t conferences, uint64_t areas,
-           uint64_t listing_bytes) {
+           uint64_t listing_bytes, const Naming& naming) {
   if (conferences > 999 || areas > 999) {
     std::cerr << "oqlst_workload: at most 999 conferences and 999 areas\n";
     return 1;
@@ -120,6 +176,8 @@ int Layout(const fs::path& dir, uint64_t conferences, uint64_t areas,
   std::error_code error;
   fs::path home = fs::absolute(dir);
   fs::remove_all(home / "host", error);
+  fs::remove(home / "MASTER.DRV", error);
+  error.clear();
   fs::create_directories(home / "host", error);
   if (error) {
     std::cerr << "oqlst_workload: cannot make " << home / "host"
@@ -127,13 +185,19 @@ int Layout(const fs::path& dir, uint64_t conferences, uint64_t areas,
     return 1;
   }
 
-  bool ok = WriteConfig(home, "/bin/true");
+  bool ok = WriteConfig(home, "/bin/true", naming.Stored("host/HOST.CFG"));
+  if (naming.dos) {
+    ok &=
+        WriteFile(home / "MASTER.DRV", "mount c \"" + home.string() + "\"\r\n");
+  }
   std::string host_config;
   for (int line = 1; line < kConferenceFileLine; ++line) {
     host_config += Numbered("Setting %llu of the host\r\n", line);
   }
-  host_config += "host/CONF\r\n";
-  ok &= WriteFile(home / "host/HOST.CFG", host_config);
+  host_config += naming.Stored("host/CONF");
+  if (naming.dos) host_config += "        ";
+  host_config += "\r\n";
+  ok &= WriteFile(home / naming.OnDisk("host/HOST.CFG"), host_config);
 
   std::string selection;
   std::string conference_file;
@@ -141,26 +205,28 @@ int Layout(const fs::path& dir, uint64_t conferences, uint64_t areas,
   for (uint64_t c = 0; c < conferences && ok; ++c) {
     selection += "1\r\n";
     std::string directory = Numbered("host/C%03llu", c);
-    fs::create_directories(home / directory, error);
+    fs::create_directories(home / naming.OnDisk(directory), error);
     std::string record(kConferenceRecordSize, '\0');
-    PutField(record, kConferenceNameAt, Numbered("Conf %03llu", c));
-    PutField(record, kAreaFileAt, directory + "/AREAS.DAT");
+    naming.Put(record, kConferenceNameAt, kConferenceNameSize,
+               Numbered("Conf %03llu", c));
+    naming.Put(record, kAreaFileAt, kAreaFileSize,
+               naming.Stored(directory + "/AREAS.DAT"));
     conference_file += record;
 
     std::string area_file;
     for (uint64_t a = 0; a < areas && ok; ++a) {
       std::string listing = directory + Numbered("/A%03llu.LST", a);
       std::string area_record(kAreaRecordSize, '\0');
-      PutField(area_record, kListingAt, listing);
-      PutField(area_record, kAreaNameAt,
-               Numbered("Area %03llu of conf %03llu", a, c));
+      naming.Put(area_record, kListingAt, kListingSize, naming.Stored(listing));
+      naming.Put(area_record, kAreaNameAt, kAreaNameSize,
+                 Numbered("Area %03llu of conf %03llu", a, c));
       area_file += area_record;
-      ok &= WriteListing(home / listing, c, a, listing_bytes);
-      order += listing + "\n";
+      ok &= WriteListing(home / naming.OnDisk(listing), c, a, listing_bytes);
+      order += naming.OnDisk(listing) + "\n";
     }
-    ok &= WriteFile(home / directory / "AREAS.DAT", area_file);
+    ok &= WriteFile(home / naming.OnDisk(directory + "/AREAS.DAT"), area_file);
   }
-  ok &= WriteFile(home / "host/CONF.@@@", conference_file);
+  ok &= WriteFile(home / naming.OnDisk("host/CONF.@@@"), conference_file);
   ok &= WriteFile(home / "MASTER.DAT", selection);
   ok &= WriteFile(home / "listings.txt", order);
   return ok ? 0 : 1;
@@ -172,16 +238,18 @@ int main(int argc, char** argv) {
   uint64_t conferences = 0;
   uint64_t areas = 0;
   uint64_t listing_bytes = 0;
-  if (argc == 6 && std::strcmp(argv[1], "layout") == 0 &&
+  if ((argc == 6 || (argc == 7 && std::strcmp(argv[6], "dos") == 0)) &&
+      std::strcmp(argv[1], "layout") == 0 &&
       ParseCount(argv[3], &conferences) && ParseCount(argv[4], &areas) &&
       ParseCount(argv[5], &listing_bytes)) {
-    return Layout(argv[2], conferences, areas, listing_bytes);
+    return Layout(argv[2], conferences, areas, listing_bytes,
+                  Naming{argc == 7});
   }
   if (argc == 4 && std::strcmp(argv[1], "archiver") == 0) {
     return WriteConfig(fs::absolute(argv[2]), argv[3]) ? 0 : 1;
   }
   std::cerr << "usage: oqlst_workload layout DIR CONFERENCES AREAS "
-               "LISTING_BYTES\n"
+               "LISTING_BYTES [dos]\n"
                "       oqlst_workload archiver DIR ARCHIVER\n";
   return 2;
 }

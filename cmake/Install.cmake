@@ -13,4 +13,5 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/oqlst)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/examples/MASTER.CFG
               ${PROJECT_SOURCE_DIR}/docs/examples/MASTER.DAT
+              ${PROJECT_SOURCE_DIR}/docs/examples/MASTER.DRV
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/oqlst/examples)

@@ -127,20 +127,6 @@ TEST(ArchiveRunTest, FailuresShowTheirMessageAndKeepTheList) {
   }
 }
 
-// The output of `command`, run by the shell.
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-    output.append(buffer, n);
-  }
-  pclose(pipe);
-  return output;
-}
-
 TEST(ArchiveRunTest, WholeRunWithTheRealArchiverLeavesOnlyTheArchive) {
   ScratchDirectory home;
   InstallProgram(home / "OQLST");

@@ -28,19 +28,6 @@ bool WaitForFile(const std::string& path) {
   return false;
 }
 
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-    output.append(buffer, n);
-  }
-  pclose(pipe);
-  return output;
-}
-
 TEST(LockTest, SecondRunWhileTheFirstArchivesIsRefusedAndTouchesNothing) {
   ScratchDirectory home;
   InstallProgram(home / "OQLST");

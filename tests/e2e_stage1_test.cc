@@ -27,16 +27,6 @@
 namespace oqlst {
 namespace {
 
-// The read of MASTER.DAT that finds its end, held until Release: every
-// read before it returns a whole block of TextReader's, the one after the
-// last block returns nothing.
-std::unique_ptr<FileHold> HoldSelectionEnd(const std::string& path,
-                                           const std::string& lines) {
-  constexpr size_t kBlock = 128;  // TextReader::kBufferSize
-  int reads = static_cast<int>((lines.size() + kBlock - 1) / kBlock) + 1;
-  return std::make_unique<FileHold>(path, FileHold::Call::kRead, reads);
-}
-
 // Starts a run held at the walk's end, or skips the test where the hold
 // cannot be made.
 #define START_HELD(run, ...)                                         \

@@ -32,8 +32,11 @@ TEST(LocateConferenceFileTest, LineThirtyOneNamesTheConferenceFile) {
   std::string thirty_lines;
   for (int line = 1; line <= 30; ++line) thirty_lines += "x\r\n";
   const Case cases[] = {
-      {"CR LF", thirty_lines + "/bbs/CNAMES\r\nlater\r\n", "/bbs/CNAMES.@@@"},
-      {"bare LF", std::string(30, '\n') + "CNAMES", "CNAMES.@@@"},
+      {"CR LF", thirty_lines + "/bbs/CONFS\r\nlater\r\n", "/bbs/CONFS.@@@"},
+      {"bare LF", std::string(30, '\n') + "CONFS", "CONFS.@@@"},
+      {"blanks ending the line dropped",
+       thirty_lines + "C:\\BBS\\CONFS" + std::string(20, ' ') + "\r\n",
+       "C:\\BBS\\CONFS.@@@"},
       {"short file", "only\r\nthree\r\nlines\r\n", ".@@@"},
   };
   for (const Case& c : cases) {

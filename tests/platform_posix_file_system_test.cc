@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "platform/posix_file_system.h"
@@ -280,19 +281,6 @@ TEST_F(PosixFileSystemTest, DeleteRemovesOnlyTheFileThatWasCreated) {
   EXPECT_FALSE(std::filesystem::exists(Path("made")));
 }
 
-TEST_F(PosixFileSystemTest, FindsAnotherNameInAnyCase) {
-  std::filesystem::current_path(root_);
-  char other[16] = "x";
-  Put("master.lst", "");
-  EXPECT_EQ(file_system_.FindOtherCaseName("master.lst", other, sizeof(other)),
-            0);
-  EXPECT_STREQ(other, "");
-  Put("Master.LST", "old");
-  EXPECT_EQ(file_system_.FindOtherCaseName("master.lst", other, sizeof(other)),
-            0);
-  EXPECT_STREQ(other, "Master.LST");
-}
-
 TEST_F(PosixFileSystemTest, HandleThatIsNotOpenIsError6) {
   FileHandle handle = -1;
   ASSERT_EQ(file_system_.OpenForReading(Path("file").c_str(), &handle), 0);
@@ -401,6 +389,54 @@ TEST_F(PosixFileSystemTest, LockFileHasOneHolderAndTellsWhoItIs) {
   EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
   EXPECT_EQ(second.LockFile("nodir/MASTER.LCK", "x", 1, holder, sizeof(holder)),
             3);
+}
+
+TEST_F(PosixFileSystemTest, ListsProbesAndFindsRealPathsForDosNames) {
+  Put("dir/LIST.TXT", "x");
+  Put("dir/menü.txt", "y");
+  std::filesystem::create_symlink(root_ + "/dir", Path("link"));
+  std::set<std::string> names;
+  EXPECT_EQ(file_system_.ListDirectory(Path("dir").c_str(),
+                                       [&](std::string_view name) {
+                                         names.emplace(name);
+                                         return true;
+                                       }),
+            0);
+  EXPECT_EQ(names, (std::set<std::string>{"LIST.TXT", "menü.txt"}));
+  int seen = 0;
+  EXPECT_EQ(file_system_.ListDirectory(Path("dir").c_str(),
+                                       [&](std::string_view) {
+                                         ++seen;
+                                         return false;
+                                       }),
+            0);
+  EXPECT_EQ(seen, 1);
+  auto ignore = [](std::string_view) { return true; };
+  EXPECT_EQ(file_system_.ListDirectory(Path("none").c_str(), ignore), 3);
+  EXPECT_EQ(file_system_.ListDirectory(Path("file").c_str(), ignore), 3);
+
+  EXPECT_EQ(file_system_.Probe(Path("link").c_str()), NodeKind::kDirectory);
+  EXPECT_EQ(file_system_.Probe(Path("link/LIST.TXT").c_str()), NodeKind::kFile);
+  EXPECT_EQ(file_system_.Probe(Path("none").c_str()), NodeKind::kMissing);
+
+  char real_root[PATH_MAX];
+  ASSERT_NE(realpath(root_.c_str(), real_root), nullptr);
+  std::string real;
+  EXPECT_EQ(file_system_.RealPath(Path("link/../link/.").c_str(), &real), 0);
+  EXPECT_EQ(real, std::string(real_root) + "/dir");
+  EXPECT_EQ(file_system_.RealPath(Path("none").c_str(), &real), 2);
+  EXPECT_EQ(file_system_.RealPath(Path("none/x").c_str(), &real), 3);
+}
+
+TEST_F(PosixFileSystemTest, TheUserHomeComesFromHome) {
+  const char* saved = getenv("HOME");
+  std::string kept = saved != nullptr ? saved : "";
+  setenv("HOME", "/srv/sysop", 1);
+  EXPECT_EQ(file_system_.UserHomeDirectory(), "/srv/sysop");
+  unsetenv("HOME");
+  // Then the password entry's, which every user running tests has.
+  EXPECT_FALSE(file_system_.UserHomeDirectory().empty());
+  if (saved != nullptr) setenv("HOME", kept.c_str(), 1);
 }
 
 }  // namespace

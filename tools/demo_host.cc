@@ -6,8 +6,12 @@
 //
 // `layout` makes DIR a home directory: a copy of the program named OQLST,
 // MASTER.CFG naming ARCHIVER and the host configuration file, MASTER.DAT,
-// and the host's files below DIR/host (a configuration file, a conference
-// file of four conferences, their area files and the listings). A
+// MASTER.DRV, and the host's files on its drive C:, the directory
+// DIR/drive_c (a configuration file, a conference file of four
+// conferences, their area files and the listings). The host is written as
+// a DOS host writes it: its records name DOS paths in upper case, padded
+// with blanks, and the files lie on the disk in lower case, as dosemu2
+// leaves them; one listing has a long name that DOS cut to 8.3. A
 // MASTER.ZIP or master.lst of an earlier run is removed. `check` verifies
 // that a run left MASTER.ZIP holding the expected master list as MASTER.LST
 // and no master.lst. Both exit 0 on success and 1 with a message otherwise.
@@ -39,15 +43,20 @@ constexpr size_t kAreaNameSize = 25;
 // A file name the program takes is cut at 79 characters.
 constexpr size_t kMaxNameSize = 79;
 
+// The directory of drive C: in the home.
+constexpr char kDriveC[] = "drive_c";
+
 struct Area {
-  const char* listing;  // relative to the home directory
+  const char* listing;  // the DOS name in the record
+  const char* disk;     // the file on drive C:
   const char* name;
   const char* text;  // the listing's lines, LF-separated; written CR LF
 };
 
 struct Conference {
   const char* name;
-  const char* area_file;
+  const char* area_file;  // the DOS name in the record
+  const char* disk;       // the file on drive C:
   bool selected;
   std::vector<Area> areas;
 };
@@ -57,56 +66,63 @@ struct Conference {
 const std::vector<Conference>& Conferences() {
   static const std::vector<Conference> conferences = {
       {"Main Board",
-       "host/MAIN/AREAS.DAT",
+       "C:\\BBS\\MAIN\\AREAS.DAT",
+       "bbs/main/areas.dat",
        true,
        {
-           {"host/MAIN/NEWUP.LST", "New Uploads",
+           {"C:\\FILES\\MAIN\\NEWUP.LST", "files/main/newup.lst", "New Uploads",
             "BBSNEWS.TXT    4211 11-02-94  What is new on the board this "
             "month\n"
             "DOORKIT2.ZIP  88320 10-28-94  Door kit 2.0: write your own "
             "online\n"
             "                              games in C, with sample doors\n"
             "NODELIST.Z44 201533 10-31-94  Net nodelist for day 304\n"},
-           {"host/MAIN/SYSOP.LST", "Sysop Utilities",
+           {"C:\\FILES\\MAIN\\SYSOP.LST", "files/main/sysop.lst",
+            "Sysop Utilities",
             "LOGTRIM.ZIP   12044 06-13-94  Trims caller logs to the last N "
             "days\n"
             "USRSTAT3.ZIP  40960 08-02-94  User statistics with top-ten "
             "bulletins\n"},
        }},
       {"Programming",
-       "host/PROG/AREAS.DAT",
+       "C:\\BBS\\PROG\\AREAS.DAT",
+       "bbs/prog/areas.dat",
        true,
        {
-           {"host/PROG/C.LST", "C and C++",
+           {"C:\\FILES\\PROG\\C.LST", "files/prog/c.lst", "C and C++",
             "CSNIP994.ZIP 331776 09-04-94  Snippets: over 500 small C "
             "routines\n"
             "ANSILIB.ZIP   18432 03-22-94  ANSI screen library for "
             "terminals\n"},
-           {"host/PROG/ASM.LST", "Assembler",
+           {"C:\\FILES\\PROG\\ASM.LST", "files/prog/asm.lst", "Assembler",
             "INT2FDOC.ZIP  61440 01-15-94  Interrupt list, part 4: "
             "multiplex\n"},
-           {"host/PROG/PASCAL.LST", "Pascal",
+           {"C:\\FILES\\PROG\\PASCALSRC.LIST", "files/prog/pascalsr.lis",
+            "Pascal",
             "TPUNITS.ZIP   27648 05-30-94  Units for windows, menus and "
             "pick lists\n"
             "FASTSORT.PAS   3310 07-07-94  Quicksort and heapsort, with "
             "timings\n"},
        }},
       {"Games",
-       "host/GAMES/AREAS.DAT",
+       "C:\\BBS\\GAMES\\AREAS.DAT",
+       "bbs/games/areas.dat",
        false,
        {
-           {"host/GAMES/ARCADE.LST", "Arcade",
+           {"C:\\FILES\\GAMES\\ARCADE.LST", "files/games/arcade.lst", "Arcade",
             "ROCKS12.ZIP  143360 04-01-94  Asteroid shooter, VGA, "
             "shareware\n"},
        }},
       {"Ham Radio",
-       "host/HAM/AREAS.DAT",
+       "C:\\BBS\\HAM\\AREAS.DAT",
+       "bbs/ham/areas.dat",
        true,
        {
-           {"host/HAM/LOG.LST", "Logging Programs",
+           {"C:\\FILES\\HAM\\LOG.LST", "files/ham/log.lst", "Logging Programs",
             "HAMLOG51.ZIP 102400 02-19-94  Contest logger with dupe "
             "checking\n"},
-           {"host/HAM/PACKET.LST", "Packet Radio",
+           {"C:\\FILES\\HAM\\PACKET.LST", "files/ham/packet.lst",
+            "Packet Radio",
             "KISSTNC.ZIP   22528 12-11-93  KISS mode driver for TNCs\n"
             "BBSLIST.TXT    9876 11-01-94  Packet BBS list, updated "
             "monthly\n"},
@@ -119,16 +135,16 @@ const std::vector<Conference>& Conferences() {
 constexpr const char* kHostConfigLines[] = {
     "DEMO BBS",
     "The Sysop",
-    "host/",
-    "host/USERS",
-    "host/CALLERS",
-    "host/MSGS/",
-    "host/HELP/",
-    "host/BLT/",
-    "host/SCRIPTS/",
-    "host/UPLOAD/",
-    "host/PRIVUPL/",
-    "host/DOORS/",
+    "C:\\BBS\\",
+    "C:\\BBS\\USERS",
+    "C:\\BBS\\CALLERS",
+    "C:\\BBS\\MSGS\\",
+    "C:\\BBS\\HELP\\",
+    "C:\\BBS\\BLT\\",
+    "C:\\BBS\\SCRIPTS\\",
+    "C:\\FILES\\UPLOAD\\",
+    "C:\\FILES\\PRIVUPL\\",
+    "C:\\BBS\\DOORS\\",
     "COM1",
     "38400",
     "8N1",
@@ -149,7 +165,16 @@ constexpr const char* kHostConfigLines[] = {
     "1994-11-02",
 };
 static_assert(std::size(kHostConfigLines) == 30);
-constexpr const char* kConferenceFileBase = "host/CNAMES";
+// Line 31, padded with blanks as the host writes it.
+constexpr const char* kConferenceFileBase = "C:\\BBS\\CONFS           ";
+constexpr const char* kConferenceFileDisk = "bbs/confs.@@@";
+
+// The drive table: the mount lines of a dosbox.conf's [autoexec] section.
+constexpr const char* kDriveTable =
+    "# The host's drives, as the [autoexec] section of dosbox.conf mounts\n"
+    "# them; a relative directory is relative to this home directory.\n"
+    "mount c drive_c -t dir\n"
+    "c:\n";
 
 // Text with LF line ends turned into CR LF.
 std::string CrLf(std::string_view text) {
@@ -161,7 +186,8 @@ std::string CrLf(std::string_view text) {
   return out;
 }
 
-// Puts `value` into the field, NUL-padded; false when it does not fit.
+// Puts `value` into the field, padded with blanks as a DOS host pads it;
+// false when it does not fit.
 bool PutField(std::string& record, size_t at, size_t size,
               std::string_view value) {
   if (value.size() > size) {
@@ -169,7 +195,9 @@ bool PutField(std::string& record, size_t at, size_t size,
               << size << " bytes\n";
     return false;
   }
-  for (size_t i = 0; i < value.size(); ++i) record[at + i] = value[i];
+  for (size_t i = 0; i < size; ++i) {
+    record[at + i] = i < value.size() ? value[i] : ' ';
+  }
   return true;
 }
 
@@ -210,6 +238,7 @@ int Layout(const fs::path& dir, const fs::path& program,
   fs::remove(home / "MASTER.ZIP", error);
   fs::remove(home / "master.lst", error);
   fs::remove_all(home / "host", error);
+  fs::remove_all(home / kDriveC, error);
 
   fs::copy_file(program, home / "OQLST", fs::copy_options::overwrite_existing,
                 error);
@@ -235,22 +264,24 @@ int Layout(const fs::path& dir, const fs::path& program,
   }
 
   bool ok = true;
-  ok &= WriteFile(
-      home / "MASTER.CFG",
-      CrLf(archiver_line + "\n" +
-           "Demo home: line 2 is a note for the sysop\n" + "host/HOST.CFG\n"));
+  ok &= WriteFile(home / "MASTER.CFG",
+                  CrLf(archiver_line + "\n" +
+                       "Demo home: line 2 is a note for the sysop\n" +
+                       "C:\\BBS\\HOST.CFG\n"));
+  ok &= WriteFile(home / "MASTER.DRV", CrLf(kDriveTable));
+  const fs::path drive = home / kDriveC;
 
   std::string host_config;
   for (const char* line : kHostConfigLines)
     host_config += line + std::string("\n");
   host_config += kConferenceFileBase + std::string("\n");
-  ok &= WriteFile(home / "host/HOST.CFG", CrLf(host_config));
+  ok &= WriteFile(drive / "bbs/host.cfg", CrLf(host_config));
 
   std::string selection;
   std::string conference_file;
   for (const Conference& conference : Conferences()) {
     selection += conference.selected ? "1\n" : "0\n";
-    std::string record(kConferenceRecordSize, '\0');
+    std::string record(kConferenceRecordSize, ' ');
     ok &= PutField(record, kConferenceNameAt, kConferenceNameSize,
                    conference.name);
     ok &= PutField(record, kAreaFileAt, kAreaFileSize, conference.area_file);
@@ -258,16 +289,15 @@ int Layout(const fs::path& dir, const fs::path& program,
 
     std::string area_file;
     for (const Area& area : conference.areas) {
-      std::string area_record(kAreaRecordSize, '\0');
+      std::string area_record(kAreaRecordSize, ' ');
       ok &= PutField(area_record, kListingAt, kListingSize, area.listing);
       ok &= PutField(area_record, kAreaNameAt, kAreaNameSize, area.name);
       area_file += area_record;
-      ok &= WriteFile(home / area.listing, CrLf(area.text));
+      ok &= WriteFile(drive / area.disk, CrLf(area.text));
     }
-    ok &= WriteFile(home / conference.area_file, area_file);
+    ok &= WriteFile(drive / conference.disk, area_file);
   }
-  ok &= WriteFile(home / (std::string(kConferenceFileBase) + ".@@@"),
-                  conference_file);
+  ok &= WriteFile(drive / kConferenceFileDisk, conference_file);
   ok &= WriteFile(home / "MASTER.DAT", CrLf(selection));
   if (!ok) return 1;
 

@@ -6,11 +6,13 @@
 
 namespace oqlst {
 
-void ByteFile::Open(std::string_view name) { OpenNamed(name, false); }
+void ByteFile::Open(std::string_view name) { OpenNamed(name, false, false); }
 
-void ByteFile::Create(std::string_view name) { OpenNamed(name, true); }
+void ByteFile::OpenHost(std::string_view name) { OpenNamed(name, false, true); }
 
-void ByteFile::OpenNamed(std::string_view name, bool create) {
+void ByteFile::Create(std::string_view name) { OpenNamed(name, true, false); }
+
+void ByteFile::OpenNamed(std::string_view name, bool create, bool host) {
   if (open_) {
     // Reopening drops the old file quietly.
     layer_->file_system()->Close(handle_);
@@ -21,7 +23,8 @@ void ByteFile::OpenNamed(std::string_view name, bool create) {
   system_position_ = 0;
   system_copy_ = true;
   DropBuffer();
-  open_ = layer_->OpenFile(name, create, &handle_);
+  open_ = host ? layer_->OpenHostFile(name, &handle_)
+               : layer_->OpenFile(name, create, &handle_);
 }
 
 void ByteFile::DropBuffer() {

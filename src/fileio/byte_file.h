@@ -29,6 +29,9 @@ class ByteFile {
   // Opens an existing file for reading (the program never writes to
   // these). Empty name: error 2. A directory: error 5.
   void Open(std::string_view name);
+  // Opens for reading a file named by the host system (a DOS name, see
+  // FileLayer::OpenHostFile), with Open's outcomes otherwise.
+  void OpenHost(std::string_view name);
   // Creates the file or empties an existing one, open for writing.
   void Create(std::string_view name);
   // Moves to byte `position`; at or beyond the end is no failure. Not
@@ -61,7 +64,7 @@ class ByteFile {
  private:
   // Opens `name` for reading or creates it for writing; a handle still
   // open is closed first.
-  void OpenNamed(std::string_view name, bool create);
+  void OpenNamed(std::string_view name, bool create, bool host);
   // Moves the system's position to position_ if it is elsewhere; false
   // (and the error set) on a failure.
   bool SyncSystemPosition();

@@ -1,6 +1,7 @@
 #include "fileio/file_layer.h"
 
 #include <cstddef>
+#include <string>
 
 #include "fileio/error_numbers.h"
 #include "fileio/file_name.h"
@@ -67,15 +68,56 @@ bool FileLayer::LockFile(std::string_view name, std::string_view record,
   return error == 0;
 }
 
+bool FileLayer::OpenHostFile(std::string_view name, FileHandle* handle) {
+  FileName file_name(name);
+  std::string_view stored = file_name.view();
+  while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
+  if (stored.empty()) {
+    Fail(kErrorFileNotFound);
+    return false;
+  }
+  const std::string exact(stored);
+  const bool dos_form = DosNameResolver::IsDosForm(stored);
+  BeforeBlockingCall();
+  // A DOS name rarely names a Linux file as it stands; what the working
+  // directory holds tells, without a failing open for each name.
+  int error =
+      dos_form && resolver_ != nullptr && !resolver_->MayExistAsStored(stored)
+          ? kErrorFileNotFound
+          : file_system_->OpenForReading(exact.c_str(), handle);
+  if ((error == kErrorFileNotFound || error == kErrorPathNotFound) &&
+      resolver_ != nullptr) {
+    std::string path;
+    int lookup = resolver_->Resolve(stored, &path);
+    if (lookup == 0 && path != exact) {
+      error = file_system_->OpenForReading(path.c_str(), handle);
+    } else if (lookup != 0 && dos_form) {
+      error = lookup;
+    }
+  }
+  Fail(error);
+  return error == 0;
+}
+
 void FileLayer::FindOtherCaseName(std::string_view name, ShortText* other) {
   other->Clear();
   FileName file_name(name);
-  char found[ShortText::kMaxSize + 1];
+  const std::string_view wanted = file_name.view();
+  auto same_ignoring_case = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
+      char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
+      if (x != y) return false;
+    }
+    return true;
+  };
   BeforeBlockingCall();
-  int error =
-      file_system_->FindOtherCaseName(file_name.c_str(), found, sizeof(found));
-  Fail(error);
-  if (error == 0) other->Assign(found);
+  Fail(file_system_->ListDirectory(".", [&](std::string_view entry) {
+    if (entry == wanted || !same_ignoring_case(entry, wanted)) return true;
+    other->Assign(entry);
+    return false;
+  }));
 }
 
 void FileLayer::DeleteFile(std::string_view name) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "fileio/blocking_call_hook.h"
+#include "fileio/dos_name_resolver.h"
 #include "fileio/pending_error.h"
 #include "fileio/short_text.h"
 #include "platform/file_system.h"
@@ -47,10 +48,24 @@ class FileLayer {
   // without regard to letter case, into *other (empty when there is none);
   // a directory that cannot be read is pending.
   void FindOtherCaseName(std::string_view name, ShortText* other);
+  // Opens for reading a file named by the host system, whose names are
+  // DOS names: the name is taken as FileName takes it and its trailing
+  // blanks are dropped (nothing left: error 2). It is opened as it stands
+  // (a DOS-form name only when the working directory holds an entry named
+  // as its first component, see DosNameResolver::MayExistAsStored); when
+  // that finds no file (2 or 3) and a resolver is set, it is looked up
+  // as DOS would find it (see dos_name_resolver.h) and what that finds is
+  // opened. A DOS-form name that the lookup does not find fails with the
+  // lookup's error (15, 2 or 3), any other name with the first open's.
+  bool OpenHostFile(std::string_view name, FileHandle* handle);
   // Closes `handle`; a failure is pending, the handle is gone either way.
   void CloseFile(FileHandle handle) { Fail(file_system_->Close(handle)); }
   // Returns the pending error and clears it.
   int ExamineError() { return error_.Examine(); }
+
+  // The lookup of host names; null (the default) opens them as they stand.
+  void set_resolver(DosNameResolver* resolver) { resolver_ = resolver; }
+  DosNameResolver* resolver() { return resolver_; }
 
   PendingError& error() { return error_; }
   const PendingError& error() const { return error_; }
@@ -68,6 +83,7 @@ class FileLayer {
  private:
   FileSystem* file_system_;
   BlockingCallHook* hook_;
+  DosNameResolver* resolver_ = nullptr;
   PendingError error_;
 };
 

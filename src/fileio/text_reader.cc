@@ -12,6 +12,14 @@ constexpr uint8_t kLf = 10;
 }  // namespace
 
 void TextReader::Open(std::string_view name, bool whole_name) {
+  OpenNamed(name, /*host=*/false, whole_name);
+}
+
+void TextReader::OpenHost(std::string_view name) {
+  OpenNamed(name, /*host=*/true, /*whole_name=*/false);
+}
+
+void TextReader::OpenNamed(std::string_view name, bool host, bool whole_name) {
   if (open_) {
     // Reopening drops the old file quietly.
     layer_->file_system()->Close(handle_);
@@ -20,7 +28,8 @@ void TextReader::Open(std::string_view name, bool whole_name) {
   }
   next_ = 0;
   size_ = 0;
-  open_ = layer_->OpenFile(name, /*create=*/false, &handle_, whole_name);
+  open_ = host ? layer_->OpenHostFile(name, &handle_)
+               : layer_->OpenFile(name, /*create=*/false, &handle_, whole_name);
 }
 
 bool TextReader::Fill() {

@@ -28,6 +28,9 @@ class TextReader {
   // a regular file: error 5. With `whole_name` the name is not cut at 79
   // bytes (a program's name).
   void Open(std::string_view name, bool whole_name = false);
+  // Opens for reading a file named by the host system (a DOS name, see
+  // FileLayer::OpenHostFile), with Open's outcomes otherwise.
+  void OpenHost(std::string_view name);
   // Reads the next line into *line: the bytes up to, not including, the
   // first CR, LF or Ctrl-Z, at most 255. Then skips the rest of the line
   // up to and including the next CR or LF, and one LF right after a CR; a
@@ -43,6 +46,7 @@ class TextReader {
   bool is_open() const { return open_; }
 
  private:
+  void OpenNamed(std::string_view name, bool host, bool whole_name);
   // Makes sure a byte is buffered; false at the end or on a failure.
   bool Fill();
 

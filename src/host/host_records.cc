@@ -17,7 +17,7 @@ int64_t FieldPosition(uint64_t index, int64_t record_size, int64_t offset) {
 }  // namespace
 
 void LocateConferenceFile(RunState& run) {
-  run.text.Open(run.working_line.view());
+  run.text.OpenHost(run.working_line.view());
   if (int error = run.files->ExamineError(); error != 0) {
     FatalExit(
         run, kConfigIncorrect,
@@ -30,13 +30,17 @@ void LocateConferenceFile(RunState& run) {
     run.text.ReadLine(&run.working_line);
     CheckIo(*run.files, kPlaceReadConferenceLine, run.loop_counter);
   }
+  // The host pads its names with blanks; they are no part of the name.
+  size_t kept = run.working_line.size();
+  while (kept > 0 && run.working_line[kept - 1] == ' ') --kept;
+  run.working_line.Erase(kept, run.working_line.size() - kept);
   run.working_line.Append(kConferenceFileExtension);
   run.text.Close();
   CheckIo(*run.files, kPlaceCloseHostConfig);
 }
 
 void OpenConferenceFile(RunState& run) {
-  run.conference_file.Open(run.working_line.view());
+  run.conference_file.OpenHost(run.working_line.view());
   CheckIo(*run.files, kPlaceOpenConferenceFile);
 }
 
@@ -72,7 +76,7 @@ void ReadAreaFilePath(RunState& run, uint64_t index) {
 }
 
 void OpenAreaFile(RunState& run) {
-  run.area_file.Open(run.working_line.view());
+  run.area_file.OpenHost(run.working_line.view());
   if (int error = run.files->ExamineError(); error != 0) {
     // "conference record 12 (line 13 of MASTER.DAT, Sysops): area file
     // C:\BBS\MAIN\DIR.LST: path not found"

@@ -22,9 +22,10 @@ inline constexpr int kConferenceFileLine = 31;
 inline constexpr char kConferenceFileExtension[] = ".@@@";
 
 // Given the host configuration file's name in the working line, reads its
-// line 31 and leaves the conference file's name (line 31 + ".@@@") in the
-// working line. A host configuration file that cannot be opened ends the
-// run with "ERROR: MASTER.CFG is incorect please correct!".
+// line 31 and leaves the conference file's name (line 31 without its
+// trailing blanks + ".@@@") in the working line. Every host file is opened
+// by its host name (ByteFile::OpenHost). A host configuration file that cannot
+// be opened ends the run with "ERROR: MASTER.CFG is incorect please correct!".
 void LocateConferenceFile(RunState& run);
 // Opens the conference file named by the working line (checked).
 void OpenConferenceFile(RunState& run);

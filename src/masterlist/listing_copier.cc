@@ -11,7 +11,7 @@ namespace oqlst {
 void AppendListing(RunState& run, std::string_view name) {
   Console& console = *run.console;
   ByteFile listing(run.files);
-  listing.Open(name);
+  listing.OpenHost(name);
   if (int error = run.files->ExamineError(); error != 0) {
     if (run.listings_failed++ == 0) {
       run.first_failed_listing.Assign(name);

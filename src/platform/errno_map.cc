@@ -7,7 +7,10 @@ namespace oqlst {
 int FileErrorFromErrno(int error, FileOp op, bool directory_missing) {
   switch (error) {
     case ENOENT:
-      return (directory_missing || op == FileOp::kChangeDirectory) ? 3 : 2;
+      return (directory_missing || op == FileOp::kChangeDirectory ||
+              op == FileOp::kListDirectory)
+                 ? 3
+                 : 2;
     case ELOOP:
       // A lock file is opened without following a link.
       return op == FileOp::kLock ? 5 : 3;

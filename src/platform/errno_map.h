@@ -25,7 +25,8 @@ enum class FileOp {
 };
 
 // Maps a Linux errno to the file layer's error number:
-//   ENOENT 2 (3 when `directory_missing`, always 3 for kChangeDirectory),
+//   ENOENT 2 (3 when `directory_missing`, always 3 for kChangeDirectory
+//   and kList),
 //   ENOTDIR, ENAMETOOLONG, ELOOP 3, EMFILE, ENFILE 4,
 //   EACCES, EPERM, EROFS, EISDIR, ETXTBSY 5, EBADF 6, ENOMEM 8,
 //   ENXIO, ENODEV, ENOMEDIUM 152 (drive not ready), ESPIPE 156 (seek error),

@@ -254,40 +254,6 @@ int FakeFileSystem::Delete(const char* name) {
   return 0;
 }
 
-int FakeFileSystem::FindOtherCaseName(const char* name, char* other,
-                                      size_t size) {
-  if (size > 0) other[0] = '\0';
-  int error = 0;
-  if (Call(FileOp::kListDirectory, current_directory_, &error)) {
-    return FileErrorFromErrno(error, FileOp::kListDirectory);
-  }
-  auto lower = [](std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return folded;
-  };
-  const std::string wanted = lower(name);
-  std::vector<std::string> entries;
-  for (const auto& [path, bytes] : files_) entries.push_back(path);
-  for (const auto& [path, kind] : special_) entries.push_back(path);
-  for (const auto& [path, target] : links_) entries.push_back(path);
-  for (const std::string& path : directories_) entries.push_back(path);
-  for (const std::string& path : entries) {
-    if (path == "/" || ParentOf(path) != current_directory_) continue;
-    std::string entry = path.substr(path.rfind('/') + 1);
-    if (entry == name || lower(entry) != wanted) continue;
-    if (size > 0) {
-      size_t length = std::min(entry.size(), size - 1);
-      std::memcpy(other, entry.data(), length);
-      other[length] = '\0';
-    }
-    return 0;
-  }
-  return 0;
-}
-
 std::string FakeFileSystem::Follow(const std::string& path) const {
   auto link = links_.find(path);
   return link == links_.end() ? path : link->second;
@@ -344,8 +310,61 @@ int FakeFileSystem::LockFile(const char* name, const char* record,
   return 0;
 }
 
+int FakeFileSystem::ListDirectory(
+    const char* path, const std::function<bool(std::string_view name)>& visit) {
+  std::string resolved = path[0] == '\0' ? std::string() : Resolve(path);
+  int error = 0;
+  if (Call(FileOp::kListDirectory, resolved, &error)) {
+    return FileErrorFromErrno(error, FileOp::kListDirectory);
+  }
+  if (directories_.count(resolved) == 0) return 3;
+  // Every kind of entry below `resolved`, merged in byte order.
+  std::set<std::string> names;
+  std::string prefix = resolved == "/" ? "/" : resolved + "/";
+  auto below = [&](const std::string& entry) {
+    if (entry.size() <= prefix.size() || !entry.starts_with(prefix)) return;
+    std::string_view rest = std::string_view(entry).substr(prefix.size());
+    if (rest.find('/') == std::string_view::npos) names.emplace(rest);
+  };
+  for (auto it = files_.lower_bound(prefix);
+       it != files_.end() && it->first.starts_with(prefix); ++it) {
+    below(it->first);
+  }
+  for (auto it = directories_.lower_bound(prefix);
+       it != directories_.end() && it->starts_with(prefix); ++it) {
+    below(*it);
+  }
+  for (const auto& [entry, kind] : special_) below(entry);
+  for (const auto& [entry, target] : links_) below(entry);
+  for (const std::string& name : names) {
+    if (!visit(name)) break;
+  }
+  return 0;
+}
+
 void FakeFileSystem::HoldLock(std::string_view path) {
   held_locks_.insert(Resolve(path));
+}
+
+NodeKind FakeFileSystem::Probe(const char* name) {
+  if (name[0] == '\0') return NodeKind::kMissing;
+  std::string path = Follow(Resolve(name));
+  if (directories_.count(path) != 0) return NodeKind::kDirectory;
+  if (files_.count(path) != 0 || special_.count(path) != 0) {
+    return NodeKind::kFile;
+  }
+  return NodeKind::kMissing;
+}
+
+int FakeFileSystem::RealPath(const char* path, std::string* real) {
+  if (path[0] == '\0') return 2;
+  std::string resolved = Follow(Resolve(path));
+  if (directories_.count(resolved) == 0 && files_.count(resolved) == 0 &&
+      special_.count(resolved) == 0) {
+    return MissingError(resolved);
+  }
+  *real = resolved;
+  return 0;
 }
 
 void FakeFileSystem::AddFile(std::string_view path, std::string_view bytes) {

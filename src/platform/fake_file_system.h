@@ -42,6 +42,7 @@ struct FakeFileCall {
 // a symbolic link is followed for reading and refused with 5 for
 // creating, and so is a file with a second name. A file that was created
 // here is deleted only while its name still names that file (else 2).
+// A directory lists every entry right below it.
 class FakeFileSystem : public FileSystem {
  public:
   FakeFileSystem();
@@ -56,7 +57,6 @@ class FakeFileSystem : public FileSystem {
   int Close(FileHandle handle) override;
   int Delete(const char* name) override;
   int ChangeDirectory(const char* path) override;
-  int FindOtherCaseName(const char* name, char* other, size_t size) override;
   // Fails with ENOSYS, and is not logged, until AllowCopyRange: like a
   // system that cannot copy between files. Then it is logged as a kCopy on
   // the path of `from`, FailCall can make it fail, it copies as a Read and
@@ -69,6 +69,18 @@ class FakeFileSystem : public FileSystem {
   // holds with the record, unless HoldLock said another process holds it.
   int LockFile(const char* name, const char* record, size_t record_size,
                char* holder, size_t holder_size) override;
+  // Logged as a kList on the directory, which FailCall can make fail. The
+  // names come in byte order.
+  int ListDirectory(
+      const char* path,
+      const std::function<bool(std::string_view name)>& visit) override;
+  // Neither is logged. There are no symbolic links, so a real path is the
+  // resolved one of a name that exists.
+  NodeKind Probe(const char* name) override;
+  int RealPath(const char* path, std::string* real) override;
+  // "/users/sysop" unless set_user_home says otherwise.
+  std::string UserHomeDirectory() override { return user_home_; }
+  void set_user_home(std::string_view path) { user_home_ = path; }
 
   // Creates or replaces the file, and every directory above it.
   void AddFile(std::string_view path, std::string_view bytes);
@@ -161,6 +173,7 @@ class FakeFileSystem : public FileSystem {
   std::vector<FakeFileCall> calls_;
   std::function<void(const FakeFileCall&)> observer_;
   std::string current_directory_;
+  std::string user_home_ = "/users/sysop";
   int handle_limit_ = -1;
   bool copy_range_allowed_ = false;
 };

@@ -3,11 +3,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 
 namespace oqlst {
 
 // The system's handle of an open file.
 using FileHandle = int;
+
+// What a name stands for, after symbolic links.
+enum class NodeKind { kMissing, kFile, kDirectory };
 
 // The operating system's files, as the file layer needs them. Every call
 // returns 0 on success or one of the file layer's error numbers (see
@@ -45,11 +51,6 @@ class FileSystem {
   virtual int Delete(const char* name) = 0;
   // A missing directory is error 3.
   virtual int ChangeDirectory(const char* path) = 0;
-  // Looks in the working directory for an entry whose name equals `name`
-  // without regard to ASCII letter case but is not `name` itself. Returns 0
-  // with that name in `other` (NUL-terminated, cut to size - 1; empty when
-  // there is none), or the error number when the directory cannot be read.
-  virtual int FindOtherCaseName(const char* name, char* other, size_t size) = 0;
   // Copies up to `size` bytes from `from` to `to` inside the system, each
   // file at its own position and both positions moving on; *count is how
   // many, 0 at the end of `from`. A failure copies nothing. It also stands
@@ -73,6 +74,28 @@ class FileSystem {
   // link), fails with 5 and is not written.
   virtual int LockFile(const char* name, const char* record, size_t record_size,
                        char* holder, size_t holder_size) = 0;
+
+  // The calls below serve the lookup of names written by a DOS host; they
+  // change nothing.
+
+  // Calls `visit` with the name of every entry of the directory `path`
+  // ("." and ".." left out), in the system's order, until it returns
+  // false. Returns 0, or the error number of a directory that cannot be
+  // listed: 3 when it is missing or no directory, 5 when it may not be
+  // read.
+  virtual int ListDirectory(
+      const char* path,
+      const std::function<bool(std::string_view name)>& visit) = 0;
+  // What `name` stands for; kMissing also when it cannot be looked at.
+  // Anything that is not a directory (a device, a FIFO) is a kFile.
+  virtual NodeKind Probe(const char* name) = 0;
+  // The absolute form of `path` with every symbolic link, "." and ".."
+  // resolved, into *real. Returns 0, or the error number (2 or 3 for a
+  // path that does not exist).
+  virtual int RealPath(const char* path, std::string* real) = 0;
+  // The user's own home directory, the one "~" stands for; empty when the
+  // system knows none.
+  virtual std::string UserHomeDirectory() = 0;
 };
 
 }  // namespace oqlst

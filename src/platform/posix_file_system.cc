@@ -4,6 +4,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -80,15 +82,6 @@ int OpenFile(const char* name, int flags, FileOp op, FileHandle* handle,
   *handle = fd;
   *status_out = status;
   return 0;
-}
-
-bool EqualIgnoringCase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;
-    char y = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b + 32) : *b;
-    if (x != y) return false;
-  }
-  return *a == *b;
 }
 
 }  // namespace
@@ -240,36 +233,6 @@ int PosixFileSystem::Delete(const char* name) {
   return 0;
 }
 
-int PosixFileSystem::FindOtherCaseName(const char* name, char* other,
-                                       size_t size) {
-  if (size > 0) other[0] = '\0';
-  DIR* directory = opendir(".");
-  if (directory == nullptr) {
-    return FileErrorFromErrno(errno, FileOp::kListDirectory);
-  }
-  int result = 0;
-  while (true) {
-    errno = 0;
-    struct dirent* entry = readdir(directory);
-    if (entry == nullptr) {
-      if (errno != 0)
-        result = FileErrorFromErrno(errno, FileOp::kListDirectory);
-      break;
-    }
-    if (strcmp(entry->d_name, name) == 0) continue;
-    if (!EqualIgnoringCase(entry->d_name, name)) continue;
-    size_t length = strlen(entry->d_name);
-    if (length >= size) length = size == 0 ? 0 : size - 1;
-    if (size > 0) {
-      memcpy(other, entry->d_name, length);
-      other[length] = '\0';
-    }
-    break;
-  }
-  closedir(directory);
-  return result;
-}
-
 int PosixFileSystem::ChangeDirectory(const char* path) {
   if (chdir(path) != 0) {
     return FileErrorFromErrno(errno, FileOp::kChangeDirectory);
@@ -341,6 +304,56 @@ int PosixFileSystem::LockFile(const char* name, const char* record,
     }
   }
   return 0;
+}
+
+int PosixFileSystem::ListDirectory(
+    const char* path, const std::function<bool(std::string_view name)>& visit) {
+  DIR* directory = opendir(path);
+  if (directory == nullptr) {
+    return FileErrorFromErrno(errno, FileOp::kListDirectory);
+  }
+  int result = 0;
+  for (;;) {
+    errno = 0;
+    struct dirent* entry = readdir(directory);
+    if (entry == nullptr) {
+      if (errno != 0)
+        result = FileErrorFromErrno(errno, FileOp::kListDirectory);
+      break;
+    }
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (!visit(name)) break;
+  }
+  closedir(directory);
+  return result;
+}
+
+NodeKind PosixFileSystem::Probe(const char* name) {
+  struct stat status;
+  if (stat(name, &status) != 0) return NodeKind::kMissing;
+  return S_ISDIR(status.st_mode) ? NodeKind::kDirectory : NodeKind::kFile;
+}
+
+int PosixFileSystem::RealPath(const char* path, std::string* real) {
+  char* resolved = realpath(path, nullptr);
+  if (resolved == nullptr) return NameError(errno, FileOp::kOpen, path);
+  real->assign(resolved);
+  free(resolved);
+  return 0;
+}
+
+std::string PosixFileSystem::UserHomeDirectory() {
+  const char* home = getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return home;
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &found) == 0 &&
+      found != nullptr && found->pw_dir != nullptr) {
+    return found->pw_dir;
+  }
+  return std::string();
 }
 
 }  // namespace oqlst

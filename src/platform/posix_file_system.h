@@ -3,6 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -33,7 +36,6 @@ class PosixFileSystem : public FileSystem {
   int Close(FileHandle handle) override;
   int Delete(const char* name) override;
   int ChangeDirectory(const char* path) override;
-  int FindOtherCaseName(const char* name, char* other, size_t size) override;
   // copy_file_range, which the kernel may do without a copy through the
   // program's memory.
   int CopyRange(FileHandle from, FileHandle to, size_t size,
@@ -43,6 +45,16 @@ class PosixFileSystem : public FileSystem {
   // until the process ends.
   int LockFile(const char* name, const char* record, size_t record_size,
                char* holder, size_t holder_size) override;
+  // opendir and readdir.
+  int ListDirectory(
+      const char* path,
+      const std::function<bool(std::string_view name)>& visit) override;
+  // stat.
+  NodeKind Probe(const char* name) override;
+  // realpath.
+  int RealPath(const char* path, std::string* real) override;
+  // $HOME, else the home directory of the user's password entry.
+  std::string UserHomeDirectory() override;
 
  private:
   // A file open for writing, known by its device and inode so that no

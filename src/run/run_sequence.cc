@@ -4,8 +4,11 @@
 #include <string_view>
 
 #include "archive/archive_stage.h"
+#include "config/drive_config.h"
 #include "config/tool_config.h"
 #include "console/console.h"
+#include "console/cp437.h"
+#include "fileio/dos_name_resolver.h"
 #include "fileio/error_numbers.h"
 #include "fileio/file_layer.h"
 #include "fileio/place_codes.h"
@@ -87,6 +90,7 @@ int WindowBottom(const Console& console) {
 
   run.master_list.Create(kMasterListName);
   CheckIo(*run.files, kPlaceCreateMasterList);
+  ReadDriveTable(run);
 
   // Stage 1: configuration, then the walk.
   ReadHostConfigPath(run);
@@ -148,6 +152,8 @@ int RunProgram(const Platform& platform,
   FileLayer files(platform.file_system, nullptr);
   Console console(platform.console_device, &files.error());
   files.set_hook(&console);
+  DosNameResolver host_names(platform.file_system, &Cp437Glyph);
+  files.set_resolver(&host_names);
   RunState run(&files, &console, platform.process);
   try {
     RunSequence(run);

@@ -1,6 +1,7 @@
 #include "fuzz/fuzz_case.h"
 
 #include <cerrno>
+#include <iterator>
 #include <string_view>
 
 namespace oqlst {
@@ -58,8 +59,11 @@ enum Decision : size_t {
   kListLimit = kFaults + 15,  // 1 word
   kPlatform = kListLimit + 2,
   kFileKinds,
+  kDriveTable,
+  kDriveLines,  // 4 bytes
+  kDosFields = kDriveLines + 4,
 };
-static_assert(kFileKinds + 1 <= ByteSource::kHeaderSize);
+static_assert(kDosFields + 1 <= ByteSource::kHeaderSize);
 
 std::string Home(std::string_view name) {
   return std::string(kHome) + "/" + std::string(name);
@@ -90,10 +94,75 @@ std::string ShownField(ByteSource& in, size_t size, bool plain) {
   return field;
 }
 
-// `bytes` cut or padded with NUL to `width`.
-std::string Fit(std::string bytes, size_t width) {
-  bytes.resize(width, '\0');
+// `bytes` cut or padded to `width`: with NUL, or with blanks as a DOS host
+// pads its fields.
+std::string Fit(std::string bytes, size_t width, char pad = '\0') {
+  bytes.resize(width, pad);
   return bytes;
+}
+
+// Names as a DOS host stores them, for the drives of the drive table (C:
+// may be the home or its directory DOSC, E: "DOS E", D: a directory that
+// is missing) and the files laid out for them.
+constexpr const char* kDosAreaFiles[] = {
+    "C:\\A0",       "c:\\a1",     "\\A2",   "C:A3",
+    "D:\\A0",       "Q:\\A0",     "E:\\A0", "C:\\a0",
+    "C:\\DOSC\\A0", "C:\\..\\A0", "a2",     "C:\\A1   .   "};
+constexpr const char* kDosListings[] = {"C:\\L0",
+                                        "c:\\l1",
+                                        "\\L2",
+                                        "C:L3",
+                                        "D:\\L0",
+                                        "Q:\\L0",
+                                        "C:\\DOSC\\L1",
+                                        "C:\\l1",
+                                        "C:\\SUB\\L0",
+                                        "C:\\SUB\\..\\L1",
+                                        "C:\\LONGNAMEXY.LSTX",
+                                        "C:\\L\x81",
+                                        "C:\\DUP",
+                                        "C:\\NODIR\\L0",
+                                        "C:\\..\\L0",
+                                        "E:\\A0",
+                                        "l0",
+                                        "c:/sub/./l0",
+                                        "C:\\MASTER.LST",
+                                        "C:\\DIR",
+                                        "\\\\L0",
+                                        "C:\\L0  .   "};
+
+// One line of MASTER.DRV from a decision byte: its meaning, and its text.
+DriveLine DriveTableLine(uint8_t choice, std::string* text) {
+  const bool lower = (choice & 8) != 0;
+  auto letter = [lower](char upper) {
+    return std::string(1, lower ? static_cast<char>(upper + 32) : upper);
+  };
+  switch (choice % 8) {
+    case 0:
+      *text = "mount " + letter('C') + " /home -t dir";
+      return {DriveLine::kMapping, 'C', "/home"};
+    case 1:
+      *text = letter('C') + ": DOSC";
+      return {DriveLine::kMapping, 'C', "/home/DOSC"};
+    case 2:
+      *text = letter('D') + ": ~/d";
+      return {DriveLine::kMapping, 'D', std::string(kUserHome) + "/d"};
+    case 3:
+      *text = letter('C') + ":";
+      return {DriveLine::kCurrent, 'C', ""};
+    case 4:
+      *text = (choice & 16) ? "# the drives" : (choice & 32) ? "rem x" : "";
+      return {DriveLine::kIgnored, 0, ""};
+    case 5:
+      *text = "@mount " + letter('E') + " \"DOS E\"";
+      return {DriveLine::kMapping, 'E', "/home/DOS E"};
+    case 6:
+      *text = "cd \\BBS";
+      return {DriveLine::kBad, 0, ""};
+    default:
+      *text = letter('E') + ":";
+      return {DriveLine::kCurrent, 'E', ""};
+  }
 }
 
 std::string LineEnd(int style, ByteSource& in) {
@@ -132,7 +201,9 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
   if ((flags & 32) != 0) c.terminal_size = {40, 12};
   const int line_end_style = (flags >> 6) & 3;
 
-  c.directories = {kHome, Home("DIR"), Home("CDIR.@@@")};
+  c.directories = {kHome,        Home("DIR"),      Home("CDIR.@@@"),
+                   Home("DOSC"), Home("DOSC/sub"), Home("DOS E")};
+  const char pad = (in.At(kDosFields) & 1) ? ' ' : '\0';
   const std::string program(79, 'P');
   c.files[Home("PACK")] = "#!/bin/sh\n";
   c.files[Home(program)] = "#!/bin/sh\n";
@@ -168,7 +239,7 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
   }
   const std::string line2 = in.Bytes(in.At(kConfigLine2) % 40);
   std::string line3;
-  switch (in.At(kHostConfigLine) % 8) {
+  switch (in.At(kHostConfigLine) % 9) {
     case 0:
       line3 = "HOST.CFG";
       break;
@@ -190,8 +261,11 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
     case 6:
       line3 = "NODIR/HOST.CFG";
       break;
-    default:
+    case 7:
       line3 = JunkName(in, 6);
+      break;
+    default:
+      line3 = "C:\\HOST.CFG   ";
       break;
   }
   {
@@ -219,7 +293,7 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
   // The host configuration file.
   const uint8_t host_kind = in.At(kHostKind);
   std::string line31;
-  switch (in.At(kConferenceLine) % 8) {
+  switch (in.At(kConferenceLine) % 9) {
     case 0:
       line31 = "CONF";
       break;
@@ -241,8 +315,11 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
     case 6:
       line31 = WithNul("CONF", in.Bytes(3));
       break;
-    default:
+    case 7:
       line31 = std::string(251, 'Q');
+      break;
+    default:
+      line31 = "c:\\conf   ";
       break;
   }
   {
@@ -272,7 +349,7 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
       if (index < records || index == far_index) {
         record.replace(2, 13, ShownField(in, 13, c.plain_fields));
         std::string area;
-        switch (in.Byte() % 11) {
+        switch (in.Byte() % 12) {
           case 0:
             area = "A0";
             break;
@@ -303,11 +380,14 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
           case 9:
             area = "NODIR/A0";
             break;
-          default:
+          case 10:
             area = "master.lst";
             break;
+          default:
+            area = kDosAreaFiles[in.Byte() % std::size(kDosAreaFiles)];
+            break;
         }
-        record.replace(484, 33, Fit(area, 33));
+        record.replace(484, 33, Fit(area, 33, pad));
       }
       conferences += record;
     }
@@ -375,7 +455,7 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
     for (int index = 0; index < records; ++index) {
       std::string record(96, '~');
       std::string listing;
-      switch (in.Byte() % 13) {
+      switch (in.Byte() % 14) {
         case 0:
           listing = "L0";
           break;
@@ -412,11 +492,14 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
         case 11:
           listing = "MASTER.DAT";
           break;
-        default:
+        case 12:
           listing = "master.lst";
           break;
+        default:
+          listing = kDosListings[in.Byte() % std::size(kDosListings)];
+          break;
       }
-      record.replace(0, 30, Fit(listing, 30));
+      record.replace(0, 30, Fit(listing, 30, pad));
       record.replace(60, 25, ShownField(in, 25, c.plain_fields));
       for (int copy = 0; copy < (index == 0 ? copies : 1); ++copy) {
         bytes += record;
@@ -444,6 +527,39 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
   c.files[Home(std::string(30, 'Y'))] = "a listing by its longest name\r\n";
   c.files[Home(kHostileListing)] = "hostile name\r\n";
   c.files[Home(kHostilePlainListing)] = "hostile plain name\r\n";
+
+  // The drives' files: C: as DOSC holds them in lower case, as dosemu2
+  // leaves them, one with a long name that DOS cut to 8.3, one whose name
+  // holds a code page 437 glyph, and two that differ in case only.
+  c.files[Home("DOSC/a0")] = c.files[Home("A0")];
+  c.files[Home("DOSC/l1")] = c.files[Home("L1")];
+  c.files[Home("DOSC/sub/l0")] = c.files[Home("L0")];
+  c.files[Home("DOSC/longname.lst")] = c.files[Home("L3")];
+  c.files[Home("DOSC/l\xc3\xbc")] = c.files[Home("L2")];
+  c.files[Home("DOSC/Dup")] = "one of two\r\n";
+  c.files[Home("DOSC/DUP")] = "the other\r\n";
+  c.files[Home("DOS E/A0")] = c.files[Home("A1")];
+  c.files[Home("SUB")] = "a file, not a directory\r\n";
+
+  // MASTER.DRV.
+  {
+    const uint8_t kind = in.At(kDriveTable);
+    if (kind % 4 == 3) {
+      c.drive_table = DriveTableKind::kDirectory;
+      c.directories.insert(Home("MASTER.DRV"));
+    } else if (kind % 4 != 0) {
+      c.drive_table = DriveTableKind::kFile;
+      std::string text;
+      const int lines = kind / 4 % 4 + 1;
+      for (int line = 0; line < lines; ++line) {
+        std::string words;
+        c.drive_lines.push_back(
+            DriveTableLine(in.At(kDriveLines + line), &words));
+        text += words + LineEnd(line_end_style, in);
+      }
+      c.files[Home("MASTER.DRV")] = text;
+    }
+  }
 
   c.copy_range = (in.At(kPlatform) & 1) != 0;
 
@@ -537,10 +653,11 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
         static constexpr int kErrors[] = {EIO,   EACCES, EMFILE, ENOSPC,
                                           EBADF, ENOENT, ENXIO,  ESPIPE};
         static const char* const kPaths[] = {
-            "",   "MASTER.CFG", "HOST.CFG", "CONF.@@@",   "MASTER.DAT", "A0",
-            "A1", "L0",         "L1",       "master.lst", "PACK",       "A2"};
+            "",     "MASTER.CFG", "HOST.CFG",  "CONF.@@@", "MASTER.DAT",
+            "A0",   "A1",         "L0",        "L1",       "master.lst",
+            "PACK", "A2",         "MASTER.DRV"};
         const uint8_t which = in.At(at + 3);
-        const std::string path = kPaths[which % 12];
+        const std::string path = kPaths[which % std::size(kPaths)];
         c.faults.push_back(
             {static_cast<FileOp>(target % 8), path.empty() ? path : Home(path),
              nth + in.At(at + 4) % 8, kErrors[(which / 16) % 8], false});

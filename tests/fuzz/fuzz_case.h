@@ -31,6 +31,18 @@ struct FuzzFault {
   bool predictable;
 };
 
+// One line of MASTER.DRV, as the case means it; the file's text says it in
+// one of the forms the program reads.
+struct DriveLine {
+  enum Kind { kIgnored, kMapping, kCurrent, kBad };
+  Kind kind = kIgnored;
+  char letter = 0;   // upper case
+  std::string root;  // absolute, for a mapping
+};
+
+// What MASTER.DRV is in the home.
+enum class DriveTableKind { kNone, kFile, kDirectory };
+
 // One whole home directory and the platform around one run, decoded from
 // fuzz input bytes. Bytes run out as zeros, and zeros mean the plain case:
 // an empty input is a normal run in a terminal of three selected
@@ -55,6 +67,11 @@ struct FuzzCase {
   std::map<std::string, std::string> symbolic_links;
   std::map<std::string, std::string> hard_links;
 
+  // MASTER.DRV (its text, when a file, is in `files`) and what each of its
+  // lines means.
+  DriveTableKind drive_table = DriveTableKind::kNone;
+  std::vector<DriveLine> drive_lines;
+
   std::vector<FuzzFault> faults;
   // The master list holds at most this many bytes (a full disk); -1: no
   // limit.
@@ -68,6 +85,8 @@ struct FuzzCase {
 
 // The home directory; the program's own file is kHome + "/OQLST".
 inline constexpr char kHome[] = "/home";
+// The user's home directory of the fake file system, which "~" stands for.
+inline constexpr char kUserHome[] = "/users/sysop";
 
 // Turns fuzz input into a case. Every input gives a case, with bounded
 // sizes: a few hundred records and listings of at most 30,000 bytes.

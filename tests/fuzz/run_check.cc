@@ -51,9 +51,6 @@ class BoundedFileSystem : public FileSystem {
   int ChangeDirectory(const char* path) override {
     return inner_->ChangeDirectory(path);
   }
-  int FindOtherCaseName(const char* name, char* other, size_t size) override {
-    return inner_->FindOtherCaseName(name, other, size);
-  }
   // A copy asks for a whole chunk; what it moved is what counts.
   int CopyRange(FileHandle from, FileHandle to, size_t size,
                 size_t* count) override {
@@ -65,6 +62,18 @@ class BoundedFileSystem : public FileSystem {
   int LockFile(const char* name, const char* record, size_t record_size,
                char* holder, size_t holder_size) override {
     return inner_->LockFile(name, record, record_size, holder, holder_size);
+  }
+  int ListDirectory(
+      const char* path,
+      const std::function<bool(std::string_view name)>& visit) override {
+    return inner_->ListDirectory(path, visit);
+  }
+  NodeKind Probe(const char* name) override { return inner_->Probe(name); }
+  int RealPath(const char* path, std::string* real) override {
+    return inner_->RealPath(path, real);
+  }
+  std::string UserHomeDirectory() override {
+    return inner_->UserHomeDirectory();
   }
 
  private:

@@ -5,9 +5,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "run/fatal_exit.h"
 
@@ -28,6 +31,103 @@ std::string Name(std::string_view text) {
 std::string ParentOf(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A host name as the run takes it: a name without its trailing blanks.
+std::string HostName(std::string_view text) {
+  std::string name = Name(text);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+bool IsDriveLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsDosName(const std::string& name) {
+  return (name.size() >= 2 && name[1] == ':' && IsDriveLetter(name[0])) ||
+         name.find('\\') != std::string::npos;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// Code page 437's characters for the bytes 128 to 255.
+constexpr char32_t kUpperHalf[] =
+    U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼"
+    U"╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
+static_assert(std::size(kUpperHalf) == 129);
+
+std::string Utf8(char32_t code) {
+  std::string text;
+  if (code < 0x800) {
+    text += static_cast<char>(0xC0 | (code >> 6));
+  } else {
+    text += static_cast<char>(0xE0 | (code >> 12));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  }
+  text += static_cast<char>(0x80 | (code & 0x3F));
+  return text;
+}
+
+// A Linux name as the DOS name bytes it stands for, in lower case: each
+// character of code page 437's upper half, in UTF-8, is its byte.
+std::string DosKey(const std::string& name) {
+  static const std::vector<std::string> glyphs = [] {
+    std::vector<std::string> all;
+    for (int i = 0; i < 128; ++i) all.push_back(Utf8(kUpperHalf[i]));
+    return all;
+  }();
+  std::string key;
+  for (size_t i = 0; i < name.size();) {
+    bool glyph = false;
+    for (int k = 0; k < 128 && !glyph; ++k) {
+      if (name.compare(i, glyphs[k].size(), glyphs[k]) == 0) {
+        key += static_cast<char>(128 + k);
+        i += glyphs[k].size();
+        glyph = true;
+      }
+    }
+    if (!glyph) key += Lower(std::string(1, name[i++]));
+  }
+  return key;
+}
+
+// The 8.3 name DOS makes of a longer one; empty for one that is not longer.
+std::string Cut83(const std::string& name) {
+  const size_t dot = name.find('.');
+  const std::string base = name.substr(0, dot);
+  const std::string extension =
+      dot == std::string::npos ? "" : name.substr(dot + 1);
+  if (base.size() <= 8 && extension.size() <= 3) return "";
+  return base.substr(0, 8) +
+         (extension.empty() ? "" : "." + extension.substr(0, 3));
+}
+
+// A path made absolute against the home, "." and ".." by their text.
+std::string Normal(const std::string& path) {
+  const std::string text =
+      path[0] == '/' ? path : std::string(kHome) + "/" + path;
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('/', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string part = text.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string normal;
+  for (const std::string& part : parts) normal += "/" + part;
+  return normal.empty() ? "/" : normal;
 }
 
 // A text file read line by line: a line ends at CR (one LF after it goes
@@ -91,8 +191,176 @@ class Model {
   };
 
   static std::string MasterList() { return std::string(kHome) + "/master.lst"; }
-  static std::string Resolve(const std::string& name) {
-    return name[0] == '/' ? name : std::string(kHome) + "/" + name;
+  static std::string Resolve(const std::string& name) { return Normal(name); }
+
+  // The names right below the directory `directory`.
+  std::vector<std::string> Entries(const std::string& directory) const {
+    std::vector<std::string> names;
+    const std::string prefix = directory == "/" ? "/" : directory + "/";
+    auto below = [&](const std::string& path) {
+      if (path.size() > prefix.size() && path.starts_with(prefix) &&
+          path.find('/', prefix.size()) == std::string::npos) {
+        names.push_back(path.substr(prefix.size()));
+      }
+    };
+    for (const auto& [path, bytes] : files_) below(path);
+    for (const std::string& path : directories_) below(path);
+    return names;
+  }
+
+  // Finds `name` in `directory`: 1 with *entry, 0 for nothing, -1 for more
+  // than one entry.
+  int Pick(const std::string& directory, const std::string& name,
+           std::string* entry) const {
+    const std::vector<std::string> names = Entries(directory);
+    for (const std::string& each : names) {
+      if (each == name) {
+        *entry = each;
+        return 1;
+      }
+    }
+    int found = 0;
+    for (const std::string& each : names) {
+      if (DosKey(each) == Lower(name) && found++ == 0) *entry = each;
+    }
+    return found > 1 ? -1 : found;
+  }
+
+  // One component of a host name in its directory: 0 with *entry, 2 when
+  // nothing (or too much) matches, 3 when the directory is none.
+  int Component(const std::string& directory, const std::string& name,
+                std::string* entry) const {
+    if (directories_.count(directory) == 0) return 3;
+    const int found = Pick(directory, name, entry);
+    if (found == 1) return 0;
+    if (found < 0) return 2;
+    const std::string cut = Cut83(name);
+    if (!cut.empty() && Pick(directory, cut, entry) == 1) return 0;
+    return 2;
+  }
+
+  bool HoldsHome(int drive) const {
+    auto root = drives_.find(drive);
+    if (root == drives_.end()) return false;
+    const std::string real = Normal(root->second);
+    if (directories_.count(real) == 0 && files_.count(real) == 0) return false;
+    const std::string home = kHome;
+    return real == "/" || real == home || home.starts_with(real + "/");
+  }
+
+  // Where a host name leads: 0 with the path, or the error number.
+  int Lookup(const std::string& name, std::string* path) const {
+    const bool dos = IsDosName(name);
+    std::string start = name[0] == '/' && !dos ? "/" : kHome;
+    bool at_drive = false;
+    std::string rest = name;
+    auto separator = [dos](char c) { return c == '/' || (dos && c == '\\'); };
+    if (dos && name[1] == ':' && IsDriveLetter(name[0])) {
+      const int drive = (name[0] & ~0x20) - 'A';
+      rest = name.substr(2);
+      if (drives_.count(drive) == 0) return 15;
+      if (!rest.empty() && separator(rest[0])) {
+        start = drives_.at(drive);
+        at_drive = true;
+      } else if (!HoldsHome(drive)) {
+        start = drives_.at(drive);
+        at_drive = true;
+      }
+    } else if (dos && separator(rest[0])) {
+      int drive = current_;
+      if (drive < 0) {
+        size_t depth = 0;
+        for (const auto& [letter, root] : drives_) {
+          if (HoldsHome(letter) && (drive < 0 || Normal(root).size() > depth)) {
+            drive = letter;
+            depth = Normal(root).size();
+          }
+        }
+      }
+      if (drives_.count(drive) == 0) return 15;
+      start = drives_.at(drive);
+      at_drive = true;
+    }
+
+    std::vector<std::string> parts;
+    std::string part;
+    for (size_t i = 0; i <= rest.size(); ++i) {
+      if (i < rest.size() && !separator(rest[i])) {
+        part += rest[i];
+        continue;
+      }
+      if (dos) {
+        while (!part.empty() && part.back() == ' ') part.pop_back();
+        const size_t dot = part.find('.');
+        if (part != "." && part != ".." && dot != std::string::npos) {
+          std::string base = part.substr(0, dot);
+          while (!base.empty() && base.back() == ' ') base.pop_back();
+          const std::string extension = part.substr(dot + 1);
+          part = extension.empty() ? base : base + "." + extension;
+        }
+      }
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    }
+
+    std::vector<std::string> below;
+    auto joined = [&] {
+      std::string text = start;
+      for (const std::string& each : below) text += "/" + each;
+      return text;
+    };
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (parts[i] == "." || parts[i] == "..") {
+        if (!dos) {
+          below.push_back(parts[i]);
+        } else if (parts[i] == "..") {
+          if (!below.empty() && below.back() != "..") {
+            below.pop_back();
+          } else if (at_drive) {
+            return 3;
+          } else {
+            below.push_back("..");
+          }
+        }
+        continue;
+      }
+      std::string entry;
+      const int error = Component(Normal(joined()), parts[i], &entry);
+      if (error != 0) return i + 1 == parts.size() ? error : 3;
+      below.push_back(entry);
+    }
+    *path = joined();
+    return 0;
+  }
+
+  // Opens a file the host names for reading, as Open does; the path
+  // opened, for its close and reads, goes to *opened.
+  int OpenHost(const std::string& raw, std::string* bytes,
+               std::string* opened) {
+    const std::string name = HostName(raw);
+    *opened = name;
+    if (name.empty()) return 2;
+    const bool dos = IsDosName(name);
+    int error = 2;
+    // A DOS name is opened as it stands only when the home holds an entry
+    // named as its first part.
+    const std::string first = name.substr(0, name.find('/'));
+    const std::vector<std::string> home = Entries(kHome);
+    if (!dos || name[0] == '/' || first == "." || first == ".." ||
+        std::find(home.begin(), home.end(), first) != home.end()) {
+      error = Open(name, bytes);
+    }
+    if (error == 2 || error == 3) {
+      std::string path;
+      const int lookup = Lookup(name, &path);
+      if (lookup == 0) {
+        *opened = path;
+        error = Open(path, bytes);
+      } else if (dos) {
+        error = lookup;
+      }
+    }
+    return error;
   }
 
   // Counts the call against every armed fault; the first that comes due
@@ -210,6 +478,34 @@ class Model {
     ++open_;
     writing_list_ = true;
 
+    // The drive table.
+    if (case_.drive_table != DriveTableKind::kNone) {
+      std::string table;
+      if (Open("MASTER.DRV", &table) != 0 || Close("MASTER.DRV") != 0) {
+        Message("ERROR: MASTER.DRV cannot be read");
+      }
+      int number = 0;
+      for (const DriveLine& line : case_.drive_lines) {
+        ++number;
+        const std::string where =
+            "ERROR: MASTER.DRV line " + std::to_string(number);
+        switch (line.kind) {
+          case DriveLine::kBad:
+            Message(where + " is not a drive mapping");
+          case DriveLine::kMapping:
+            if (!drives_.emplace(line.letter - 'A', line.root).second) {
+              Message(where + " maps drive " + line.letter + ": again");
+            }
+            break;
+          case DriveLine::kCurrent:
+            current_ = line.letter - 'A';
+            break;
+          default:
+            break;
+        }
+      }
+    }
+
     // Stage 1: MASTER.CFG line 3, then line 31 of the host configuration.
     std::string bytes;
     if (Open("MASTER.CFG", &bytes) != 0) {
@@ -220,18 +516,19 @@ class Model {
     for (int i = 0; i < 3; ++i) line = config.Line();
     Check(Close("MASTER.CFG"), 2, 0x20);
 
-    const std::string host_config = Name(line);
-    if (Open(host_config, &bytes) != 0) {
+    std::string host_config;
+    if (OpenHost(line, &bytes, &host_config) != 0) {
       Message("ERROR: MASTER.CFG is incorect please correct!");
     }
     Text host(bytes);
     for (int i = 0; i < 31; ++i) line = host.Line();
     Check(Close(host_config), 3, 0x20);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
     line += ".@@@";
     line.resize(std::min<size_t>(line.size(), 255));
-    const std::string conference_name = Name(line);
+    std::string conference_name;
     std::string conferences;
-    Check(Open(conference_name, &conferences), 3, 0x30);
+    Check(OpenHost(line, &conferences, &conference_name), 3, 0x30);
     std::string selection_bytes;
     if (Open("MASTER.DAT", &selection_bytes) != 0) {
       Message("ERROR: Cant find MASTER.DAT");
@@ -282,9 +579,10 @@ class Model {
     const uint64_t record = index * 548;
     if (conferences.size() < record + 2 + 13) Report(100, 3, 0x50);
     if (conferences.size() < record + 484 + 33) Report(100, 3, 0x70);
-    const std::string area_file = Name(conferences.substr(record + 484, 33));
+    std::string area_file;
     std::string areas;
-    if (Open(area_file, &areas) != 0) {
+    if (OpenHost(conferences.substr(record + 484, 33), &areas, &area_file) !=
+        0) {
       Message("Error File Area file not found");
     }
     for (uint64_t area = 0;; ++area) {
@@ -294,14 +592,15 @@ class Model {
         p_.areas.push_back(AreaEnding::kOpen);
         break;
       }
-      AppendListing(Name(areas.substr(start, 30)));
+      AppendListing(areas.substr(start, 30));
     }
     Check(Close(area_file), 3, 0x80);
   }
 
-  void AppendListing(const std::string& name) {
+  void AppendListing(const std::string& field) {
     std::string bytes;
-    if (Open(name, &bytes) != 0) {
+    std::string name;
+    if (OpenHost(field, &bytes, &name) != 0) {
       p_.areas.push_back(AreaEnding::kError);
       return;
     }
@@ -355,6 +654,9 @@ class Model {
   std::vector<ArmedFault> faults_;
   int open_ = 0;
   bool writing_list_ = false;
+  // The drive table: each drive's directory (0 for A:), the current drive.
+  std::map<int, std::string> drives_;
+  int current_ = -1;
   Prediction p_;
 };
 

@@ -1,8 +1,11 @@
 #include "support/e2e_support.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -148,6 +151,26 @@ HostFixture TwoConferenceHost(const std::string& archiver) {
   host.Listing("host/SKIPPED.LST", "must not appear\r\n");
   host.Listing("host/CPP.LST", "CPPTUT.ZIP  54321  A tutorial\r\n\x1a");
   return host;
+}
+
+std::unique_ptr<FileHold> HoldSelectionEnd(const std::string& path,
+                                           const std::string& lines) {
+  constexpr size_t kBlock = 128;  // the text reader's block
+  int reads = static_cast<int>((lines.size() + kBlock - 1) / kBlock) + 1;
+  return std::make_unique<FileHold>(path, FileHold::Call::kRead, reads);
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+    output.append(buffer, n);
+  }
+  pclose(pipe);
+  return output;
 }
 
 }  // namespace oqlst

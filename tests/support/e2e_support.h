@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/file_hold.h"
 #include "support/host_fixture.h"
 #include "support/tmux_session.h"
 
@@ -42,6 +44,17 @@ void WriteFile(const std::string& path, std::string_view bytes,
                unsigned mode = 0644);
 // True when something (a file, a link, a directory) has that name.
 bool Exists(const std::string& path);
+
+// Holds the read of the selection file `path` that finds its end, until
+// the hold is released: a run reads the selection `lines` and waits there,
+// so that the rows of its walk can be read before stage 2 clears them.
+// Every read before it returns a whole block of the program's text reader.
+// Where the system refuses the hold, armed() is false (see FileHold).
+std::unique_ptr<FileHold> HoldSelectionEnd(const std::string& path,
+                                           const std::string& lines);
+
+// The standard output of `command`, run by the shell.
+std::string CommandOutput(const std::string& command);
 
 // Whether a captured row is the banner: 80 cells of text, every one in
 // bright white (SGR 97) on blue (SGR 44).

@@ -1,0 +1,249 @@
+#include "config/drive_config.h"
+
+#include <string>
+#include <vector>
+
+#include "fileio/byte_file.h"
+#include "run/fatal_exit.h"
+
+namespace oqlst {
+namespace {
+
+constexpr char kCtrlZ = 26;
+// More than any drive table needs; a bigger file is not read on.
+constexpr size_t kMaxDriveTableSize = 1 << 20;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'A' && a[i] <= 'Z' ? a[i] + 32 : a[i];
+    char y = b[i] >= 'A' && b[i] <= 'Z' ? b[i] + 32 : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// "C:", either case.
+bool IsDriveWord(std::string_view word) {
+  return word.size() == 2 && word[1] == ':' &&
+         DriveTable::DriveIndex(word[0]) >= 0;
+}
+
+// The words of a line; a word in double quotes may hold blanks. False for a
+// quote that is not closed.
+bool SplitWords(std::string_view line, std::vector<std::string>* words) {
+  size_t i = 0;
+  while (i < line.size()) {
+    if (IsBlank(line[i])) {
+      ++i;
+      continue;
+    }
+    std::string word;
+    while (i < line.size() && !IsBlank(line[i])) {
+      if (line[i] == '"') {
+        size_t close = line.find('"', i + 1);
+        if (close == std::string_view::npos) return false;
+        word.append(line.substr(i + 1, close - i - 1));
+        i = close + 1;
+      } else {
+        word += line[i++];
+      }
+    }
+    words->push_back(std::move(word));
+  }
+  return true;
+}
+
+// The directory as the table keeps it: absolute, without a "/" at its end.
+std::string DirectoryPath(std::string_view directory, std::string_view home,
+                          std::string_view user_home) {
+  std::string path;
+  if ((directory == "~" || directory.starts_with("~/")) && !user_home.empty()) {
+    path = user_home;
+    path += directory.substr(1);
+  } else {
+    path = directory;
+  }
+  if (!path.starts_with('/')) {
+    std::string joined(home);
+    if (!joined.ends_with('/')) joined += '/';
+    path = joined + path;
+  }
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The letter and directory of a DOSBox mount command's words after
+// "mount"; false when they are no mapping of one directory.
+bool ParseMount(const std::vector<std::string>& words, char* letter,
+                std::string* directory) {
+  // Options that take a value; every other option stands alone.
+  static constexpr std::string_view kWithValue[] = {"-t", "-label", "-size",
+                                                    "-freesize", "-usecd"};
+  bool have_letter = false;
+  bool have_directory = false;
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word.size() > 1 && word[0] == '-') {
+      // "-u" unmounts: no mapping.
+      if (EqualsIgnoringCase(word, "-u")) return false;
+      for (std::string_view option : kWithValue) {
+        if (EqualsIgnoringCase(word, option)) {
+          ++i;
+          break;
+        }
+      }
+      continue;
+    }
+    if (!have_letter) {
+      if (!(word.size() == 1 || IsDriveWord(word)) ||
+          DriveTable::DriveIndex(word[0]) < 0) {
+        return false;
+      }
+      *letter = word[0];
+      have_letter = true;
+    } else if (!have_directory && !word.empty()) {
+      *directory = word;
+      have_directory = true;
+    } else {
+      return false;
+    }
+  }
+  return have_letter && have_directory;
+}
+
+}  // namespace
+
+DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
+                                  std::string_view user_home,
+                                  DriveTable* table) {
+  size_t end_of_text = text.find(kCtrlZ);
+  if (end_of_text != std::string_view::npos) text = text.substr(0, end_of_text);
+  int number = 0;
+  while (!text.empty()) {
+    // A line ends at CR LF, LF or CR, as in the other text files.
+    size_t end = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, end);
+    size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end != std::string_view::npos && text[end] == '\r' &&
+        next < text.size() && text[next] == '\n') {
+      ++next;
+    }
+    text.remove_prefix(next);
+    ++number;
+
+    line = Trim(line);
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    if (line[0] == '@') line = Trim(line.substr(1));
+    std::string_view first = line.substr(0, line.find_first_of(" \t"));
+    if (EqualsIgnoringCase(first, "rem")) continue;
+
+    DriveTableProblem problem{DriveTableProblem::kNotAMapping, number, 0};
+    if (line.find('\0') != std::string_view::npos) return problem;
+    char letter = 0;
+    std::string directory;
+    if (IsDriveWord(line)) {
+      table->SetCurrent(line[0]);
+      continue;
+    }
+    if (IsDriveWord(first) && first.size() < line.size()) {
+      letter = line[0];
+      std::string_view rest = Trim(line.substr(2));
+      if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') {
+        rest = rest.substr(1, rest.size() - 2);
+      }
+      directory = rest;
+    } else if (EqualsIgnoringCase(first, "mount")) {
+      std::vector<std::string> words;
+      if (!SplitWords(line, &words) ||
+          !ParseMount(words, &letter, &directory)) {
+        return problem;
+      }
+    } else {
+      return problem;
+    }
+    if (directory.empty()) return problem;
+    if (!table->Map(letter, DirectoryPath(directory, home, user_home))) {
+      char upper = letter >= 'a' && letter <= 'z' ? letter - 32 : letter;
+      return {DriveTableProblem::kMappedAgain, number, upper};
+    }
+  }
+  return {};
+}
+
+void ReadDriveTable(RunState& run) {
+  // Only a table that is not there at all means no drives.
+  run.files->BeforeBlockingCall();
+  if (run.files->file_system()->Probe(kDriveTableName) == NodeKind::kMissing) {
+    return;
+  }
+  ByteFile file(run.files);
+  file.Open(kDriveTableName);
+  int error = run.files->ExamineError();
+
+  std::string text;
+  if (error == 0) {
+    char buffer[ByteFile::kBufferSize];
+    while (size_t count = file.ReadBlock(buffer, sizeof(buffer))) {
+      text.append(buffer, count);
+      if (text.size() > kMaxDriveTableSize) {
+        file.Close();
+        run.files->ExamineError();
+        FatalExit(run, kDriveTableTooBig,
+                  Detail()
+                      .HomeFile(run, kDriveTableName)
+                      .Text(": more than ")
+                      .Number(kMaxDriveTableSize)
+                      .Text(" bytes"),
+                  /*pause=*/true);
+      }
+    }
+    error = run.files->ExamineError();
+    file.Close();
+    if (error == 0) error = run.files->ExamineError();
+  }
+  if (error != 0) {
+    FatalExit(run, kDriveTableUnreadable,
+              Detail().HomeFile(run, kDriveTableName).Reason(error),
+              /*pause=*/true);
+  }
+
+  DriveTable table;
+  DriveTableProblem problem =
+      ParseDriveTable(text, run.home_directory.view(),
+                      run.files->file_system()->UserHomeDirectory(), &table);
+  if (problem.kind != DriveTableProblem::kNone) {
+    std::string message(kDriveTableLine);
+    message += std::to_string(problem.line);
+    if (problem.kind == DriveTableProblem::kNotAMapping) {
+      message += kNotADriveMapping;
+    } else {
+      message += kDriveMappedAgain;
+      message += problem.letter;
+      message += kDriveMappedAgainEnd;
+    }
+    Detail detail;
+    detail.HomeFile(run, kDriveTableName)
+        .Text(" line ")
+        .Number(static_cast<uint64_t>(problem.line));
+    if (problem.kind == DriveTableProblem::kNotAMapping) {
+      detail.Text(": not \"C: DIR\", \"mount c DIR\" or \"C:\"");
+    } else {
+      detail.Text(": drive ")
+          .Text(std::string_view(&problem.letter, 1))
+          .Text(": is mapped on an earlier line");
+    }
+    FatalExit(run, message, detail, /*pause=*/true);
+  }
+  if (run.files->resolver() != nullptr) run.files->resolver()->SetDrives(table);
+}
+
+}  // namespace oqlst

@@ -1,0 +1,69 @@
+// A host tree written the DOS way, laid out on the disk as DOSBox leaves it
+// (upper-case files) and as dosemu2 does (lower-case files), run in a real
+// 80x25 terminal with the drive table in both of its forms and the real
+// archiver.
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <string>
+
+#include "support/dos_host.h"
+#include "support/e2e_support.h"
+#include "support/tmux_session.h"
+
+namespace oqlst {
+namespace {
+
+TEST(DosHostTest, DosboxAndDosemu2TreesGiveTheMasterListAndTheArchive) {
+  struct Case {
+    const char* what;
+    DiskCase disk_case;
+    // The drive table; %s is the home directory.
+    const char* drive_table;
+  };
+  const Case cases[] = {
+      {"DOSBox", DiskCase::kUpper,
+       "# [autoexec] of dosbox.conf\r\n"
+       "mount c \"%s/drive/c\" -t dir\r\n"
+       "C:\r\n"},
+      {"dosemu2", DiskCase::kLower, "C: drive/c\nC:\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory home;
+    InstallProgram(home / "OQLST");
+    WriteFile(home / "oqlst-zip",
+              ReadFile(std::string(OQLST_SOURCE_DIR) + "/tools/oqlst-zip"),
+              0755);
+    char table[512];
+    snprintf(table, sizeof(table), c.drive_table, home.path().c_str());
+    DosWrittenHost dos(c.disk_case, table, home / "oqlst-zip");
+    dos.host.WriteTo(home.path());
+    std::unique_ptr<FileHold> selection = HoldSelectionEnd(
+        home / "MASTER.DAT", dos.host.files().at("MASTER.DAT"));
+    if (!selection->armed()) GTEST_SKIP() << selection->why_not();
+
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start({home / "OQLST"}, home.path()));
+    ASSERT_TRUE(tmux.WaitForText("On drive D:")) << Joined(tmux.Rows());
+    // The area lines show the names as the records hold them.
+    std::vector<std::string> expected = {""};
+    for (const std::string& row : dos.stage1_rows) {
+      expected.push_back(TrimmedRow(row));
+    }
+    ExpectRows(tmux.Rows(), expected, 2);
+
+    selection->Release();
+    ASSERT_TRUE(tmux.WaitForEnd());
+    EXPECT_EQ(tmux.exit_status(), 0);
+    EXPECT_FALSE(Exists(home / "master.lst"));
+    std::string archive = "'" + (home / "MASTER.ZIP") + "'";
+    EXPECT_EQ(CommandOutput("unzip -Z1 " + archive), "MASTER.LST\n");
+    EXPECT_EQ(CommandOutput("unzip -p " + archive + " MASTER.LST"),
+              dos.master_list);
+  }
+}
+
+}  // namespace
+}  // namespace oqlst

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "fileio/dos_name_resolver.h"
+#include "fileio/drive_table.h"
+#include "fileio/file_layer.h"
+#include "platform/fake_file_system.h"
+
+namespace oqlst {
+namespace {
+
+// A host's drive C: as an emulator leaves it on the Linux disk, partly in
+// upper case (DOSBox) and partly in lower case (dosemu2), with the program's
+// home inside it.
+class DosNamesTest : public ::testing::Test {
+ protected:
+  DosNamesTest() : resolver_(&fs_, &Cp437Glyph) {
+    fs_.AddFile("/srv/bbs/c/BBS/CONFS.@@@", "conferences");
+    fs_.AddFile("/srv/bbs/c/files/main/newup.lst", "new");
+    fs_.AddFile("/srv/bbs/c/files/main/newuploa.lis", "cut by DOS");
+    fs_.AddFile("/srv/bbs/c/dup/Read.me", "1");
+    fs_.AddFile("/srv/bbs/c/dup/READ.ME", "2");
+    fs_.AddFile("/srv/bbs/c/dup/read.ME", "3");
+    fs_.AddFile("/srv/bbs/c/dup/other.txt", "4");
+    fs_.AddFile("/srv/bbs/c/dup/OTHER.TXT", "5");
+    fs_.AddFile("/srv/bbs/c/Two/x", "6");
+    fs_.AddFile("/srv/bbs/c/TWO/x", "7");
+    fs_.AddFile("/srv/bbs/c/menü.txt", "glyph in UTF-8");
+    fs_.AddFile("/srv/bbs/c/raw\x81.txt", "raw byte");
+    fs_.AddFile("/srv/bbs/c/util/local.txt", "in the home");
+    fs_.AddFile("/srv/bbs/c/util/dir1/list.txt", "dosemu2 case");
+    fs_.AddFile("/srv/other/name.txt", "drive E:");
+    fs_.ChangeDirectory("/srv/bbs/c/util");
+  }
+
+  void Drives(const char* lines) {
+    DriveTable table;
+    for (const char* p = lines; *p != '\0'; ++p) {
+      switch (*p) {
+        case 'C':
+          table.Map('C', "/srv/bbs/c");
+          break;
+        case 'D':
+          table.Map('D', "/srv/bbs");
+          break;
+        case 'E':
+          table.Map('E', "/srv/other");
+          break;
+        case 'F':
+          table.Map('F', "/srv/missing");
+          break;
+        case 'c':
+          table.SetCurrent('C');
+          break;
+        case 'e':
+          table.SetCurrent('E');
+          break;
+        case 'g':
+          table.SetCurrent('G');
+          break;
+      }
+    }
+    resolver_.SetDrives(table);
+  }
+
+  FakeFileSystem fs_;
+  DosNameResolver resolver_;
+};
+
+TEST_F(DosNamesTest, ResolvesEachRuleAndFailsAsDosFails) {
+  struct Case {
+    const char* what;
+    const char* drives;  // letters of Drives()
+    std::string name;
+    std::string path;  // the path found, or empty
+    int error;         // 0 when found
+  };
+  const Case cases[] = {
+      // Drive letters and both separators, case never mattering.
+      {"upper-case file", "C", "C:\\BBS\\CONFS.@@@", "/srv/bbs/c/BBS/CONFS.@@@",
+       0},
+      {"lower-case files", "C", "C:\\FILES\\MAIN\\NEWUP.LST",
+       "/srv/bbs/c/files/main/newup.lst", 0},
+      {"lower-case letter, / as separator", "C", "c:/Files/Main/NewUp.Lst",
+       "/srv/bbs/c/files/main/newup.lst", 0},
+      {"blanks ending components and name parts", "C",
+       "C:\\BBS  \\CONFS   .@@@", "/srv/bbs/c/BBS/CONFS.@@@", 0},
+      {"an empty extension", "C", "C:\\FILES .\\MAIN\\NEWUP.LST",
+       "/srv/bbs/c/files/main/newup.lst", 0},
+      {"doubled separators", "C", "C:\\\\BBS\\\\CONFS.@@@",
+       "/srv/bbs/c/BBS/CONFS.@@@", 0},
+      // 8.3: the name DOS itself created for a long one.
+      {"cut to 8.3", "C", "C:\\FILES\\MAIN\\NEWUPLOADS.LIST",
+       "/srv/bbs/c/files/main/newuploa.lis", 0},
+      // Ambiguity: the exact name wins, else nothing is found.
+      {"exact among three", "C", "C:\\DUP\\READ.ME", "/srv/bbs/c/dup/READ.ME",
+       0},
+      {"two others and no exact", "C", "C:\\DUP\\Other.Txt", "", 2},
+      {"ambiguous directory", "C", "C:\\two\\X", "", 3},
+      // Name bytes 128-255: the raw byte and its glyph in UTF-8.
+      {"glyph in UTF-8", "C", "C:\\MEN\x81.TXT", "/srv/bbs/c/menü.txt", 0},
+      {"raw byte", "C", "C:\\RAW\x81.TXT", "/srv/bbs/c/raw\x81.txt", 0},
+      // . and .. as in DOS; .. cannot leave the drive.
+      {"dot dot", "C", "C:\\FILES\\MAIN\\..\\.\\..\\BBS\\CONFS.@@@",
+       "/srv/bbs/c/BBS/CONFS.@@@", 0},
+      {"dot dot at the root", "C", "C:\\..\\BBS\\CONFS.@@@", "", 3},
+      // Drives that are not there.
+      {"unmapped drive", "C", "D:\\BBS\\CONFS.@@@", "", 15},
+      {"no drives at all", "", "C:\\BBS\\CONFS.@@@", "", 15},
+      {"mapped directory missing", "CF", "F:\\X.TXT", "", 3},
+      // A leading \ is the current drive's root.
+      {"current drive named", "Ee", "\\NAME.TXT", "/srv/other/name.txt", 0},
+      {"current drive holds the home", "CE", "\\BBS\\CONFS.@@@",
+       "/srv/bbs/c/BBS/CONFS.@@@", 0},
+      {"the deepest root holding the home", "DC", "\\BBS\\CONFS.@@@",
+       "/srv/bbs/c/BBS/CONFS.@@@", 0},
+      {"no current drive", "E", "\\NAME.TXT", "", 15},
+      {"current drive not mapped", "Cg", "\\BBS\\CONFS.@@@", "", 15},
+      // X:NAME is relative to X's current directory.
+      {"drive holding the home", "C", "C:LOCAL.TXT", "local.txt", 0},
+      {"drive elsewhere", "CE", "E:NAME.TXT", "/srv/other/name.txt", 0},
+      // Names without a drive: relative to the home; Linux-form ones keep
+      // "/" as their only separator.
+      {"DOS-form, relative", "", "DIR1\\LIST.TXT", "dir1/list.txt", 0},
+      {"bare name, dosemu2's case", "", "DIR1/LIST.TXT", "dir1/list.txt", 0},
+      {"Linux absolute", "", "/SRV/BBS/C/BBS/confs.@@@",
+       "/srv/bbs/c/BBS/CONFS.@@@", 0},
+      {"Linux dot dot", "", "../BBS/CONFS.@@@", "../BBS/CONFS.@@@", 0},
+      // What is not there.
+      {"missing file", "C", "C:\\BBS\\NONE.DAT", "", 2},
+      {"missing directory", "C", "C:\\NODIR\\CONFS.@@@", "", 3},
+      {"a file as a directory", "C", "C:\\BBS\\CONFS.@@@\\X", "", 3},
+  };
+  for (const Case& c : cases) {
+    Drives(c.drives);
+    std::string path;
+    int error = resolver_.Resolve(c.name, &path);
+    EXPECT_EQ(error, c.error) << c.what;
+    if (c.error == 0) {
+      EXPECT_EQ(path, c.path) << c.what;
+    }
+  }
+}
+
+TEST_F(DosNamesTest, ADirectoryIsListedOnceForManyNames) {
+  for (int i = 0; i < 50; ++i) {
+    fs_.AddFile("/srv/bbs/c/files/main/area" + std::to_string(i) + ".lst", "");
+  }
+  Drives("C");
+  fs_.ClearCalls();
+  std::string path;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 50; ++i) {
+      ASSERT_EQ(
+          resolver_.Resolve(
+              "C:\\FILES\\MAIN\\AREA" + std::to_string(i) + ".LST", &path),
+          0);
+    }
+  }
+  const auto& calls = fs_.calls();
+  auto lists = std::count_if(calls.begin(), calls.end(), [](const auto& call) {
+    return call.op == FileOp::kListDirectory;
+  });
+  EXPECT_EQ(lists, 3);  // the root, files and main
+}
+
+TEST_F(DosNamesTest, KeepsOnlyTheLastFewDirectories) {
+  const size_t directories = DosNameResolver::kCachedDirectories + 2;
+  for (size_t i = 0; i < directories; ++i) {
+    fs_.AddFile("/srv/bbs/c/d" + std::to_string(i) + "/f", "");
+  }
+  Drives("C");
+  std::string path;
+  auto lists_of = [&](size_t i) {
+    fs_.ClearCalls();
+    EXPECT_EQ(resolver_.Resolve("C:\\D" + std::to_string(i) + "\\F", &path), 0);
+    return std::count_if(
+        fs_.calls().begin(), fs_.calls().end(),
+        [](const auto& call) { return call.op == FileOp::kListDirectory; });
+  };
+  for (size_t i = 0; i < directories; ++i) lists_of(i);
+  // The root and the newest stay; the first directory went long ago.
+  EXPECT_EQ(lists_of(directories - 1), 0);
+  EXPECT_EQ(lists_of(0), 1);
+}
+
+TEST_F(DosNamesTest, AnUnreadableDirectoryStillFindsAnExactName) {
+  Drives("C");
+  fs_.FailCall(FileOp::kListDirectory, "/srv/bbs/c/BBS", 1, EACCES);
+  std::string path;
+  EXPECT_EQ(resolver_.Resolve("C:\\BBS\\CONFS.@@@", &path), 0);
+  EXPECT_EQ(path, "/srv/bbs/c/BBS/CONFS.@@@");
+  fs_.FailCall(FileOp::kListDirectory, "/srv/bbs/c/files", 1, EACCES);
+  EXPECT_EQ(resolver_.Resolve("C:\\FILES\\MAIN\\NEWUP.LST", &path), 3);
+}
+
+// The file layer's entry for host names: trailing blanks go, the name is
+// first opened as it stands, and only then looked up.
+TEST_F(DosNamesTest, HostNamesOpenAsStoredFirstThenAsDosFindsThem) {
+  Drives("C");
+  fs_.AddFile("/srv/bbs/c/util/C:\\BBS\\CONFS.@@@",
+              "a Linux file of that name");
+  fs_.AddFile("/srv/bbs/c/util/padded", "trailing blanks dropped");
+  FileLayer layer(&fs_, nullptr);
+  layer.set_resolver(&resolver_);
+  struct Case {
+    std::string name;
+    std::string contents;  // of the file opened, or empty
+    int error;
+  };
+  const Case cases[] = {
+      {"C:\\BBS\\CONFS.@@@", "a Linux file of that name", 0},
+      {"C:\\FILES\\MAIN\\NEWUP.LST" + std::string(9, ' '), "new", 0},
+      {"padded" + std::string(24, ' '), "trailing blanks dropped", 0},
+      {std::string(30, ' '), "", 2},
+      {"Z:\\NONE.TXT", "", 15},
+      // A Linux-form name keeps the system's own error.
+      {"nodir/none.txt", "", 3},
+      // Only the first 79 bytes of the stored name count.
+      {"C:\\FILES\\MAIN\\" + std::string(65, '.') + "\\NEWUP.LST", "", 2},
+  };
+  for (const Case& c : cases) {
+    FileHandle handle = -1;
+    bool opened = layer.OpenHostFile(c.name, &handle);
+    EXPECT_EQ(layer.ExamineError(), c.error) << c.name;
+    EXPECT_EQ(opened, c.error == 0) << c.name;
+    if (!opened) continue;
+    char buffer[64];
+    size_t count = 0;
+    fs_.Read(handle, buffer, sizeof(buffer), &count);
+    EXPECT_EQ(std::string(buffer, count), c.contents) << c.name;
+    fs_.Close(handle);
+  }
+}
+
+// What the home holds tells that a DOS name names no Linux file as it
+// stands: no open fails for it first.
+TEST_F(DosNamesTest, ADosNameIsNotOpenedAsItStandsWhenTheHomeHoldsNoSuchEntry) {
+  Drives("C");
+  FileLayer layer(&fs_, nullptr);
+  layer.set_resolver(&resolver_);
+  fs_.ClearCalls();
+  FileHandle handle = -1;
+  ASSERT_TRUE(layer.OpenHostFile("C:\\FILES\\MAIN\\NEWUP.LST", &handle));
+  fs_.Close(handle);
+  std::vector<std::string> opens;
+  for (const FakeFileCall& call : fs_.calls()) {
+    if (call.op == FileOp::kOpen) opens.push_back(call.path);
+  }
+  EXPECT_EQ(opens, std::vector<std::string>{"/srv/bbs/c/files/main/newup.lst"});
+}
+
+}  // namespace
+}  // namespace oqlst

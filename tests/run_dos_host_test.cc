@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fake_file_system.h"
+#include "run/fatal_exit.h"
+#include "support/dos_host.h"
+#include "support/host_fixture.h"
+#include "support/whole_run.h"
+
+namespace oqlst {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+constexpr char kBannerRow[] =
+    "  OQLST 1.0  -  Master List builder for the file areas of your BBS";
+
+Rows Stage1(const DosWrittenHost& dos) {
+  Rows rows = {kBannerRow, ""};
+  rows.insert(rows.end(), dos.stage1_rows.begin(), dos.stage1_rows.end());
+  return rows;
+}
+
+TEST(RunDosHostTest, AHostWrittenTheDosWayGivesTheWholeMasterList) {
+  struct Case {
+    const char* what;
+    DiskCase disk_case;
+    const char* drive_table;
+  };
+  const Case cases[] = {
+      {"DOSBox's files and mount lines", DiskCase::kUpper,
+       "# from dosbox.conf\r\nmount c \"/home/drive/c\" -t dir\r\nC:\r\n"},
+      {"dosemu2's files, a relative directory", DiskCase::kLower,
+       "C: drive/c\nc:\n"},
+  };
+  for (const Case& c : cases) {
+    DosWrittenHost dos(c.disk_case, c.drive_table, "PACK");
+    dos.host.File("PACK", "");
+    WholeRun run(dos.host);
+    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_TRUE(run.archived) << c.what;
+    EXPECT_EQ(run.archived_list, dos.master_list) << c.what;
+    Rows rows = run.LogRows();
+    Rows expected = Stage1(dos);
+    ASSERT_GE(rows.size(), expected.size()) << c.what;
+    rows.resize(expected.size());
+    EXPECT_EQ(rows, expected) << c.what;
+  }
+}
+
+TEST(RunDosHostTest, WithoutTheDriveTableNothingOnDriveCIsFound) {
+  DosWrittenHost dos(DiskCase::kLower, "", "PACK");
+  WholeRun run(dos.host,
+               [](FakeFileSystem& fs) { fs.Delete("/home/MASTER.DRV"); });
+  EXPECT_EQ(run.status, kHandledFailureStatus);
+  EXPECT_EQ(
+      run.LogRows(),
+      (Rows{kBannerRow, "", "ERROR: MASTER.CFG is incorect please correct!",
+            "  line 3 of MASTER.CFG: C:\\BBS\\HOST.CFG: invalid drive"}));
+  EXPECT_EQ(run.List(), "");
+}
+
+TEST(RunDosHostTest, ABadDriveTableEndsTheRunBeforeMasterCfgIsRead) {
+  DosWrittenHost dos(DiskCase::kLower, "C: drive/c\ncd \\BBS\n", "PACK");
+  WholeRun run(dos.host);
+  EXPECT_EQ(run.status, kHandledFailureStatus);
+  EXPECT_EQ(
+      run.LogRows(),
+      (Rows{kBannerRow, "", "ERROR: MASTER.DRV line 2 is not a drive mapping",
+            "  /home/MASTER.DRV line 2: not \"C: DIR\", \"mount c DIR\" or "
+            "\"C:\""}));
+  EXPECT_TRUE(run.ListExists());
+  EXPECT_EQ(run.List(), "");
+  EXPECT_EQ(run.console_device.sleeps(), std::vector<int>{100});
+  for (const FakeFileCall& call : run.file_system.calls()) {
+    EXPECT_NE(call.path, "/home/MASTER.CFG");
+  }
+}
+
+}  // namespace
+}  // namespace oqlst
