@@ -462,9 +462,10 @@ void ExpectFullDiskEnding(StageOneRun& run,
 }
 
 TEST(StageOneTest, FullDiskEndsWithErrorHundredAndOne) {
-  // The home on a tmpfs just big enough for the program and the host,
-  // filled up before the run.
-  StageOneRun run(/*rows=*/25, /*tmpfs_bytes=*/4 << 20);
+  // The home on a tmpfs just big enough for the program (larger in a
+  // sanitized build) and the host, filled up before the run.
+  const size_t room = std::filesystem::file_size(OQLST_BINARY) + (1 << 20);
+  StageOneRun run(/*rows=*/25, /*tmpfs_bytes=*/room);
   if (!run.on_tmpfs()) GTEST_SKIP() << run.why_not();
   ExpectFullDiskEnding(
       run, {}, [&run] { return run.FillDisk(); }, 0);
