@@ -159,13 +159,13 @@ bool ByteFile::AtSystemPosition() const {
 }
 
 size_t ByteFile::CopyBlockFrom(ByteFile* source, void* buffer, size_t size,
-                               size_t* read) {
-  if (source->system_copy_ && size > 0 && source->AtSystemPosition() &&
-      AtSystemPosition()) {
+                               size_t system_size, size_t* read) {
+  if (source->system_copy_ && size > 0 && system_size > 0 &&
+      source->AtSystemPosition() && AtSystemPosition()) {
     size_t count = 0;
     layer_->BeforeBlockingCall();
-    int error = layer_->file_system()->CopyRange(source->handle_, handle_, size,
-                                                 &count);
+    int error = layer_->file_system()->CopyRange(source->handle_, handle_,
+                                                 system_size, &count);
     // Nothing at the very start is told by a read: some files that the
     // system cannot copy from report themselves empty.
     if (error == 0 && (count > 0 || source->position_ > 0)) {

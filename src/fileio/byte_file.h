@@ -44,14 +44,15 @@ class ByteFile {
   // full disk) is a failure with error 101. A size of 0 writes nothing and
   // does not touch the file. Not open: 103.
   size_t WriteBlock(const void* buffer, size_t size);
-  // Moves up to `size` bytes from `source`, at its position, to this file
-  // with the same outcome as source->ReadBlock(buffer, size) followed by
+  // Moves bytes from `source`, at its position, to this file with the same
+  // outcome as source->ReadBlock(buffer, size) followed by
   // WriteBlock(buffer, that count): *read is the count taken from the
   // source and the result the count stored, with the same failures and
-  // error numbers. The system copies the bytes itself where it can;
-  // `buffer` (at least `size` bytes) carries them where it cannot.
+  // error numbers. The system copies the bytes itself where it can, up to
+  // `system_size` of them in one request (and maybe fewer before the end);
+  // `buffer` (`size` bytes) carries up to `size` where it cannot.
   size_t CopyBlockFrom(ByteFile* source, void* buffer, size_t size,
-                       size_t* read);
+                       size_t system_size, size_t* read);
   // Closes the file; not open: 103. The file is closed even when the
   // system reports a failure.
   void Close();

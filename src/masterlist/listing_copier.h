@@ -8,11 +8,17 @@
 
 namespace oqlst {
 
+// The bytes read and written at a time where the system cannot copy.
 inline constexpr size_t kCopyChunkSize = 10000;
+// The bytes asked of one copy by the system: a hundred chunks. Small
+// requests cost a call each and leave a part page at every end.
+inline constexpr size_t kSystemCopyRequest = 100 * kCopyChunkSize;
 
 // Appends the whole content of the listing file `name` to the master list,
-// byte for byte in chunks of 10,000, and ends the area's console line with
-// " done." or, when the listing cannot be opened, "ERROR!".
+// byte for byte, and ends the area's console line with " done." or, when
+// the listing cannot be opened, "ERROR!". The system copies the bytes in
+// requests of kSystemCopyRequest where it can; elsewhere they are read and
+// written in chunks of 10,000.
 void AppendListing(RunState& run, std::string_view name);
 
 }  // namespace oqlst
