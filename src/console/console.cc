@@ -50,7 +50,7 @@ void Console::SetWindow(int x1, int y1, int x2, int y2) {
 
 void Console::WriteText(std::string_view text) {
   if (Silenced()) return;
-  for (char byte : text) screen_.Put(static_cast<uint8_t>(byte));
+  screen_.PutText(text);
 }
 
 void Console::WriteByte(uint8_t byte) {

@@ -23,6 +23,7 @@ class LogRenderer : public ScreenRenderer {
       : screen_(screen), output_(device, HeldOutput::Sink::kLog) {}
 
   void CellChanged(int column, int row) override;
+  void CellsChanged(int, int, int row) override { CellChanged(0, row); }
   void LeavingRow(int row) override;
   void Scrolled(const Window& window, uint8_t attribute) override;
   // Writes the rows of the window that hold text the log does not have.

@@ -22,6 +22,15 @@ void TerminalRenderer::CellChanged(int column, int row) {
   DrawCell(column, row);
 }
 
+void TerminalRenderer::CellsChanged(int first, int last, int row) {
+  if (following_) {
+    SetAttribute(screen_->At(first, row).attribute);
+    AppendGlyphs(first, last, row);
+    return;
+  }
+  DrawCells(first, last, row);
+}
+
 void TerminalRenderer::LeavingRow(int) {
   if (following_) output_.Append("\r\n");
 }
@@ -104,6 +113,35 @@ void TerminalRenderer::DrawCell(int column, int row) {
     // In the model's last column the terminal may hold a pending wrap.
     cursor_known_ = false;
   }
+}
+
+void TerminalRenderer::DrawCells(int first, int last, int row) {
+  MoveTo(first, row);
+  SetAttribute(screen_->At(first, row).attribute);
+  AppendGlyphs(first, last, row);
+  if (last < screen_->columns()) {
+    cursor_column_ = last + 1;
+  } else {
+    // In the model's last column the terminal may hold a pending wrap.
+    cursor_known_ = false;
+  }
+}
+
+void TerminalRenderer::AppendGlyphs(int first, int last, int row) {
+  // At most three bytes of UTF-8 a glyph.
+  char text[3 * ScreenModel::kMaxColumns];
+  size_t size = 0;
+  const Cell* cells = screen_->Row(row);
+  for (int column = first; column <= last; ++column) {
+    uint8_t code = cells[column - 1].code;
+    if (code >= 0x20 && code < 0x7F) {
+      text[size++] = static_cast<char>(code);
+      continue;
+    }
+    std::string_view glyph = Cp437Glyph(code);
+    for (char byte : glyph) text[size++] = byte;
+  }
+  output_.Append(std::string_view(text, size));
 }
 
 void TerminalRenderer::DrawWindow(const Window& window) {

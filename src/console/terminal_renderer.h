@@ -26,6 +26,7 @@ class TerminalRenderer : public ScreenRenderer {
       : screen_(screen), output_(device, HeldOutput::Sink::kTerminal) {}
 
   void CellChanged(int column, int row) override;
+  void CellsChanged(int first, int last, int row) override;
   // Only after another program ran: the line end is sent as CR LF.
   void LeavingRow(int) override;
   // A window as wide as the model scrolls by the terminal's scrolling
@@ -49,6 +50,10 @@ class TerminalRenderer : public ScreenRenderer {
 
  private:
   void DrawCell(int column, int row);
+  // Draws cells first to last of `row`, all in one attribute.
+  void DrawCells(int first, int last, int row);
+  // The glyphs of cells first to last of `row`, in one piece.
+  void AppendGlyphs(int first, int last, int row);
   void DrawWindow(const Window& window);
   void MoveTo(int column, int row);
   void SetAttribute(uint8_t attribute);
