@@ -438,7 +438,7 @@ TEST_F(TerminalTest, OutputIsHeldUntilFlush) {
 
   // More than the buffer holds goes out on its own, nothing lost.
   size_t before = device_.terminal().size();
-  for (int i = 0; i < 10000; ++i) console.WriteByte(0xB0 + i % 48);
+  for (int i = 0; i < 20000; ++i) console.WriteByte(0xB0 + i % 48);
   EXPECT_GT(device_.terminal().size(), before);
   console.Flush();
   ASSERT_TRUE(replay.Matches(console.screen()));

@@ -34,6 +34,7 @@ class LogRenderer : public ScreenRenderer {
   void Bell() override {}
 
   void Flush() override { output_.Flush(); }
+  bool HasHeld() const override { return output_.held() > 0; }
   // Also writes what the cursor's row holds that is not yet in the log.
   void Finish() override;
 

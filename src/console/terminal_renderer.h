@@ -39,6 +39,7 @@ class TerminalRenderer : public ScreenRenderer {
   // Leaves the terminal's cursor at the model's cursor and sends what is
   // held.
   void Flush() override;
+  bool HasHeld() const override { return output_.held() > 0; }
   // Flushes, then resets margins and colours; the cursor stays where the
   // model has it and the screen keeps what it shows.
   void Finish() override;

@@ -16,13 +16,22 @@ namespace {
 std::atomic<int> break_terminal_fd{-1};
 std::atomic<const char*> break_reset{nullptr};
 std::atomic<size_t> break_reset_size{0};
+using BreakWriter = void (*)(void*);
+std::atomic<BreakWriter> break_writer{nullptr};
+std::atomic<void*> break_writer_context{nullptr};
 
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<const char*>::is_always_lock_free);
 static_assert(std::atomic<size_t>::is_always_lock_free);
+static_assert(std::atomic<BreakWriter>::is_always_lock_free);
+static_assert(std::atomic<void*>::is_always_lock_free);
 
 // Only async-signal-safe calls from here on.
 void EndOnBreak(int) {
+  int saved_errno = errno;
+  BreakWriter write_held = break_writer.load();
+  if (write_held != nullptr) write_held(break_writer_context.load());
+  errno = saved_errno;
   int fd = break_terminal_fd.load();
   const char* reset = break_reset.load();
   size_t size = break_reset_size.load();
@@ -60,6 +69,12 @@ void EndProcessOnBreak(int terminal_fd, const char* terminal_reset) {
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
   sigaction(SIGHUP, &ignore, nullptr);
+}
+
+void SetBreakWriter(void (*write_held)(void*), void* context) {
+  break_writer.store(nullptr);
+  break_writer_context.store(context);
+  break_writer.store(write_held);
 }
 
 void ForgetBreakTerminal() { break_terminal_fd.store(-1); }

@@ -46,6 +46,8 @@ TtyConsoleDevice::TtyConsoleDevice() {
 }
 
 TtyConsoleDevice::~TtyConsoleDevice() {
+  StopTimer();
+  SetBreakFlush(nullptr, nullptr);
   if (terminal_fd_ >= 0) {
     ForgetBreakTerminal();
     close(terminal_fd_);
@@ -83,6 +85,19 @@ void TtyConsoleDevice::Sleep(int milliseconds) {
 
 void TtyConsoleDevice::EndRunOnBreak(const char* terminal_reset) {
   EndProcessOnBreak(terminal_fd_, terminal_reset);
+}
+
+void TtyConsoleDevice::SetBreakFlush(void (*write_held)(void*), void* context) {
+  SetBreakWriter(write_held, context);
+}
+
+void TtyConsoleDevice::StartTimer(void (*due)(void*), void* context) {
+  if (!timer_stopped_) timer_.Start(due, context);
+}
+
+void TtyConsoleDevice::StopTimer() {
+  timer_.Stop();
+  timer_stopped_ = true;
 }
 
 }  // namespace oqlst
