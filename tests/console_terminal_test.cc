@@ -436,11 +436,13 @@ TEST_F(TerminalTest, OutputIsHeldUntilFlush) {
   EXPECT_NE(device_.terminal().find("Stage 1"), std::string::npos);
   ASSERT_TRUE(replay.Matches(console.screen()));
 
-  // More than the buffer holds goes out on its own, nothing lost.
+  // Rows that scroll through the window between two frames are not sent:
+  // a frame is at most the screen, however much was written.
   size_t before = device_.terminal().size();
   for (int i = 0; i < 20000; ++i) console.WriteByte(0xB0 + i % 48);
-  EXPECT_GT(device_.terminal().size(), before);
+  EXPECT_EQ(device_.terminal().size(), before);
   console.Flush();
+  EXPECT_LT(device_.terminal().size() - before, 80u * 25 * 3 + 200);
   ASSERT_TRUE(replay.Matches(console.screen()));
 }
 
