@@ -79,7 +79,7 @@ void ByteFile::ReadByte(uint8_t* last_byte) {
     size_t count = 0;
     layer_->BeforeBlockingCall();
     int error =
-        layer_->file_system()->Read(handle_, buffer_, kBufferSize, &count);
+        layer_->file_system()->Read(handle_, buffer_, capacity_, &count);
     if (error != 0) {
       layer_->Fail(error);
       return;

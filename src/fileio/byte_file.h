@@ -22,6 +22,10 @@ class ByteFile {
   static constexpr size_t kBufferSize = 4096;
 
   explicit ByteFile(FileLayer* layer) : layer_(layer) {}
+  // One-byte reads served from `buffer`, `capacity` bytes that outlive the
+  // file, read from the system a block of that size at a time.
+  ByteFile(FileLayer* layer, uint8_t* buffer, size_t capacity)
+      : layer_(layer), buffer_(buffer), capacity_(capacity) {}
 
   ByteFile(const ByteFile&) = delete;
   ByteFile& operator=(const ByteFile&) = delete;
@@ -86,7 +90,9 @@ class ByteFile {
   // Cleared once the system could not copy from this file to another:
   // CopyBlockFrom then reads and writes until the file is opened again.
   bool system_copy_ = true;
-  uint8_t buffer_[kBufferSize];
+  uint8_t own_buffer_[kBufferSize];
+  uint8_t* buffer_ = own_buffer_;
+  size_t capacity_ = kBufferSize;
 };
 
 }  // namespace oqlst
