@@ -445,6 +445,8 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
   c.files[Home(kHostilePlainListing)] = "hostile plain name\r\n";
 
   c.copy_range = (in.At(kPlatform) & 1) != 0;
+  c.timer = (in.At(kPlatform) & 2) != 0;
+  c.timer_every = in.At(kPlatform) >> 2 & 7;
 
   // Failures.
   const std::string master_list = Home("master.lst");

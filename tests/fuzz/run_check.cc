@@ -322,6 +322,13 @@ std::string RunAndCheck(const FuzzCase& c) {
   FakeConsoleDevice console;
   console.set_has_terminal(c.has_terminal);
   console.set_size(c.terminal_size);
+  console.set_has_timer(c.timer);
+  int file_calls = 0;
+  if (c.timer && c.timer_every > 0) {
+    files.SetCallObserver([&](const FakeFileCall&) {
+      if (++file_calls % c.timer_every == 0) console.FireTimer();
+    });
+  }
 
   FakeProcess process(&files);
   process.set_outcome(OutcomeOf(c.archiver_end));
