@@ -22,10 +22,17 @@ constexpr uint8_t kLineFeed = 10;
 
 }  // namespace
 
+// The run's thread keeps the console's lock from its first operation to
+// its next blocking call, so that the timer's thread flushes only while the
+// run waits in a call (or between operations of a run that makes none),
+// and a run of operations between two calls takes the lock once.
 class Console::Operation {
  public:
-  explicit Operation(Console* console)
-      : console_(console), lock_(console->mutex_) {
+  explicit Operation(Console* console) : console_(console) {
+    if (!console_->run_holds_lock_) {
+      console_->mutex_.lock();
+      console_->run_holds_lock_ = true;
+    }
     console_->in_operation_.store(true, std::memory_order_relaxed);
     std::atomic_signal_fence(std::memory_order_seq_cst);
   }
@@ -36,8 +43,13 @@ class Console::Operation {
 
  private:
   Console* console_;
-  std::lock_guard<std::mutex> lock_;
 };
+
+void Console::ReleaseLock() {
+  if (!run_holds_lock_) return;
+  run_holds_lock_ = false;
+  mutex_.unlock();
+}
 
 Console::Console(ConsoleDevice* device, const PendingError* error)
     : device_(device),
@@ -57,6 +69,7 @@ Console::Console(ConsoleDevice* device, const PendingError* error)
 
 Console::~Console() {
   StopTimer();
+  ReleaseLock();
   device_->SetBreakFlush(nullptr, nullptr);
   screen_.SetObserver(nullptr);
 }
@@ -136,12 +149,16 @@ void Console::Finish() {
 }
 
 void Console::BeforeBlockingCall() {
-  Operation operation(this);
-  if (timer_) {
+  {
+    Operation operation(this);
+    if (!timer_) {
+      renderer_->Flush();
+      return;
+    }
     ArmIfHeld();
-  } else {
-    renderer_->Flush();
   }
+  // The call may wait: the timer may send meanwhile.
+  ReleaseLock();
 }
 
 void Console::ArmIfHeld() {
@@ -156,10 +173,11 @@ void Console::ArmIfHeld() {
 
 void Console::StopTimer() {
   if (!timer_) return;
-  // Not under the console's lock: a call of the timer may be waiting for
-  // it, and the stop waits for that call.
+  // A call of the timer may be waiting for the lock, and the stop waits for
+  // that call.
+  ReleaseLock();
   device_->StopTimer();
-  std::lock_guard<std::mutex> lock(mutex_);
+  // The timer's thread is gone.
   timer_ = false;
   armed_ = false;
 }

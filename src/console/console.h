@@ -80,6 +80,8 @@ class Console : public BlockingCallHook {
   bool Silenced() const { return error_ != nullptr && error_->IsSet(); }
   // With the console held: has the timer send what the renderer holds.
   void ArmIfHeld();
+  // Lets the timer's thread take the console.
+  void ReleaseLock();
   void StopTimer();
   // The timer's call, on its own thread.
   static void TimerDue(void* console);
@@ -94,8 +96,10 @@ class Console : public BlockingCallHook {
   // The one of the two that draws this run's screen.
   ScreenRenderer* renderer_;
 
-  // Held by every operation and by the timer's call.
+  // Held by the run's thread from an operation to the next blocking call,
+  // and by the timer's call.
   std::mutex mutex_;
+  bool run_holds_lock_ = false;
   bool timer_ = false;
   bool timer_started_ = false;
   bool armed_ = false;

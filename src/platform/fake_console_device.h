@@ -28,7 +28,10 @@ class FakeConsoleDevice : public ConsoleDevice {
 
   void set_has_timer(bool has_timer) { has_timer_ = has_timer; }
   // Calls `due` when the timer is armed, as its thread would 10 ms after
-  // the arming; false when it was not armed.
+  // the arming; false when it was not armed. Only where the real thread
+  // could take the console: between a blocking call's announcement and the
+  // next console operation (elsewhere the call waits for the run's thread,
+  // which is the caller here).
   bool FireTimer();
   bool timer_armed() const { return timer_armed_; }
   // What a break does before it ends the process: the held output, then

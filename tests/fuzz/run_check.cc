@@ -325,7 +325,10 @@ std::string RunAndCheck(const FuzzCase& c) {
   console.set_has_timer(c.timer);
   int file_calls = 0;
   if (c.timer && c.timer_every > 0) {
-    files.SetCallObserver([&](const FakeFileCall&) {
+    // As the timer's thread would, while the run waits in a call that may
+    // block (seeks and closes are not such calls).
+    files.SetCallObserver([&](const FakeFileCall& call) {
+      if (call.op == FileOp::kSeek || call.op == FileOp::kClose) return;
       if (++file_calls % c.timer_every == 0) console.FireTimer();
     });
   }
