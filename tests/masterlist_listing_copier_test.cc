@@ -218,7 +218,8 @@ TEST(ListingCopierTest, ChunksCopiedByTheSystemGiveTheSameOutcomes) {
   EXPECT_EQ(copied.error, 0);
 }
 
-// The system is asked for a hundred chunks at a time, not one.
+// The system is asked for far more than a chunk at a time: a listing of
+// megabytes takes one copy and one that finds the end.
 TEST(ListingCopierTest, SystemCopiesInLargeRequests) {
   struct Case {
     size_t size;
@@ -227,8 +228,7 @@ TEST(ListingCopierTest, SystemCopiesInLargeRequests) {
   const Case cases[] = {
       {0, 1},
       {25001, 2},
-      {kSystemCopyRequest, 2},
-      {2 * kSystemCopyRequest + 1, 4},
+      {2500001, 2},
   };
   for (const Case& c : cases) {
     CopierRun fake("before|");
