@@ -24,10 +24,11 @@ namespace oqlst {
 //
 // While the pending error is set, WriteText, WriteByte and EndLine do
 // nothing at all. Output is held. Where the device has a timer, what is
-// held reaches it within 10 ms of a blocking call that follows it (or of
-// the row that it fills), sent by the timer's thread if the call has not
-// returned by then, and at once at Flush, Pause, HandOverTerminal, Finish
-// and a break; without a timer it is sent before every blocking call.
+// held is sent by the timer's thread 10 ms after it was held, or as soon
+// after as the run is in a blocking call (the run's thread keeps the
+// console from its first operation to its next blocking call), and at once
+// at Flush, Pause, HandOverTerminal, Finish, a clear of the window and a
+// break; without a timer it is sent before every blocking call.
 class Console : public BlockingCallHook {
  public:
   Console(ConsoleDevice* device, const PendingError* error);
