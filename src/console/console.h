@@ -27,8 +27,9 @@ namespace oqlst {
 // held is sent by the timer's thread 10 ms after it was held, or as soon
 // after as the run is in a blocking call (the run's thread keeps the
 // console from its first operation to its next blocking call), and at once
-// at Flush, Pause, HandOverTerminal, Finish, a clear of the window and a
-// break; without a timer it is sent before every blocking call.
+// at Flush, Pause, HandOverTerminal, Finish and a break (the screen also
+// before a clear of the window); without a timer it is sent before every
+// blocking call.
 class Console : public BlockingCallHook {
  public:
   Console(ConsoleDevice* device, const PendingError* error);
