@@ -96,6 +96,18 @@ void ByteFile::ReadByte(uint8_t* last_byte) {
   ++position_;
 }
 
+std::string_view ByteFile::TakeBuffered(size_t size) {
+  if (!open_ || size == 0 || position_ < buffer_start_ ||
+      position_ + static_cast<int64_t>(size) >
+          buffer_start_ + static_cast<int64_t>(buffer_size_)) {
+    return {};
+  }
+  const char* bytes =
+      reinterpret_cast<const char*>(buffer_ + (position_ - buffer_start_));
+  position_ += static_cast<int64_t>(size);
+  return std::string_view(bytes, size);
+}
+
 size_t ByteFile::ReadBlock(void* buffer, size_t size) {
   if (!open_) {
     layer_->Fail(kErrorNotOpen);

@@ -41,6 +41,11 @@ class ByteFile {
   // Reads one byte into *last_byte. At the end nothing is read, *last_byte
   // keeps its value and the error is 100. Not open: 103.
   void ReadByte(uint8_t* last_byte);
+  // When the `size` bytes at the position are all buffered, moves past
+  // them and returns them, exactly as `size` one-byte reads would have read
+  // them (none of which could fail); otherwise returns nothing and changes
+  // nothing. The bytes stay valid until the next operation on the file.
+  std::string_view TakeBuffered(size_t size);
   // Reads up to `size` bytes; returns the count (0 at the end). On a
   // failure the count is 0 and the error is set. Not open: 103.
   size_t ReadBlock(void* buffer, size_t size);
