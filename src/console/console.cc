@@ -196,11 +196,10 @@ void Console::TimerDue(void* context) {
 void Console::WriteHeldOnBreak(void* context) {
   Console* console = static_cast<Console*>(context);
   console->breaking_.store(true);
-  // The timer's thread may be sending: let it end first, but not for long
-  // (a terminal held by flow control would keep it). What it sends is then
-  // all the break writes.
-  for (int waited = 0; console->timer_sending_.load(); ++waited) {
-    if (waited == 1000) return;
+  // The timer's thread may be sending: let it end first, so that nothing
+  // else is written while the break writes (a terminal held by flow
+  // control holds the break, as it would hold a write of the break's own).
+  while (console->timer_sending_.load()) {
     struct timespec moment = {0, 100000};
     nanosleep(&moment, nullptr);
   }
