@@ -13,8 +13,12 @@ struct RunEnd {
   int exit_status;
 };
 
+// The exit status of a run ended by a FatalExit message.
+inline constexpr int kHandledFailureStatus = 0;
+
 // Writes `message` at the console's position, ends the line, pauses
-// 100 ms when `pause` is asked for, and ends the run with exit status 0.
+// 100 ms when `pause` is asked for, and ends the run with exit status
+// kHandledFailureStatus.
 // Nothing is closed, deleted or rolled back first.
 [[noreturn]] void FatalExit(RunState& run, std::string_view message,
                             bool pause);
