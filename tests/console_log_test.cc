@@ -143,5 +143,67 @@ TEST(LogTest, ModelIsEightyByTwentyFiveAndLinesWaitForFlush) {
   EXPECT_EQ(device.log(), "held\n");
 }
 
+// With a timer, rows are held across blocking calls and sent together when
+// it fires, when the buffer is full, and at every point where the run waits
+// on something outside it; nothing is lost or sent twice.
+TEST(LogTest, RowsAreHeldUntilTheTimerTheBufferOrAWait) {
+  struct Case {
+    const char* what;
+    std::function<void(Console&, FakeConsoleDevice&)> send;
+  };
+  const Case cases[] = {
+      {"the timer fires",
+       [](Console&, FakeConsoleDevice& device) {
+         EXPECT_TRUE(device.timer_armed());
+         EXPECT_TRUE(device.FireTimer());
+       }},
+      {"a pause",
+       [](Console& console, FakeConsoleDevice&) { console.Pause(100); }},
+      {"the archiver's start",
+       [](Console& console, FakeConsoleDevice& device) {
+         console.HandOverTerminal();
+         EXPECT_FALSE(device.HasTimer());
+       }},
+      {"a break", [](Console&, FakeConsoleDevice& device) { device.Break(); }},
+      {"the end",
+       [](Console& console, FakeConsoleDevice&) { console.Finish(); }},
+  };
+  for (const Case& c : cases) {
+    FakeConsoleDevice device;
+    device.set_has_terminal(false);
+    device.set_has_timer(true);
+    PendingError error;
+    Console console(&device, &error);
+    Line(console, "one");
+    console.BeforeBlockingCall();
+    Line(console, "two");
+    console.BeforeBlockingCall();
+    EXPECT_EQ(device.log(), "") << c.what;
+    c.send(console, device);
+    EXPECT_EQ(device.log(), "one\ntwo\n") << c.what;
+    console.Finish();
+    EXPECT_EQ(device.log(), "one\ntwo\n") << c.what;
+  }
+
+  // A full buffer goes out without waiting for the timer.
+  FakeConsoleDevice device;
+  device.set_has_terminal(false);
+  device.set_has_timer(true);
+  PendingError error;
+  Console console(&device, &error);
+  const std::string row(79, 'x');
+  std::string all;
+  for (int i = 0; i < 1000; ++i) {
+    Line(console, row);
+    console.BeforeBlockingCall();
+    all += row + "\n";
+  }
+  EXPECT_GT(device.log().size(), 0u);
+  EXPECT_LT(device.log().size(), all.size());
+  EXPECT_EQ(all.substr(0, device.log().size()), device.log());
+  device.FireTimer();
+  EXPECT_EQ(device.log(), all);
+}
+
 }  // namespace
 }  // namespace oqlst

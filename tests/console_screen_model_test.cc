@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,55 @@ TEST(ScreenModelTest, ObserverHearsEveryChangeInOrder) {
           "cell 1,1", "cell 2,1", "cell 3,1", "leave 1", "bell", "cell 1,2",
           "cell 2,2", "cell 3,2", "leave 2", "scroll 1,1,3,2 7", "leave 2",
           "scroll 1,1,3,2 7", "clear 1,1,3,2 23", "window 2,2,3,2"}));
+}
+
+// Text put at once gives the cells, the cursor and the changes, in order,
+// that putting its bytes one by one gives, in windows of every shape
+// (whole rows scroll by slots, narrow windows by cells).
+TEST(ScreenModelTest, PutTextIsPutByteByByte) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    auto below = [&](int n) {
+      return static_cast<int>(random() % static_cast<unsigned>(n));
+    };
+    ScreenModel by_text(9, 6);
+    ScreenModel by_byte(9, 6);
+    Recorder text_events;
+    Recorder byte_events;
+    by_text.SetObserver(&text_events);
+    by_byte.SetObserver(&byte_events);
+    for (int step = 0; step < 200; ++step) {
+      if (below(8) == 0) {
+        int x1 = 1 + below(9), y1 = 1 + below(6);
+        int x2 = below(2) == 0 ? 9 : x1 + below(10 - x1);
+        int y2 = y1 + below(7 - y1);
+        if (below(2) == 0) x1 = 1;
+        by_text.SetWindow(x1, y1, x2, y2);
+        by_byte.SetWindow(x1, y1, x2, y2);
+      }
+      by_text.SetTextColour(step % 16);
+      by_byte.SetTextColour(step % 16);
+      std::string text(below(30), '\0');
+      const char controls[] = {7, 8, 10, 13};
+      for (char& byte : text) {
+        byte =
+            below(5) == 0 ? controls[below(4)] : static_cast<char>(below(256));
+      }
+      by_text.PutText(text);
+      Write(by_byte, text);
+      ASSERT_EQ(by_text.cursor_column(), by_byte.cursor_column());
+      ASSERT_EQ(by_text.cursor_row(), by_byte.cursor_row());
+      for (int row = 1; row <= 6; ++row) {
+        for (int column = 1; column <= 9; ++column) {
+          ASSERT_EQ(by_text.At(column, row).code, by_byte.At(column, row).code);
+          ASSERT_EQ(by_text.At(column, row).attribute,
+                    by_byte.At(column, row).attribute);
+        }
+      }
+    }
+    EXPECT_EQ(text_events.events, byte_events.events);
+  }
 }
 
 }  // namespace

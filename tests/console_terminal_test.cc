@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -436,12 +437,91 @@ TEST_F(TerminalTest, OutputIsHeldUntilFlush) {
   EXPECT_NE(device_.terminal().find("Stage 1"), std::string::npos);
   ASSERT_TRUE(replay.Matches(console.screen()));
 
-  // More than the buffer holds goes out on its own, nothing lost.
+  // Rows that scroll through the window between two frames are not sent:
+  // a frame is at most the screen, however much was written.
   size_t before = device_.terminal().size();
-  for (int i = 0; i < 10000; ++i) console.WriteByte(0xB0 + i % 48);
-  EXPECT_GT(device_.terminal().size(), before);
+  for (int i = 0; i < 20000; ++i) console.WriteByte(0xB0 + i % 48);
+  EXPECT_EQ(device_.terminal().size(), before);
   console.Flush();
+  EXPECT_LT(device_.terminal().size() - before, 80u * 25 * 3 + 200);
   ASSERT_TRUE(replay.Matches(console.screen()));
+}
+
+// With a timer, output waits for a frame; at every point where the run
+// waits on something outside it the terminal shows the model exactly.
+TEST_F(TerminalTest, FramesShowTheExactScreenAtEveryWait) {
+  struct Case {
+    const char* what;
+    // Does what the run does there; returns the screen the terminal must
+    // show then.
+    std::function<ScreenModel(Console&, FakeConsoleDevice&)> wait;
+    bool timer_left;  // the timer still runs afterwards
+  };
+  const Case cases[] = {
+      {"the timer fires, as during a call that has not returned",
+       [](Console& console, FakeConsoleDevice& device) {
+         EXPECT_TRUE(device.FireTimer());
+         return console.screen();
+       },
+       true},
+      {"before a pause",
+       [](Console& console, FakeConsoleDevice&) {
+         console.Pause(100);
+         return console.screen();
+       },
+       true},
+      {"before the archiver starts",
+       [](Console& console, FakeConsoleDevice&) {
+         console.HandOverTerminal();
+         return console.screen();
+       },
+       false},
+      {"before a clear of the window",
+       [](Console& console, FakeConsoleDevice&) {
+         ScreenModel before = console.screen();
+         console.ClearWindow();
+         return before;
+       },
+       true},
+      {"at a break",
+       [](Console& console, FakeConsoleDevice& device) {
+         device.Break();
+         return console.screen();
+       },
+       true},
+      {"at the end",
+       [](Console& console, FakeConsoleDevice&) {
+         console.Finish();
+         return console.screen();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeConsoleDevice device;
+    device.set_has_timer(true);
+    Console console(&device, &error_);
+    Replay replay(device, 80, 25);
+    DrawBanner(console);
+    console.SetWindow(1, 2, 80, 25);
+    for (int line = 0; line < 40; ++line) {
+      console.WriteText("   Adding: LIST" + std::to_string(line));
+      console.BeforeBlockingCall();
+      console.WriteText(" done.");
+      console.EndLine();
+    }
+    console.SetTextColour(14);
+    console.WriteText("open line");
+    console.BeforeBlockingCall();
+    EXPECT_EQ(device.terminal(), "");
+    EXPECT_TRUE(device.timer_armed());
+    ScreenModel shown = c.wait(console, device);
+    EXPECT_TRUE(replay.Matches(shown));
+    EXPECT_EQ(device.HasTimer(), c.timer_left);
+    // One frame: the rows scrolled through are not in it.
+    EXPECT_EQ(Count(device.terminal(), "LIST0 "), 0);
+    EXPECT_EQ(Count(device.terminal(), "LIST39 "), 1);
+  }
 }
 
 TEST_F(TerminalTest, FinishResetsMarginsAndColoursAndKeepsTheCursor) {

@@ -1,9 +1,12 @@
 // A listing whose open waits (held by the test through fanotify, as a slow
 // disk or a network file system would hold it): the area's line must
 // already be on the terminal while the program waits in the open, not only
-// once the open has returned.
+// once the open has returned; without a terminal, the rows before it must
+// be in the log.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,8 +22,8 @@
 namespace oqlst {
 namespace {
 
-TEST(BlockingOpenTest, AreaLineIsShownWhileItsListingOpenWaits) {
-  ScratchDirectory home;
+// A home whose second listing's open the test holds.
+void LayOutPipeHost(ScratchDirectory& home) {
   InstallProgram(home / "OQLST");
   WriteFile(home / "keep.sh", "#!/bin/sh\ncp master.lst kept.lst\n", 0755);
   HostFixture host;
@@ -35,6 +38,11 @@ TEST(BlockingOpenTest, AreaLineIsShownWhileItsListingOpenWaits) {
   host.Listing("host/PIPE.LST", "from the held file\r\n");
   host.Listing("host/AFTER.LST", "after\r\n");
   host.WriteTo(home.path());
+}
+
+TEST(BlockingOpenTest, AreaLineIsShownWhileItsListingOpenWaits) {
+  ScratchDirectory home;
+  ASSERT_NO_FATAL_FAILURE(LayOutPipeHost(home));
   FileHold hold(home / "host/PIPE.LST", FileHold::Call::kOpen);
   if (!hold.armed()) GTEST_SKIP() << hold.why_not();
 
@@ -62,6 +70,53 @@ TEST(BlockingOpenTest, AreaLineIsShownWhileItsListingOpenWaits) {
   hold.Release();
   ASSERT_TRUE(tmux.WaitForEnd()) << Joined(tmux.Rows());
   EXPECT_EQ(tmux.exit_status(), 0);
+  EXPECT_EQ(ReadFile(home / "kept.lst"),
+            "before\r\nfrom the held file\r\nafter\r\n");
+}
+
+// Without a terminal the rows are held for a moment, but not while the run
+// waits: the rows before the waiting open reach the log while it waits.
+TEST(BlockingOpenTest, RowsBeforeAWaitingOpenReachTheLog) {
+  ScratchDirectory home;
+  ASSERT_NO_FATAL_FAILURE(LayOutPipeHost(home));
+  FileHold hold(home / "host/PIPE.LST", FileHold::Call::kOpen);
+  if (!hold.armed()) GTEST_SKIP() << hold.why_not();
+  const std::string log = home / "log.txt";
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A session of its own: no controlling terminal.
+    setsid();
+    int in = open("/dev/null", O_RDONLY);
+    int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || err < 0 || chdir(home.path().c_str()) != 0) _exit(127);
+    dup2(in, STDIN_FILENO);
+    dup2(err, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    const std::string program = home / "OQLST";
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const std::string before_row =
+      AreaRow("host/BEFORE.LST", "Before the pipe", " done.");
+  // Polled, with a generous bound that only a fault reaches.
+  bool shown = false;
+  for (int i = 0; i < 1000 && !shown; ++i) {
+    std::vector<std::string> rows = SplitLog(ReadFile(log));
+    shown = std::find(rows.begin(), rows.end(), before_row) != rows.end();
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(shown) << ReadFile(log);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, WNOHANG), 0);  // still in the open
+  hold.Release();
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::vector<std::string> rows = SplitLog(ReadFile(log));
+  EXPECT_NE(std::find(rows.begin(), rows.end(),
+                      AreaRow("host/AFTER.LST", "After the pipe", " done.")),
+            rows.end())
+      << ReadFile(log);
   EXPECT_EQ(ReadFile(home / "kept.lst"),
             "before\r\nfrom the held file\r\nafter\r\n");
 }

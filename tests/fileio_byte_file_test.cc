@@ -105,6 +105,27 @@ TEST_F(ByteFileTest, BufferedReadsMatchTheFileAndSkipTheSystemInsideTheBuffer) {
   EXPECT_EQ(layer_.ExamineError(), 0);
 }
 
+// Bytes taken from the buffer are those the one-byte reads would give;
+// bytes not all buffered are left to them.
+TEST_F(ByteFileTest, TakeBufferedGivesOnlyWhatIsBuffered) {
+  const std::string bytes = Pattern(5000);
+  file_system_.AddFile("AREA.DAT", bytes);
+  file_.Open("AREA.DAT");
+  EXPECT_TRUE(file_.TakeBuffered(25).empty());  // nothing read yet
+  uint8_t last_byte = 0;
+  file_.ReadByte(&last_byte);  // fills [0, 4096)
+  file_system_.ClearCalls();
+  EXPECT_EQ(file_.TakeBuffered(25), bytes.substr(1, 25));
+  file_.Seek(4070);
+  EXPECT_EQ(file_.TakeBuffered(26), bytes.substr(4070, 26));  // to the end
+  file_.Seek(4071);
+  EXPECT_TRUE(file_.TakeBuffered(26).empty());  // one byte beyond
+  file_.ReadByte(&last_byte);                   // still at 4071
+  EXPECT_EQ(last_byte, static_cast<uint8_t>(bytes[4071]));
+  EXPECT_TRUE(Ops().empty());
+  EXPECT_EQ(layer_.ExamineError(), 0);
+}
+
 TEST_F(ByteFileTest, FailingSeekIsReportedByTheSeek) {
   file_system_.AddFile("CONF.@@@", Pattern(10000));
   file_.Open("CONF.@@@");

@@ -179,6 +179,12 @@ TEST(ConferenceWalkTest, EveryRecordOfALongAreaFileIsWalked) {
   ASSERT_EQ(rows.size(), 302u);
   EXPECT_EQ(rows[2 + 256], AreaRow("L256.TXT", "Area 256"));
   EXPECT_EQ(rows.back(), AreaRow("L299.TXT", "Area 299"));
+  // The 300 records come in one read, and one more finds the end.
+  int area_reads = 0;
+  for (const FakeFileCall& call : walk.file_system.calls()) {
+    if (call.op == FileOp::kRead && call.path == "/home/BIG.DAT") ++area_reads;
+  }
+  EXPECT_EQ(area_reads, 2);
 }
 
 TEST(ConferenceWalkTest, SameAreaFileNamedTwiceIsWalkedTwice) {

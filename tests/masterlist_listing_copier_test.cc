@@ -135,9 +135,10 @@ TEST(ListingCopierTest, FailuresEndTheRunAtTheCloseWithoutDone) {
   }
 }
 
-// Where the system copies a chunk itself, every outcome is the one that
-// reading and writing it gives; where it cannot, the chunk is read and
-// written after all.
+// Where the system copies a listing itself, every outcome is the one that
+// reading and writing it gives; where it cannot, the rest is read and
+// written after all. The system here moves at most a chunk per call, so
+// that each failure falls on the same bytes both ways.
 TEST(ListingCopierTest, ChunksCopiedByTheSystemGiveTheSameOutcomes) {
   struct Case {
     const char* what;
@@ -173,6 +174,7 @@ TEST(ListingCopierTest, ChunksCopiedByTheSystemGiveTheSameOutcomes) {
     }
     if (system_copy) {
       fake.file_system.AllowCopyRange();
+      fake.file_system.LimitCopySize(kCopyChunkSize);
       if (c.failed_copy != 0) {
         fake.file_system.FailCall(FileOp::kCopy, "/home/LIST.TXT",
                                   c.failed_copy, c.copy_error);
@@ -208,12 +210,40 @@ TEST(ListingCopierTest, ChunksCopiedByTheSystemGiveTheSameOutcomes) {
     EXPECT_EQ(read_and_write.copies, 0) << c.what;
     EXPECT_GT(copied.copies, 0) << c.what;
   }
-  // A listing that the system copies whole: one copy per chunk and one that
-  // finds the end, and nothing through the buffer.
+  // A copy that moves fewer bytes than asked goes on to a count of 0, and
+  // nothing passes through the buffer.
   Outcome copied = run(cases[3], true);
   EXPECT_EQ(copied.copies, 4);
   EXPECT_EQ(copied.writes, 0);
   EXPECT_EQ(copied.error, 0);
+}
+
+// The system is asked for far more than a chunk at a time: a listing of
+// megabytes takes one copy and one that finds the end.
+TEST(ListingCopierTest, SystemCopiesInLargeRequests) {
+  struct Case {
+    size_t size;
+    int copies;  // including the one that finds the end
+  };
+  const Case cases[] = {
+      {0, 1},
+      {25001, 2},
+      {2500001, 2},
+  };
+  for (const Case& c : cases) {
+    CopierRun fake("before|");
+    const std::string listing = AwkwardBytes(c.size);
+    fake.file_system.AddFile("/home/LIST.TXT", listing);
+    fake.file_system.AllowCopyRange();
+    fake.file_system.ClearCalls();
+    EXPECT_EQ(fake.AreaLine("LIST.TXT"), "area -  done.") << c.size;
+    EXPECT_EQ(fake.MasterList(), "before|" + listing) << c.size;
+    EXPECT_EQ(fake.Calls(FileOp::kCopy), c.copies) << c.size;
+    // An empty listing is told by a read: some files that the system cannot
+    // copy from report themselves empty.
+    EXPECT_EQ(fake.Calls(FileOp::kRead), c.size == 0 ? 1 : 0) << c.size;
+    EXPECT_EQ(fake.MasterListWrites(), 0) << c.size;
+  }
 }
 
 }  // namespace

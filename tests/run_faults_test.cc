@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -85,6 +86,9 @@ struct Case {
   const char* list;
   const char* archived;
 };
+
+// The ending of `run` is the one `c` tells.
+void CheckEnding(const WholeRun& run, const Case& c);
 
 TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
   const char* const kNone = nullptr;
@@ -272,8 +276,33 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                    "Runtime error 005 at 0001:0010.\r\n", 5, kBeforeWindow,
                    false, kNone, kNone},
               };
-  for (const Case& c : cases) {
-    WholeRun run(Host(), c.arm);
+  // With output held for a timer that never fires, every ending (a report
+  // and a message included) still shows every row, and the archiver starts
+  // with everything before it shown and the timer stopped.
+  for (bool timer : {false, true}) {
+    SCOPED_TRACE(timer ? "held for a timer" : "sent at blocking calls");
+    for (const Case& c : cases) {
+      WholeRun run(Host(), c.arm, false, timer);
+      if (run.archived) {
+        Rows before(
+            c.rows.begin(),
+            std::find(c.rows.begin(), c.rows.end(), kStage2.back()) + 1);
+        // The log's opening line, then the screen's rows.
+        Rows at_archiver = SplitLog(run.log_at_archiver);
+        ASSERT_FALSE(at_archiver.empty()) << c.what;
+        EXPECT_TRUE(at_archiver.front().starts_with("OQLST 1.0 started "))
+            << c.what;
+        at_archiver.erase(at_archiver.begin());
+        EXPECT_EQ(at_archiver, before) << c.what;
+        EXPECT_FALSE(run.timer_at_archiver) << c.what;
+      }
+      CheckEnding(run, c);
+    }
+  }
+}
+
+void CheckEnding(const WholeRun& run, const Case& c) {
+  {
     EXPECT_EQ(run.process.standard_output(), c.report) << c.what;
     EXPECT_EQ(run.status, c.status) << c.what;
     // A report is followed by its line in words on standard error.

@@ -32,6 +32,13 @@ TEST(RunFuzzSeedsTest, EverySeedKeepsTheInvariants) {
       }
     }
     EXPECT_EQ(RunAndCheck(c), "") << "seed " << i << ", copy turned over";
+    // And with output held for frames: sent only at the run's own waits,
+    // then by a timer that fires before every few file calls.
+    for (int every : {0, 1, 3}) {
+      c.timer = true;
+      c.timer_every = every;
+      EXPECT_EQ(RunAndCheck(c), "") << "seed " << i << ", timer " << every;
+    }
   }
   EXPECT_TRUE(copied) << "no seed copies a listing";
 }

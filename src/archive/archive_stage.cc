@@ -114,7 +114,7 @@ void RunArchiveStage(RunState& run) {
   ProgramPath program(run.working_line);
   ArgumentWords words(program.c_str(), kArchiverArguments);
   // The archiver writes where the cursor stands.
-  run.console->Flush();
+  run.console->HandOverTerminal();
   ProgramOutcome outcome =
       run.process->RunProgram(program.c_str(), words.argv());
   run.console->ResumeAfterProgram();

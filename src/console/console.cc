@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <time.h>
+
 #include <algorithm>
 
 namespace oqlst {
@@ -20,6 +22,35 @@ constexpr uint8_t kLineFeed = 10;
 
 }  // namespace
 
+// The run's thread keeps the console's lock from its first operation to
+// its next blocking call, so that the timer's thread flushes only while the
+// run waits in a call (or between operations of a run that makes none),
+// and a run of operations between two calls takes the lock once.
+class Console::Operation {
+ public:
+  explicit Operation(Console* console) : console_(console) {
+    if (!console_->run_holds_lock_) {
+      console_->mutex_.lock();
+      console_->run_holds_lock_ = true;
+    }
+    console_->in_operation_.store(true, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  }
+  ~Operation() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    console_->in_operation_.store(false, std::memory_order_relaxed);
+  }
+
+ private:
+  Console* console_;
+};
+
+void Console::ReleaseLock() {
+  if (!run_holds_lock_) return;
+  run_holds_lock_ = false;
+  mutex_.unlock();
+}
+
 Console::Console(ConsoleDevice* device, const PendingError* error)
     : device_(device),
       error_(error),
@@ -32,30 +63,51 @@ Console::Console(ConsoleDevice* device, const PendingError* error)
     renderer_ = &log_renderer_;
   }
   screen_.SetObserver(renderer_);
+  timer_ = device->HasTimer();
+  device->SetBreakFlush(&Console::WriteHeldOnBreak, this);
 }
 
-Console::~Console() { screen_.SetObserver(nullptr); }
+Console::~Console() {
+  StopTimer();
+  ReleaseLock();
+  device_->SetBreakFlush(nullptr, nullptr);
+  screen_.SetObserver(nullptr);
+}
 
-void Console::SetTextColour(int colour) { screen_.SetTextColour(colour); }
+void Console::SetTextColour(int colour) {
+  Operation operation(this);
+  screen_.SetTextColour(colour);
+}
 
 void Console::SetBackgroundColour(int colour) {
+  Operation operation(this);
   screen_.SetBackgroundColour(colour);
 }
 
-void Console::ClearWindow() { screen_.ClearWindow(); }
+void Console::ClearWindow() {
+  Operation operation(this);
+  screen_.ClearWindow();
+  ArmIfHeld();
+}
 
 void Console::SetWindow(int x1, int y1, int x2, int y2) {
+  Operation operation(this);
   screen_.SetWindow(x1, y1, x2, y2);
+  ArmIfHeld();
 }
 
 void Console::WriteText(std::string_view text) {
   if (Silenced()) return;
-  for (char byte : text) screen_.Put(static_cast<uint8_t>(byte));
+  Operation operation(this);
+  screen_.PutText(text);
+  ArmIfHeld();
 }
 
 void Console::WriteByte(uint8_t byte) {
   if (Silenced()) return;
+  Operation operation(this);
   screen_.Put(byte);
+  ArmIfHeld();
 }
 
 void Console::WriteGlyphs(std::string_view text) {
@@ -69,8 +121,10 @@ void Console::WriteLogNote(std::string_view text) {
 
 void Console::EndLine() {
   if (Silenced()) return;
+  Operation operation(this);
   screen_.Put(kCarriageReturn);
   screen_.Put(kLineFeed);
+  ArmIfHeld();
 }
 
 void Console::Pause(int milliseconds) {
@@ -80,10 +134,89 @@ void Console::Pause(int milliseconds) {
 
 void Console::BreakOff() { device_->EndRunOnBreak(kTerminalReset); }
 
-void Console::ResumeAfterProgram() { renderer_->ResumeAfterProgram(); }
+void Console::ResumeAfterProgram() {
+  Operation operation(this);
+  renderer_->ResumeAfterProgram();
+}
 
-void Console::Flush() { renderer_->Flush(); }
+void Console::Flush() {
+  Operation operation(this);
+  renderer_->Flush();
+}
 
-void Console::Finish() { renderer_->Finish(); }
+void Console::HandOverTerminal() {
+  Flush();
+  StopTimer();
+}
+
+void Console::Finish() {
+  {
+    Operation operation(this);
+    renderer_->Finish();
+  }
+  StopTimer();
+}
+
+void Console::BeforeBlockingCall() {
+  {
+    Operation operation(this);
+    if (!timer_) {
+      renderer_->Flush();
+      return;
+    }
+    ArmIfHeld();
+  }
+  // The call may wait: the timer may send meanwhile.
+  ReleaseLock();
+}
+
+void Console::ArmIfHeld() {
+  if (!timer_ || armed_ || !renderer_->HasHeld()) return;
+  if (!timer_started_) {
+    device_->StartTimer(&Console::TimerDue, this);
+    timer_started_ = true;
+  }
+  armed_ = true;
+  device_->ArmTimer();
+}
+
+void Console::StopTimer() {
+  if (!timer_) return;
+  // A call of the timer may be waiting for the lock, and the stop waits for
+  // that call.
+  ReleaseLock();
+  device_->StopTimer();
+  // The timer's thread is gone.
+  timer_ = false;
+  armed_ = false;
+}
+
+void Console::TimerDue(void* context) {
+  Console* console = static_cast<Console*>(context);
+  std::lock_guard<std::mutex> lock(console->mutex_);
+  console->timer_sending_.store(true);
+  if (!console->breaking_.load()) {
+    console->armed_ = false;
+    console->renderer_->Flush();
+  }
+  console->timer_sending_.store(false);
+}
+
+void Console::WriteHeldOnBreak(void* context) {
+  Console* console = static_cast<Console*>(context);
+  console->breaking_.store(true);
+  // The timer's thread may be sending: let it end first, so that nothing
+  // else is written while the break writes (a terminal held by flow
+  // control holds the break, as it would hold a write of the break's own).
+  while (console->timer_sending_.load()) {
+    struct timespec moment = {0, 100000};
+    nanosleep(&moment, nullptr);
+  }
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  // Broken into in the middle of an operation, the held output may be
+  // half made: only the reset follows then.
+  if (console->in_operation_.load(std::memory_order_relaxed)) return;
+  console->renderer_->Flush();
+}
 
 }  // namespace oqlst

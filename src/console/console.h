@@ -1,7 +1,9 @@
 #ifndef OQLST_CONSOLE_CONSOLE_H_
 #define OQLST_CONSOLE_CONSOLE_H_
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 
 #include "console/log_renderer.h"
@@ -21,8 +23,13 @@ namespace oqlst {
 // as a plain text line.
 //
 // While the pending error is set, WriteText, WriteByte and EndLine do
-// nothing at all. Output is held and reaches the device at the latest at
-// the next blocking call (Flush).
+// nothing at all. Output is held. Where the device has a timer, what is
+// held is sent by the timer's thread 10 ms after it was held, or as soon
+// after as the run is in a blocking call (the run's thread keeps the
+// console from its first operation to its next blocking call), and at once
+// at Flush, Pause, HandOverTerminal, Finish and a break (the screen also
+// before a clear of the window); without a timer it is sent before every
+// blocking call.
 class Console : public BlockingCallHook {
  public:
   Console(ConsoleDevice* device, const PendingError* error);
@@ -56,6 +63,10 @@ class Console : public BlockingCallHook {
 
   // Sends what is held to the device.
   void Flush();
+  // Before another program (the archiver) takes the terminal: flushes and
+  // stops the timer for good, so no output of this run reaches the device
+  // while it runs; from now on output is sent before every blocking call.
+  void HandOverTerminal();
   // At every ending: flushes, writes the last log row, and resets the
   // terminal's scrolling margins and colours, the cursor left after the
   // last output. The screen is not cleared.
@@ -65,14 +76,26 @@ class Console : public BlockingCallHook {
   // from now on continues where it left the cursor.
   void ResumeAfterProgram();
 
-  void BeforeBlockingCall() override { Flush(); }
+  void BeforeBlockingCall() override;
 
   const ScreenModel& screen() const { return screen_; }
   bool has_terminal() const { return device_->HasTerminal(); }
 
  private:
+  // Holds the console for one operation of the run's thread.
+  class Operation;
+
   // Writes do nothing while a file failure is pending.
   bool Silenced() const { return error_ != nullptr && error_->IsSet(); }
+  // With the console held: has the timer send what the renderer holds.
+  void ArmIfHeld();
+  // Lets the timer's thread take the console.
+  void ReleaseLock();
+  void StopTimer();
+  // The timer's call, on its own thread.
+  static void TimerDue(void* console);
+  // The break handler's call: what is held, written as a flush would.
+  static void WriteHeldOnBreak(void* console);
 
   ConsoleDevice* device_;
   const PendingError* error_;
@@ -81,6 +104,21 @@ class Console : public BlockingCallHook {
   LogRenderer log_renderer_;
   // The one of the two that draws this run's screen.
   ScreenRenderer* renderer_;
+
+  // Held by the run's thread from an operation to the next blocking call,
+  // and by the timer's call.
+  std::mutex mutex_;
+  bool run_holds_lock_ = false;
+  bool timer_ = false;
+  bool timer_started_ = false;
+  bool armed_ = false;
+  // The run's thread is inside an operation (read by the break handler on
+  // that same thread).
+  std::atomic<bool> in_operation_{false};
+  // The timer's thread is sending output; a break waits for it to end.
+  std::atomic<bool> timer_sending_{false};
+  // A break is writing what is held: the timer sends nothing more.
+  std::atomic<bool> breaking_{false};
 };
 
 }  // namespace oqlst

@@ -13,7 +13,7 @@ namespace oqlst {
 class HeldOutput {
  public:
   enum class Sink { kTerminal, kLog };
-  static constexpr size_t kCapacity = 16 * 1024;
+  static constexpr size_t kCapacity = 32 * 1024;
 
   HeldOutput(ConsoleDevice* device, Sink sink) : device_(device), sink_(sink) {}
 

@@ -80,12 +80,23 @@ bool LogRenderer::RowIsBlank(int row) const {
 }
 
 void LogRenderer::WriteRow(int row) {
+  const Cell* cells = screen_->Row(row);
   int end = screen_->columns();
-  while (end > 0 && IsBlank(screen_->At(end, row).code)) --end;
+  while (end > 0 && IsBlank(cells[end - 1].code)) --end;
+  // At most three bytes of UTF-8 a glyph, and the line end.
+  char text[3 * ScreenModel::kMaxColumns + 1];
+  size_t size = 0;
   for (int column = 1; column <= end; ++column) {
-    output_.Append(Cp437Glyph(screen_->At(column, row).code));
+    uint8_t code = cells[column - 1].code;
+    if (code > 0x20 && code < 0x7F) {
+      text[size++] = static_cast<char>(code);
+      continue;
+    }
+    std::string_view glyph = Cp437Glyph(code);
+    for (char byte : glyph) text[size++] = byte;
   }
-  output_.Append('\n');
+  text[size++] = '\n';
+  output_.Append(std::string_view(text, size));
   logged_[row - 1] = true;
   written_[row - 1] = false;
 }

@@ -24,6 +24,7 @@ class LogRenderer : public ScreenRenderer {
       : screen_(screen), output_(device, HeldOutput::Sink::kLog) {}
 
   void CellChanged(int column, int row) override;
+  void CellsChanged(int, int, int row) override { CellChanged(0, row); }
   void LeavingRow(int row) override;
   void Scrolled(const Window& window, uint8_t attribute) override;
   // Writes the rows of the window that hold text the log does not have.
@@ -38,6 +39,7 @@ class LogRenderer : public ScreenRenderer {
   void WriteNote(std::string_view text);
 
   void Flush() override { output_.Flush(); }
+  bool HasHeld() const override { return output_.held() > 0; }
   // Also writes what the cursor's row holds that is not yet in the log.
   void Finish() override;
 

@@ -19,6 +19,8 @@ ScreenModel::ScreenModel(int columns, int rows)
     : columns_(std::clamp(columns, 1, kMaxColumns)),
       rows_(std::clamp(rows, 1, kMaxRows)) {
   window_ = Window{1, 1, columns_, rows_};
+  for (int row = 0; row < kMaxRows; ++row)
+    slot_[row] = static_cast<uint8_t>(row);
 }
 
 void ScreenModel::SetTextColour(int colour) {
@@ -33,9 +35,8 @@ void ScreenModel::SetBackgroundColour(int colour) {
 void ScreenModel::ClearWindow() {
   if (observer_ != nullptr) observer_->ClearingWindow(window_);
   for (int row = window_.top; row <= window_.bottom; ++row) {
-    for (int column = window_.left; column <= window_.right; ++column) {
-      cells_[row - 1][column - 1] = Cell{kBlank, attribute_};
-    }
+    std::fill(MutableRow(row) + window_.left - 1,
+              MutableRow(row) + window_.right, Cell{kBlank, attribute_});
   }
   cursor_column_ = window_.left;
   cursor_row_ = window_.top;
@@ -74,7 +75,7 @@ void ScreenModel::Put(uint8_t code) {
 }
 
 void ScreenModel::PutGlyph(uint8_t code) {
-  cells_[cursor_row_ - 1][cursor_column_ - 1] = Cell{code, attribute_};
+  MutableRow(cursor_row_)[cursor_column_ - 1] = Cell{code, attribute_};
   if (observer_ != nullptr) observer_->CellChanged(cursor_column_, cursor_row_);
   if (cursor_column_ < window_.right) {
     ++cursor_column_;
@@ -84,19 +85,64 @@ void ScreenModel::PutGlyph(uint8_t code) {
   LineFeed();
 }
 
+void ScreenModel::PutText(std::string_view text) {
+  size_t next = 0;
+  while (next < text.size()) {
+    uint8_t code = static_cast<uint8_t>(text[next]);
+    if (code == kBell || code == kBackspace || code == kCarriageReturn ||
+        code == kLineFeed) {
+      Put(code);
+      ++next;
+      continue;
+    }
+    // Every code up to the next control or the window's right column.
+    const int row = cursor_row_;
+    const int first = cursor_column_;
+    Cell* cells = MutableRow(row);
+    for (;;) {
+      cells[cursor_column_ - 1] = Cell{code, attribute_};
+      ++next;
+      if (cursor_column_ == window_.right || next == text.size()) break;
+      code = static_cast<uint8_t>(text[next]);
+      if (code == kBell || code == kBackspace || code == kCarriageReturn ||
+          code == kLineFeed) {
+        break;
+      }
+      ++cursor_column_;
+    }
+    const int last = cursor_column_;
+    if (observer_ != nullptr) observer_->CellsChanged(first, last, row);
+    if (cursor_column_ < window_.right) {
+      ++cursor_column_;
+    } else {
+      cursor_column_ = window_.left;
+      LineFeed();
+    }
+  }
+}
+
 void ScreenModel::LineFeed() {
   if (observer_ != nullptr) observer_->LeavingRow(cursor_row_);
   if (cursor_row_ < window_.bottom) {
     ++cursor_row_;
     return;
   }
-  // Scroll the window alone up by one row.
-  for (int row = window_.top; row < window_.bottom; ++row) {
-    std::copy(&cells_[row][window_.left - 1], &cells_[row][window_.right],
-              &cells_[row - 1][window_.left - 1]);
+  // Scroll the window alone up by one row: whole rows by their slots, a
+  // narrower window cell by cell.
+  if (window_.left == 1 && window_.right == columns_) {
+    uint8_t top = slot_[window_.top - 1];
+    std::copy(&slot_[window_.top], &slot_[window_.bottom],
+              &slot_[window_.top - 1]);
+    slot_[window_.bottom - 1] = top;
+  } else {
+    for (int row = window_.top; row < window_.bottom; ++row) {
+      std::copy(MutableRow(row + 1) + window_.left - 1,
+                MutableRow(row + 1) + window_.right,
+                MutableRow(row) + window_.left - 1);
+    }
   }
-  std::fill(&cells_[window_.bottom - 1][window_.left - 1],
-            &cells_[window_.bottom - 1][window_.right],
+  std::fill(MutableRow(window_.bottom) + window_.left - 1,
+            MutableRow(window_.bottom) + window_.right,
             Cell{kBlank, attribute_});
   if (observer_ != nullptr) observer_->Scrolled(window_, attribute_);
 }

@@ -2,6 +2,7 @@
 #define OQLST_CONSOLE_SCREEN_MODEL_H_
 
 #include <cstdint>
+#include <string_view>
 
 namespace oqlst {
 
@@ -27,6 +28,13 @@ class ScreenObserver {
   virtual ~ScreenObserver() = default;
   // The cell at (column, row) now holds what the model says.
   virtual void CellChanged(int column, int row) = 0;
+  // So do the cells from `first` to `last` (columns) of `row`, all in one
+  // attribute. The default tells of each cell in turn.
+  virtual void CellsChanged(int first, int last, int row) {
+    for (int column = first; column <= last; ++column) {
+      CellChanged(column, row);
+    }
+  }
   // The cursor is about to move down off `row` (by LF, by the wrap after
   // the right-most column, or by a scroll that carries the row up).
   virtual void LeavingRow(int row) = 0;
@@ -76,6 +84,10 @@ class ScreenModel {
   // Places `code` as Put places an ordinary code, even 7, 8, 10 and 13:
   // its glyph is drawn and nothing acts.
   void PutGlyph(uint8_t code);
+  // Puts every code of `text` in turn, with the same outcome and the same
+  // changes told as Put; a run of codes that are placed on one row is told
+  // as one CellsChanged.
+  void PutText(std::string_view text);
 
   int columns() const { return columns_; }
   int rows() const { return rows_; }
@@ -85,10 +97,13 @@ class ScreenModel {
   int cursor_row() const { return cursor_row_; }
   uint8_t attribute() const { return attribute_; }
   const Cell& At(int column, int row) const {
-    return cells_[row - 1][column - 1];
+    return cells_[slot_[row - 1]][column - 1];
   }
+  // The cells of `row`, from column 1.
+  const Cell* Row(int row) const { return cells_[slot_[row - 1]]; }
 
  private:
+  Cell* MutableRow(int row) { return cells_[slot_[row - 1]]; }
   void LineFeed();
 
   int columns_;
@@ -98,6 +113,9 @@ class ScreenModel {
   int cursor_row_ = 1;
   uint8_t attribute_ = 0x07;
   ScreenObserver* observer_ = nullptr;
+  // Row r of the screen is cells_[slot_[r - 1]]: a window as wide as the
+  // screen scrolls by moving slots, not cells.
+  uint8_t slot_[kMaxRows];
   Cell cells_[kMaxRows][kMaxColumns];
 };
 

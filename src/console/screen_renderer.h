@@ -11,6 +11,8 @@ class ScreenRenderer : public ScreenObserver {
  public:
   // Sends everything held to the device.
   virtual void Flush() = 0;
+  // True when Flush would send something.
+  virtual bool HasHeld() const = 0;
   // At the end of the run: sends everything held and leaves the device as
   // the run's last output left it.
   virtual void Finish() = 0;

@@ -1,5 +1,7 @@
 #include "console/terminal_renderer.h"
 
+#include <algorithm>
+
 #include "console/cp437.h"
 
 namespace oqlst {
@@ -10,16 +12,43 @@ namespace {
 // blue, green, cyan, red, magenta, brown, light grey.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+constexpr uint8_t kNoneChanged = 0xFF;
+
 }  // namespace
 
+TerminalRenderer::TerminalRenderer(ConsoleDevice* device,
+                                   const ScreenModel* screen)
+    : device_(device),
+      screen_(screen),
+      output_(device, HeldOutput::Sink::kTerminal) {
+  std::fill(std::begin(first_changed_), std::end(first_changed_), kNoneChanged);
+  std::fill(std::begin(last_changed_), std::end(last_changed_), 0);
+}
+
 void TerminalRenderer::CellChanged(int column, int row) {
+  CellsChanged(column, column, row);
+}
+
+void TerminalRenderer::CellsChanged(int first, int last, int row) {
   if (following_) {
-    const Cell& cell = screen_->At(column, row);
-    SetAttribute(cell.attribute);
-    output_.Append(Cp437Glyph(cell.code));
+    SetAttribute(screen_->At(first, row).attribute);
+    AppendGlyphs(first, last, row);
     return;
   }
-  DrawCell(column, row);
+  MarkChanged(first, last, row);
+}
+
+void TerminalRenderer::MarkChanged(int first, int last, int row) {
+  uint8_t& noted_first = first_changed_[row - 1];
+  uint8_t& noted_last = last_changed_[row - 1];
+  if (noted_first > noted_last) {
+    noted_first = static_cast<uint8_t>(first);
+    noted_last = static_cast<uint8_t>(last);
+  } else {
+    noted_first = std::min(noted_first, static_cast<uint8_t>(first));
+    noted_last = std::max(noted_last, static_cast<uint8_t>(last));
+  }
+  cells_noted_ = true;
 }
 
 void TerminalRenderer::LeavingRow(int) {
@@ -44,21 +73,35 @@ void TerminalRenderer::Scrolled(const Window& window, uint8_t attribute) {
   bool full_width = window.left == 1 && window.right == screen_->columns();
   // Margins need at least two rows.
   if (!full_width || window.top == window.bottom) {
-    DrawWindow(window);
+    for (int row = window.top; row <= window.bottom; ++row) {
+      MarkChanged(window.left, window.right, row);
+    }
     return;
   }
-  SetMargins(window.top, window.bottom);
-  // With the window's attribute current, the terminal blanks the new
-  // bottom row in its background colour.
-  SetAttribute(attribute);
-  MoveTo(1, window.bottom);
-  // IND, which moves down as a line feed does. A line feed would pass the
-  // terminal driver's output processing, which turns one write into three
-  // transfers to the terminal: scrolling is on the path of every row.
-  output_.Append("\033D");
-  cursor_known_ = true;
-  cursor_column_ = 1;
-  cursor_row_ = window.bottom;
+  if (scrolls_ > 0 &&
+      (scroll_top_ != window.top || scroll_bottom_ != window.bottom ||
+       scroll_attribute_ != attribute)) {
+    // Another window's scrolls: the noted ones go first.
+    SendClearAndScrolls();
+  }
+  scroll_top_ = window.top;
+  scroll_bottom_ = window.bottom;
+  scroll_attribute_ = attribute;
+  if (scrolls_ <= window.bottom - window.top) ++scrolls_;
+  // The changed cells move up with their rows; the new bottom row is blank
+  // on the terminal too once the scroll is sent.
+  for (int row = window.top; row < window.bottom; ++row) {
+    first_changed_[row - 1] = first_changed_[row];
+    last_changed_[row - 1] = last_changed_[row];
+  }
+  first_changed_[window.bottom - 1] = kNoneChanged;
+  last_changed_[window.bottom - 1] = 0;
+}
+
+void TerminalRenderer::ClearingWindow(const Window&) {
+  if (clear_noted_ || scrolls_ > 0 || cells_noted_ || output_.held() > 0) {
+    Flush();
+  }
 }
 
 void TerminalRenderer::Cleared(const Window& window, uint8_t attribute) {
@@ -67,20 +110,39 @@ void TerminalRenderer::Cleared(const Window& window, uint8_t attribute) {
                       window.right == screen_->columns() &&
                       window.bottom == screen_->rows();
   if (!whole_screen) {
-    DrawWindow(window);
+    for (int row = window.top; row <= window.bottom; ++row) {
+      MarkChanged(window.left, window.right, row);
+    }
     return;
   }
-  SetAttribute(attribute);
-  output_.Append("\033[H\033[2J");
-  cursor_known_ = true;
-  cursor_column_ = 1;
-  cursor_row_ = 1;
+  // Nothing noted before the clear needs sending any more.
+  clear_noted_ = true;
+  clear_attribute_ = attribute;
+  scrolls_ = 0;
+  std::fill(std::begin(first_changed_), std::end(first_changed_), kNoneChanged);
+  std::fill(std::begin(last_changed_), std::end(last_changed_), 0);
+  cells_noted_ = false;
 }
 
 void TerminalRenderer::Bell() { output_.Append('\a'); }
 
+bool TerminalRenderer::HasHeld() const {
+  if (output_.held() > 0) return true;
+  if (following_) return false;
+  return clear_noted_ || scrolls_ > 0 || cells_noted_ || !cursor_known_ ||
+         cursor_column_ != screen_->cursor_column() ||
+         cursor_row_ != screen_->cursor_row();
+}
+
 void TerminalRenderer::Flush() {
-  if (!following_) MoveTo(screen_->cursor_column(), screen_->cursor_row());
+  if (!following_) {
+    SendClearAndScrolls();
+    if (cells_noted_) {
+      for (int row = 1; row <= screen_->rows(); ++row) DrawChanged(row);
+      cells_noted_ = false;
+    }
+    MoveTo(screen_->cursor_column(), screen_->cursor_row());
+  }
   output_.Flush();
 }
 
@@ -94,25 +156,76 @@ void TerminalRenderer::Finish() {
   device_->MarginsSet(0, 0);
 }
 
-void TerminalRenderer::DrawCell(int column, int row) {
-  const Cell& cell = screen_->At(column, row);
-  MoveTo(column, row);
-  SetAttribute(cell.attribute);
-  output_.Append(Cp437Glyph(cell.code));
-  if (column < screen_->columns()) {
-    cursor_column_ = column + 1;
+void TerminalRenderer::SendClearAndScrolls() {
+  if (clear_noted_) {
+    SetAttribute(clear_attribute_);
+    output_.Append("\033[H\033[2J");
+    cursor_known_ = true;
+    cursor_column_ = 1;
+    cursor_row_ = 1;
+    clear_noted_ = false;
+  }
+  if (scrolls_ == 0) return;
+  SetMargins(scroll_top_, scroll_bottom_);
+  // With the window's attribute current, the terminal blanks the new
+  // bottom row in its background colour.
+  SetAttribute(scroll_attribute_);
+  MoveTo(1, scroll_bottom_);
+  // IND, which moves down as a line feed does. A line feed would pass the
+  // terminal driver's output processing, which turns one write into three
+  // transfers to the terminal.
+  for (int i = 0; i < scrolls_; ++i) output_.Append("\033D");
+  cursor_known_ = true;
+  cursor_column_ = 1;
+  cursor_row_ = scroll_bottom_;
+  scrolls_ = 0;
+}
+
+void TerminalRenderer::DrawChanged(int row) {
+  int first = first_changed_[row - 1];
+  int last = last_changed_[row - 1];
+  if (first > last) return;
+  first_changed_[row - 1] = kNoneChanged;
+  last_changed_[row - 1] = 0;
+  const Cell* cells = screen_->Row(row);
+  while (first <= last) {
+    // A run of cells in one attribute.
+    int end = first;
+    while (end < last && cells[end].attribute == cells[first - 1].attribute) {
+      ++end;
+    }
+    DrawCells(first, end, row);
+    first = end + 1;
+  }
+}
+
+void TerminalRenderer::DrawCells(int first, int last, int row) {
+  MoveTo(first, row);
+  SetAttribute(screen_->At(first, row).attribute);
+  AppendGlyphs(first, last, row);
+  if (last < screen_->columns()) {
+    cursor_column_ = last + 1;
   } else {
     // In the model's last column the terminal may hold a pending wrap.
     cursor_known_ = false;
   }
 }
 
-void TerminalRenderer::DrawWindow(const Window& window) {
-  for (int row = window.top; row <= window.bottom; ++row) {
-    for (int column = window.left; column <= window.right; ++column) {
-      DrawCell(column, row);
+void TerminalRenderer::AppendGlyphs(int first, int last, int row) {
+  // At most three bytes of UTF-8 a glyph.
+  char text[3 * ScreenModel::kMaxColumns];
+  size_t size = 0;
+  const Cell* cells = screen_->Row(row);
+  for (int column = first; column <= last; ++column) {
+    uint8_t code = cells[column - 1].code;
+    if (code >= 0x20 && code < 0x7F) {
+      text[size++] = static_cast<char>(code);
+      continue;
     }
+    std::string_view glyph = Cp437Glyph(code);
+    for (char byte : glyph) text[size++] = byte;
   }
+  output_.Append(std::string_view(text, size));
 }
 
 void TerminalRenderer::MoveTo(int column, int row) {

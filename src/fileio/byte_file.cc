@@ -82,7 +82,7 @@ void ByteFile::ReadByte(uint8_t* last_byte) {
     size_t count = 0;
     layer_->BeforeBlockingCall();
     int error =
-        layer_->file_system()->Read(handle_, buffer_, kBufferSize, &count);
+        layer_->file_system()->Read(handle_, buffer_, capacity_, &count);
     if (error != 0) {
       layer_->Fail(error);
       return;
@@ -97,6 +97,18 @@ void ByteFile::ReadByte(uint8_t* last_byte) {
   }
   *last_byte = buffer_[position_ - buffer_start_];
   ++position_;
+}
+
+std::string_view ByteFile::TakeBuffered(size_t size) {
+  if (!open_ || size == 0 || position_ < buffer_start_ ||
+      position_ + static_cast<int64_t>(size) >
+          buffer_start_ + static_cast<int64_t>(buffer_size_)) {
+    return {};
+  }
+  const char* bytes =
+      reinterpret_cast<const char*>(buffer_ + (position_ - buffer_start_));
+  position_ += static_cast<int64_t>(size);
+  return std::string_view(bytes, size);
 }
 
 size_t ByteFile::ReadBlock(void* buffer, size_t size) {
@@ -162,13 +174,13 @@ bool ByteFile::AtSystemPosition() const {
 }
 
 size_t ByteFile::CopyBlockFrom(ByteFile* source, void* buffer, size_t size,
-                               size_t* read) {
-  if (source->system_copy_ && size > 0 && source->AtSystemPosition() &&
-      AtSystemPosition()) {
+                               size_t system_size, size_t* read) {
+  if (source->system_copy_ && size > 0 && system_size > 0 &&
+      source->AtSystemPosition() && AtSystemPosition()) {
     size_t count = 0;
     layer_->BeforeBlockingCall();
-    int error = layer_->file_system()->CopyRange(source->handle_, handle_, size,
-                                                 &count);
+    int error = layer_->file_system()->CopyRange(source->handle_, handle_,
+                                                 system_size, &count);
     // Nothing at the very start is told by a read: some files that the
     // system cannot copy from report themselves empty.
     if (error == 0 && (count > 0 || source->position_ > 0)) {

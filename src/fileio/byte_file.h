@@ -22,6 +22,10 @@ class ByteFile {
   static constexpr size_t kBufferSize = 4096;
 
   explicit ByteFile(FileLayer* layer) : layer_(layer) {}
+  // One-byte reads served from `buffer`, `capacity` bytes that outlive the
+  // file, read from the system a block of that size at a time.
+  ByteFile(FileLayer* layer, uint8_t* buffer, size_t capacity)
+      : layer_(layer), buffer_(buffer), capacity_(capacity) {}
 
   ByteFile(const ByteFile&) = delete;
   ByteFile& operator=(const ByteFile&) = delete;
@@ -40,6 +44,11 @@ class ByteFile {
   // Reads one byte into *last_byte. At the end nothing is read, *last_byte
   // keeps its value and the error is 100. Not open: 103.
   void ReadByte(uint8_t* last_byte);
+  // When the `size` bytes at the position are all buffered, moves past
+  // them and returns them, exactly as `size` one-byte reads would have read
+  // them (none of which could fail); otherwise returns nothing and changes
+  // nothing. The bytes stay valid until the next operation on the file.
+  std::string_view TakeBuffered(size_t size);
   // Reads up to `size` bytes; returns the count (0 at the end). On a
   // failure the count is 0 and the error is set. Not open: 103.
   size_t ReadBlock(void* buffer, size_t size);
@@ -47,14 +56,15 @@ class ByteFile {
   // full disk) is a failure with error 101. A size of 0 writes nothing and
   // does not touch the file. Not open: 103.
   size_t WriteBlock(const void* buffer, size_t size);
-  // Moves up to `size` bytes from `source`, at its position, to this file
-  // with the same outcome as source->ReadBlock(buffer, size) followed by
+  // Moves bytes from `source`, at its position, to this file with the same
+  // outcome as source->ReadBlock(buffer, size) followed by
   // WriteBlock(buffer, that count): *read is the count taken from the
   // source and the result the count stored, with the same failures and
-  // error numbers. The system copies the bytes itself where it can;
-  // `buffer` (at least `size` bytes) carries them where it cannot.
+  // error numbers. The system copies the bytes itself where it can, up to
+  // `system_size` of them in one request (and maybe fewer before the end);
+  // `buffer` (`size` bytes) carries up to `size` where it cannot.
   size_t CopyBlockFrom(ByteFile* source, void* buffer, size_t size,
-                       size_t* read);
+                       size_t system_size, size_t* read);
   // Closes the file; not open: 103. The file is closed even when the
   // system reports a failure.
   void Close();
@@ -88,7 +98,9 @@ class ByteFile {
   // Cleared once the system could not copy from this file to another:
   // CopyBlockFrom then reads and writes until the file is opened again.
   bool system_copy_ = true;
-  uint8_t buffer_[kBufferSize];
+  uint8_t own_buffer_[kBufferSize];
+  uint8_t* buffer_ = own_buffer_;
+  size_t capacity_ = kBufferSize;
 };
 
 }  // namespace oqlst

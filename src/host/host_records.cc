@@ -1,5 +1,7 @@
 #include "host/host_records.h"
 
+#include <string_view>
+
 #include "fileio/file_name.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
@@ -100,6 +102,16 @@ void OpenAreaFile(RunState& run) {
 bool ReadListingPath(RunState& run, uint64_t index) {
   run.area_file.Seek(FieldPosition(index, kAreaRecordSize, kListingPathOffset));
   run.working_line.Clear();
+  // The whole field already read from the file: the 30 reads at once.
+  if (!run.files->error().IsSet()) {
+    std::string_view field = run.area_file.TakeBuffered(kListingPathSize);
+    if (!field.empty()) {
+      run.working_line.Append(field);
+      run.last_byte = static_cast<uint8_t>(field.back());
+      run.loop_counter = static_cast<uint8_t>(kListingPathSize + 1);
+      return true;
+    }
+  }
   // All 30 reads are made; a failed one leaves last_byte as it was.
   for (run.loop_counter = 1; run.loop_counter <= kListingPathSize;
        ++run.loop_counter) {
@@ -111,6 +123,17 @@ bool ReadListingPath(RunState& run, uint64_t index) {
 
 bool ReadAreaName(RunState& run, uint64_t index) {
   run.area_file.Seek(FieldPosition(index, kAreaRecordSize, kAreaNameOffset));
+  // The whole field already read from the file: shown in one piece, as
+  // byte by byte.
+  if (!run.files->error().IsSet()) {
+    std::string_view field = run.area_file.TakeBuffered(kAreaNameSize);
+    if (!field.empty()) {
+      run.last_byte = static_cast<uint8_t>(field.back());
+      run.loop_counter = static_cast<uint8_t>(kAreaNameSize + 1);
+      run.console->WriteText(field);
+      return true;
+    }
+  }
   for (run.loop_counter = 1; run.loop_counter <= kAreaNameSize;
        ++run.loop_counter) {
     run.area_file.ReadByte(&run.last_byte);

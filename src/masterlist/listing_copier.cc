@@ -22,15 +22,17 @@ void AppendListing(RunState& run, std::string_view name) {
     return;
   }
 
-  // Each chunk is read and then written; the system may move it without
-  // the buffer. A failed read gives 0 and a failed or short write fewer
-  // bytes than given; either ends the copy with the failure left pending,
-  // so the line below is dropped and the close reports it.
+  // Each chunk is read and then written, or moved by the system in a
+  // larger request without the buffer. A failed read gives 0 and a failed
+  // or short write fewer bytes than given; either ends the copy with the
+  // failure left pending, so the line below is dropped and the close
+  // reports it. A copy by the system may move fewer bytes than asked before
+  // the end: only a count of 0 ends it.
   uint8_t buffer[kCopyChunkSize];
   for (;;) {
     size_t read = 0;
-    size_t written =
-        run.master_list.CopyBlockFrom(&listing, buffer, kCopyChunkSize, &read);
+    size_t written = run.master_list.CopyBlockFrom(
+        &listing, buffer, kCopyChunkSize, kSystemCopyRequest, &read);
     if (read == 0 || written != read) break;
   }
   console.WriteText(" done.");

@@ -8,13 +8,20 @@
 
 namespace oqlst {
 
+// The bytes read and written at a time where the system cannot copy.
 inline constexpr size_t kCopyChunkSize = 10000;
+// The bytes asked of one copy by the system: 1 GiB, so that a listing
+// takes one request, as cat makes it, and one that finds its end. Small
+// requests cost a call each and leave a part page at every end.
+inline constexpr size_t kSystemCopyRequest = size_t{1} << 30;
+static_assert(kSystemCopyRequest >= 100 * kCopyChunkSize);
 
 // Appends the whole content of the listing file `name` to the master list,
-// byte for byte in chunks of 10,000, and ends the area's console line with
-// " done." or, when the listing cannot be opened, "ERROR!". Counts the
-// listing in the run's listings added or failed (the first failure's name
-// and error are kept).
+// byte for byte, and ends the area's console line with " done." or, when
+// the listing cannot be opened, "ERROR!". The system copies the bytes in
+// requests of kSystemCopyRequest where it can; elsewhere they are read and
+// written in chunks of 10,000. Counts the listing in the run's listings
+// added or failed (the first failure's name and error are kept).
 void AppendListing(RunState& run, std::string_view name);
 
 }  // namespace oqlst

@@ -35,6 +35,22 @@ class ConsoleDevice {
   // the whole screen); a run stopped by Ctrl-Z sets them again when it goes
   // on. The default does nothing.
   virtual void MarginsSet(int /*top*/, int /*bottom*/) {}
+
+  // A break (see EndRunOnBreak) first calls `write_held(context)`, which
+  // must be async-signal-safe, then writes the terminal reset; null calls
+  // nothing.
+  virtual void SetBreakFlush(void (*write_held)(void*), void* context) = 0;
+
+  // A timer for output held on its way to the device. When there is one,
+  // each ArmTimer that finds it idle has `due(context)` called once, about
+  // 10 ms later, on a thread of the timer's own on which no signal handler
+  // runs. StopTimer waits for a `due` that is running; after it, `due` is
+  // not called again and HasTimer is false. Without a timer (the default)
+  // the caller sends its output itself.
+  virtual bool HasTimer() const { return false; }
+  virtual void StartTimer(void (*)(void*), void*) {}
+  virtual void ArmTimer() {}
+  virtual void StopTimer() {}
 };
 
 }  // namespace oqlst

@@ -198,6 +198,7 @@ int FakeFileSystem::CopyRange(FileHandle from, FileHandle to, size_t size,
   const std::string& bytes = *source.bytes;
   if (source.position >= bytes.size()) return 0;
   size_t n = std::min<uint64_t>(size, bytes.size() - source.position);
+  n = std::min<uint64_t>(n, copy_size_limit_);
   n = std::min<uint64_t>(n, RoomAt(target));
   if (n == 0) return FileErrorFromErrno(ENOSPC, FileOp::kCopy);
   const std::string chunk = bytes.substr(source.position, n);

@@ -118,6 +118,9 @@ class FakeFileSystem : public FileSystem {
   void HoldLock(std::string_view path);
   // From now on CopyRange copies.
   void AllowCopyRange() { copy_range_allowed_ = true; }
+  // From now on a CopyRange moves at most `limit` bytes, fewer than asked,
+  // as a system may before the end of the file.
+  void LimitCopySize(size_t limit) { copy_size_limit_ = limit; }
   // Called with every call, after it is logged and before it works.
   void SetCallObserver(std::function<void(const FakeFileCall&)> observer);
 
@@ -176,6 +179,7 @@ class FakeFileSystem : public FileSystem {
   std::string user_home_ = "/users/sysop";
   int handle_limit_ = -1;
   bool copy_range_allowed_ = false;
+  size_t copy_size_limit_ = SIZE_MAX;
 };
 
 }  // namespace oqlst

@@ -23,6 +23,9 @@ std::atomic<bool> termination_passed{false};
 // SIGTERM's handling before it was passed on; only touched outside
 // handlers.
 struct sigaction termination_before;
+using BreakWriter = void (*)(void*);
+std::atomic<BreakWriter> break_writer{nullptr};
+std::atomic<void*> break_writer_context{nullptr};
 
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<const char*>::is_always_lock_free);
@@ -37,8 +40,19 @@ constexpr int kEndingSignals[] = {
     SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGXCPU,
     SIGSYS,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGILL, SIGSEGV, SIGSTKFLT};
 
+static_assert(std::atomic<BreakWriter>::is_always_lock_free);
+static_assert(std::atomic<void*>::is_always_lock_free);
+
 // Only async-signal-safe calls from here on, up to the functions that
 // install the handlers.
+
+// What the console holds for the terminal, written before the run ends.
+void WriteHeld() {
+  int saved_errno = errno;
+  BreakWriter write_held = break_writer.load();
+  if (write_held != nullptr) write_held(break_writer_context.load());
+  errno = saved_errno;
+}
 
 void WriteTerminal(const char* bytes, size_t size) {
   int fd = break_terminal_fd.load();
@@ -159,6 +173,7 @@ void EndWithDefaultWhereDefault(int signal_number) {
 }  // namespace
 
 void EndProcessAsBreak() {
+  WriteHeld();
   WriteReset();
   _exit(255);
 }
@@ -187,6 +202,12 @@ void EndProcessOnBreak(int terminal_fd, const char* terminal_reset) {
        ++signal_number) {
     EndWithDefaultWhereDefault(signal_number);
   }
+}
+
+void SetBreakWriter(void (*write_held)(void*), void* context) {
+  break_writer.store(nullptr);
+  break_writer_context.store(context);
+  break_writer.store(write_held);
 }
 
 void ForgetBreakTerminal() { break_terminal_fd.store(-1); }

@@ -18,6 +18,10 @@ namespace oqlst {
 // `terminal_reset` must outlive the process.
 void EndProcessOnBreak(int terminal_fd, const char* terminal_reset);
 
+// From now on a break first calls `write_held(context)` (when not null),
+// which must use only async-signal-safe calls, then writes the reset.
+void SetBreakWriter(void (*write_held)(void*), void* context);
+
 // The terminal is about to be closed: a later break writes nothing.
 void ForgetBreakTerminal();
 

@@ -46,6 +46,8 @@ TtyConsoleDevice::TtyConsoleDevice() {
 }
 
 TtyConsoleDevice::~TtyConsoleDevice() {
+  StopTimer();
+  SetBreakFlush(nullptr, nullptr);
   if (terminal_fd_ >= 0) {
     ForgetBreakTerminal();
     close(terminal_fd_);
@@ -87,6 +89,19 @@ void TtyConsoleDevice::EndRunOnBreak(const char* terminal_reset) {
 
 void TtyConsoleDevice::MarginsSet(int top, int bottom) {
   NoteTerminalMargins(top, bottom);
+}
+
+void TtyConsoleDevice::SetBreakFlush(void (*write_held)(void*), void* context) {
+  SetBreakWriter(write_held, context);
+}
+
+void TtyConsoleDevice::StartTimer(void (*due)(void*), void* context) {
+  if (!timer_stopped_) timer_.Start(due, context);
+}
+
+void TtyConsoleDevice::StopTimer() {
+  timer_.Stop();
+  timer_stopped_ = true;
 }
 
 }  // namespace oqlst

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/console_device.h"
+#include "platform/frame_timer.h"
 
 namespace oqlst {
 
@@ -27,11 +28,18 @@ class TtyConsoleDevice : public ConsoleDevice {
   void Sleep(int milliseconds) override;
   void EndRunOnBreak(const char* terminal_reset) override;
   void MarginsSet(int top, int bottom) override;
+  void SetBreakFlush(void (*write_held)(void*), void* context) override;
+  bool HasTimer() const override { return !timer_stopped_; }
+  void StartTimer(void (*due)(void*), void* context) override;
+  void ArmTimer() override { timer_.Arm(); }
+  void StopTimer() override;
 
  private:
   int terminal_fd_;  // -1 without a terminal
   bool terminal_gone_ = false;
   bool log_gone_ = false;
+  FrameTimer timer_{std::chrono::milliseconds(10)};
+  bool timer_stopped_ = false;
 };
 
 }  // namespace oqlst

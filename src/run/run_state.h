@@ -1,6 +1,7 @@
 #ifndef OQLST_RUN_RUN_STATE_H_
 #define OQLST_RUN_RUN_STATE_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "console/console.h"
@@ -16,6 +17,10 @@ namespace oqlst {
 // The master list, created in the home directory at the start of the run.
 inline constexpr char kMasterListName[] = "master.lst";
 
+// An area file is read 512 records of 96 bytes at a time: most take one
+// read and one that finds the end.
+inline constexpr size_t kAreaFileBlock = 512 * 96;
+
 // The run's one state record, alive for the whole run: every open file,
 // the working line and the counters, and the layers the stages work
 // through.
@@ -26,7 +31,7 @@ struct RunState {
         process(own_process),
         master_list(file_layer),
         conference_file(file_layer),
-        area_file(file_layer),
+        area_file(file_layer, area_block, sizeof(area_block)),
         text(file_layer) {}
 
   FileLayer* files;
@@ -40,6 +45,7 @@ struct RunState {
 
   ByteFile master_list;
   ByteFile conference_file;
+  uint8_t area_block[kAreaFileBlock];
   ByteFile area_file;
   // The run's only text file: MASTER.CFG, the host configuration file,
   // MASTER.DAT, MASTER.CFG again and the archiver test, in turn.

@@ -562,6 +562,8 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
   }
 
   c.copy_range = (in.At(kPlatform) & 1) != 0;
+  c.timer = (in.At(kPlatform) & 2) != 0;
+  c.timer_every = in.At(kPlatform) >> 2 & 7;
 
   // Links and special files where the run reads, writes and deletes, and
   // an older list in another case.

@@ -81,6 +81,11 @@ struct FuzzCase {
   // The file system copies listings itself (FakeFileSystem::AllowCopyRange)
   // instead of the copier reading and writing them.
   bool copy_range = false;
+  // The console device has a timer, so output is held for frames; the
+  // timer fires before every `timer_every`-th file call (0: never, and
+  // only the run's own waits send output).
+  bool timer = false;
+  int timer_every = 0;
 };
 
 // The home directory; the program's own file is kHome + "/OQLST".

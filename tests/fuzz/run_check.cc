@@ -350,6 +350,16 @@ std::string RunAndCheck(const FuzzCase& c) {
   FakeConsoleDevice console;
   console.set_has_terminal(c.has_terminal);
   console.set_size(c.terminal_size);
+  console.set_has_timer(c.timer);
+  int file_calls = 0;
+  if (c.timer && c.timer_every > 0) {
+    // As the timer's thread would, while the run waits in a call that may
+    // block (seeks and closes are not such calls).
+    files.SetCallObserver([&](const FakeFileCall& call) {
+      if (call.op == FileOp::kSeek || call.op == FileOp::kClose) return;
+      if (++file_calls % c.timer_every == 0) console.FireTimer();
+    });
+  }
 
   FakeProcess process(&files);
   process.set_outcome(OutcomeOf(c.archiver_end));

@@ -17,18 +17,23 @@ namespace oqlst {
 
 // The whole program run once on fakes: its own file is /home/OQLST, the
 // host is laid out below /home, `arm` may then set faults, and the
-// archiver succeeds, noting the master list it was given. Without a
-// terminal the log shows the screen row by row.
+// archiver succeeds, noting the master list it was given and what the
+// console had sent by then. Without a terminal the log shows the screen row
+// by row. With `has_timer` the console device has a timer that never fires,
+// so output is held until the run sends it itself.
 struct WholeRun {
   explicit WholeRun(const HostFixture& host,
                     const std::function<void(FakeFileSystem&)>& arm = {},
-                    bool has_terminal = false) {
+                    bool has_terminal = false, bool has_timer = false) {
     console_device.set_has_terminal(has_terminal);
+    console_device.set_has_timer(has_timer);
     host.WriteTo(file_system, "/home");
     if (arm) arm(file_system);
     process.set_program([this](const FakeProgramRun&) {
       archived = true;
       archived_list = file_system.Contents("/home/master.lst");
+      log_at_archiver = console_device.log();
+      timer_at_archiver = console_device.HasTimer();
     });
     status = RunProgram({&file_system, &console_device, &process});
   }
@@ -55,6 +60,8 @@ struct WholeRun {
   FakeProcess process{&file_system};
   bool archived = false;
   std::string archived_list;
+  std::string log_at_archiver;
+  bool timer_at_archiver = false;
   int status = -1;
 };
 
