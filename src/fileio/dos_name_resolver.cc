@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fileio/error_numbers.h"
+#include "platform/error_numbers.h"
 
 namespace oqlst {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "fileio/error_numbers.h"
+#include "platform/error_numbers.h"
 #include "fileio/file_name.h"
 
 namespace oqlst {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "fileio/error_numbers.h"
+#include "platform/error_numbers.h"
 
 namespace oqlst {
 

@@ -1,6 +1,6 @@
 #include "fileio/text_reader.h"
 
-#include "fileio/error_numbers.h"
+#include "platform/error_numbers.h"
 
 namespace oqlst {
 

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/error_numbers.h"
+
 namespace oqlst {
 
 int FileErrorFromErrno(int error, FileOp op, bool directory_missing) {
@@ -9,44 +11,44 @@ int FileErrorFromErrno(int error, FileOp op, bool directory_missing) {
     case ENOENT:
       return (directory_missing || op == FileOp::kChangeDirectory ||
               op == FileOp::kListDirectory)
-                 ? 3
-                 : 2;
+                 ? kErrorPathNotFound
+                 : kErrorFileNotFound;
     case ELOOP:
       // A lock file is opened without following a link.
-      return op == FileOp::kLock ? 5 : 3;
+      return op == FileOp::kLock ? kErrorAccessDenied : kErrorPathNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-      return 3;
+      return kErrorPathNotFound;
     case EMFILE:
     case ENFILE:
-      return 4;
+      return kErrorTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-      return 5;
+      return kErrorAccessDenied;
     case EBADF:
-      return 6;
+      return kErrorInvalidHandle;
     case ENOMEM:
-      return 8;
+      return kErrorNotEnoughMemory;
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM:
-      return 152;  // drive not ready
+      return kErrorDriveNotReady;
     case ESPIPE:
-      return 156;  // seek error
+      return kErrorSeek;
     case ENOEXEC:
-      return 11;  // invalid format: not a program
+      return kErrorNotAProgram;
     case EWOULDBLOCK:
       // EAGAIN is the same number on Linux.
-      return op == FileOp::kLock ? 33 : 162;  // lock violation
+      return op == FileOp::kLock ? kErrorLockViolation : kErrorGeneralFailure;
     case EIO:
-      if (op == FileOp::kWrite) return 160;
-      if (op == FileOp::kRead) return 161;
-      return 162;
+      if (op == FileOp::kWrite) return kErrorWriteFault;
+      if (op == FileOp::kRead) return kErrorReadFault;
+      return kErrorGeneralFailure;
     default:
-      return 162;  // general failure
+      return kErrorGeneralFailure;
   }
 }
 

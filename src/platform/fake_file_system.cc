@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/error_numbers.h"
+
 namespace oqlst {
 namespace {
 
@@ -71,7 +73,8 @@ std::string FakeFileSystem::PathOf(FileHandle handle) const {
 }
 
 int FakeFileSystem::MissingError(const std::string& path) const {
-  return directories_.count(ParentOf(path)) != 0 ? 2 : 3;
+  return directories_.count(ParentOf(path)) != 0 ? kErrorFileNotFound
+                                                 : kErrorPathNotFound;
 }
 
 int FakeFileSystem::OpenHandle(const std::string& path, bool writable,
@@ -92,13 +95,14 @@ int FakeFileSystem::OpenForReading(const char* name, FileHandle* handle) {
   if (handle_limit_ >= 0 && OpenHandleCount() >= handle_limit_) {
     return FileErrorFromErrno(EMFILE, FileOp::kOpen);
   }
-  if (path.empty()) return 2;
+  if (path.empty()) return kErrorFileNotFound;
   path = Follow(path);
-  if (directories_.count(path) != 0 || special_.count(path) != 0) return 5;
+  if (directories_.count(path) != 0 || special_.count(path) != 0)
+    return kErrorAccessDenied;
   auto file = files_.find(path);
   if (file == files_.end()) return MissingError(path);
   for (const auto& [number, open] : handles_) {
-    if (open.writable && open.bytes == file->second) return 5;
+    if (open.writable && open.bytes == file->second) return kErrorAccessDenied;
   }
   return OpenHandle(path, false, handle);
 }
@@ -112,11 +116,11 @@ int FakeFileSystem::CreateForWriting(const char* name, FileHandle* handle) {
   if (handle_limit_ >= 0 && OpenHandleCount() >= handle_limit_) {
     return FileErrorFromErrno(EMFILE, FileOp::kCreate);
   }
-  if (path.empty()) return 2;
-  if (directories_.count(path) != 0) return 5;
-  if (directories_.count(ParentOf(path)) == 0) return 3;
-  if (read_only_.count(path) != 0) return 5;
-  if (RefusedForCreating(path)) return 5;
+  if (path.empty()) return kErrorFileNotFound;
+  if (directories_.count(path) != 0) return kErrorAccessDenied;
+  if (directories_.count(ParentOf(path)) == 0) return kErrorPathNotFound;
+  if (read_only_.count(path) != 0) return kErrorAccessDenied;
+  if (RefusedForCreating(path)) return kErrorAccessDenied;
   auto it = files_.find(path);
   if (it == files_.end()) {
     files_[path] = std::make_shared<std::string>();
@@ -161,7 +165,7 @@ int FakeFileSystem::Write(FileHandle handle, const void* buffer, size_t size,
     return FileErrorFromErrno(EBADF, FileOp::kWrite);
   }
   Handle& open = it->second;
-  if (read_only_.count(open.path) != 0) return 5;
+  if (read_only_.count(open.path) != 0) return kErrorAccessDenied;
   size_t n = std::min<uint64_t>(size, RoomAt(open));
   if (n == 0) return 0;
   std::string& bytes = *open.bytes;
@@ -194,7 +198,7 @@ int FakeFileSystem::CopyRange(FileHandle from, FileHandle to, size_t size,
   }
   Handle& source = in->second;
   Handle& target = out->second;
-  if (read_only_.count(target.path) != 0) return 5;
+  if (read_only_.count(target.path) != 0) return kErrorAccessDenied;
   const std::string& bytes = *source.bytes;
   if (source.position >= bytes.size()) return 0;
   size_t n = std::min<uint64_t>(size, bytes.size() - source.position);
@@ -240,13 +244,14 @@ int FakeFileSystem::Delete(const char* name) {
   if (Call(FileOp::kDelete, path, &error)) {
     return FileErrorFromErrno(error, FileOp::kDelete);
   }
-  if (path.empty()) return 2;
-  if (directories_.count(path) != 0) return 5;
+  if (path.empty()) return kErrorFileNotFound;
+  if (directories_.count(path) != 0) return kErrorAccessDenied;
   auto file = files_.find(path);
   auto created = created_.find(path);
   if (created != created_.end() && Exists(path) &&
       (file == files_.end() || created->second != file->second)) {
-    return 2;  // another file has taken the name of the one created here
+    return kErrorFileNotFound;  // another file has taken the name of the one
+                                // created here
   }
   if (special_.erase(path) != 0 || links_.erase(path) != 0) return 0;
   if (file == files_.end()) return MissingError(path);
@@ -276,7 +281,7 @@ int FakeFileSystem::ChangeDirectory(const char* path) {
   if (Call(FileOp::kChangeDirectory, resolved, &error)) {
     return FileErrorFromErrno(error, FileOp::kChangeDirectory);
   }
-  if (directories_.count(resolved) == 0) return 3;
+  if (directories_.count(resolved) == 0) return kErrorPathNotFound;
   current_directory_ = resolved;
   return 0;
 }
@@ -290,9 +295,9 @@ int FakeFileSystem::LockFile(const char* name, const char* record,
   if (Call(FileOp::kLock, path, &error)) {
     return FileErrorFromErrno(error, FileOp::kLock);
   }
-  if (path.empty()) return 2;
-  if (directories_.count(path) != 0) return 5;
-  if (directories_.count(ParentOf(path)) == 0) return 3;
+  if (path.empty()) return kErrorFileNotFound;
+  if (directories_.count(path) != 0) return kErrorAccessDenied;
+  if (directories_.count(ParentOf(path)) == 0) return kErrorPathNotFound;
   auto file = files_.find(path);
   if (held_locks_.count(path) != 0) {
     if (file != files_.end() && holder_size > 0) {
@@ -302,7 +307,7 @@ int FakeFileSystem::LockFile(const char* name, const char* record,
     }
     return FileErrorFromErrno(EWOULDBLOCK, FileOp::kLock);
   }
-  if (read_only_.count(path) != 0) return 5;
+  if (read_only_.count(path) != 0) return kErrorAccessDenied;
   if (file == files_.end()) {
     files_[path] = std::make_shared<std::string>(record, record_size);
   } else {
@@ -318,7 +323,7 @@ int FakeFileSystem::ListDirectory(
   if (Call(FileOp::kListDirectory, resolved, &error)) {
     return FileErrorFromErrno(error, FileOp::kListDirectory);
   }
-  if (directories_.count(resolved) == 0) return 3;
+  if (directories_.count(resolved) == 0) return kErrorPathNotFound;
   // Every kind of entry below `resolved`, merged in byte order.
   std::set<std::string> names;
   std::string prefix = resolved == "/" ? "/" : resolved + "/";
@@ -358,7 +363,7 @@ NodeKind FakeFileSystem::Probe(const char* name) {
 }
 
 int FakeFileSystem::RealPath(const char* path, std::string* real) {
-  if (path[0] == '\0') return 2;
+  if (path[0] == '\0') return kErrorFileNotFound;
   std::string resolved = Follow(Resolve(path));
   if (directories_.count(resolved) == 0 && files_.count(resolved) == 0 &&
       special_.count(resolved) == 0) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "fileio/error_numbers.h"
+#include "platform/error_numbers.h"
 #include "fileio/file_name.h"
 
 namespace oqlst {

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "fileio/dos_name_resolver.h"
-#include "fileio/error_numbers.h"
+#include "platform/error_numbers.h"
 #include "fileio/file_layer.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
