@@ -8,7 +8,7 @@
 
 #include "config/drive_config.h"
 #include "fileio/drive_table.h"
-#include "run/fatal_exit.h"
+#include "runstate/fatal_exit.h"
 #include "support/host_fixture.h"
 
 namespace oqlst {

@@ -7,7 +7,7 @@
 #include "config/tool_config.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
-#include "run/fatal_exit.h"
+#include "runstate/fatal_exit.h"
 #include "support/host_fixture.h"
 
 namespace oqlst {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "run/fatal_exit.h"
+#include "runstate/fatal_exit.h"
 #include "support/child_process.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"

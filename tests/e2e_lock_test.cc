@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "run/arguments.h"
-#include "run/fatal_exit.h"
+#include "runstate/fatal_exit.h"
 #include "support/child_process.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"

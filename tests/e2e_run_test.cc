@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run/fatal_exit.h"
+#include "runstate/fatal_exit.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
 #include "support/tmux_session.h"

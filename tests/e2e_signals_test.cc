@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "run/fatal_exit.h"
+#include "runstate/fatal_exit.h"
 #include "support/e2e_support.h"
 #include "support/file_hold.h"
 #include "support/host_fixture.h"

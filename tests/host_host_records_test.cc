@@ -8,7 +8,7 @@
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "host/host_records.h"
-#include "run/fatal_exit.h"
+#include "runstate/fatal_exit.h"
 #include "support/host_fixture.h"
 
 namespace oqlst {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/fake_file_system.h"
-#include "run/fatal_exit.h"
+#include "runstate/fatal_exit.h"
 #include "support/dos_host.h"
 #include "support/host_fixture.h"
 #include "support/whole_run.h"

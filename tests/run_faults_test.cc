@@ -8,7 +8,7 @@
 
 #include "platform/errno_map.h"
 #include "platform/fake_file_system.h"
-#include "run/fatal_exit.h"
+#include "runstate/fatal_exit.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
 #include "support/whole_run.h"

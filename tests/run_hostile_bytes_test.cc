@@ -5,7 +5,7 @@
 
 #include "console/cp437.h"
 #include "fuzz/run_check.h"
-#include "run/fatal_exit.h"
+#include "runstate/fatal_exit.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
 #include "support/whole_run.h"

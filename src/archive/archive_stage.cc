@@ -7,8 +7,8 @@
 #include "fileio/run_time_error.h"
 #include "fileio/short_text.h"
 #include "platform/process.h"
-#include "run/fatal_exit.h"
-#include "run/run_state.h"
+#include "runstate/fatal_exit.h"
+#include "runstate/run_state.h"
 
 namespace oqlst {
 namespace {

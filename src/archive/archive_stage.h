@@ -1,7 +1,7 @@
 #ifndef OQLST_ARCHIVE_ARCHIVE_STAGE_H_
 #define OQLST_ARCHIVE_ARCHIVE_STAGE_H_
 
-#include "run/run_state.h"
+#include "runstate/run_state.h"
 
 namespace oqlst {
 

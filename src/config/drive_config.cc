@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fileio/byte_file.h"
-#include "run/fatal_exit.h"
+#include "runstate/fatal_exit.h"
 
 namespace oqlst {
 namespace {

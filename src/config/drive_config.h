@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "fileio/drive_table.h"
-#include "run/run_state.h"
+#include "runstate/run_state.h"
 
 namespace oqlst {
 

@@ -4,7 +4,7 @@
 
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
-#include "run/fatal_exit.h"
+#include "runstate/fatal_exit.h"
 
 namespace oqlst {
 namespace {

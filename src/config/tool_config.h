@@ -1,7 +1,7 @@
 #ifndef OQLST_CONFIG_TOOL_CONFIG_H_
 #define OQLST_CONFIG_TOOL_CONFIG_H_
 
-#include "run/run_state.h"
+#include "runstate/run_state.h"
 
 namespace oqlst {
 

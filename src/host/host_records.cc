@@ -5,7 +5,7 @@
 #include "fileio/file_name.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
-#include "run/fatal_exit.h"
+#include "runstate/fatal_exit.h"
 
 namespace oqlst {
 namespace {

@@ -5,7 +5,7 @@
 #include "config/tool_config.h"
 #include "host/host_records.h"
 #include "masterlist/listing_copier.h"
-#include "run/fatal_exit.h"
+#include "runstate/fatal_exit.h"
 
 namespace oqlst {
 namespace {

@@ -1,7 +1,7 @@
 #ifndef OQLST_MASTERLIST_CONFERENCE_WALK_H_
 #define OQLST_MASTERLIST_CONFERENCE_WALK_H_
 
-#include "run/run_state.h"
+#include "runstate/run_state.h"
 
 namespace oqlst {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "run/run_state.h"
+#include "runstate/run_state.h"
 
 namespace oqlst {
 

@@ -1,7 +1,7 @@
 #ifndef OQLST_RUN_RUN_LOG_H_
 #define OQLST_RUN_RUN_LOG_H_
 
-#include "run/run_state.h"
+#include "runstate/run_state.h"
 
 namespace oqlst {
 

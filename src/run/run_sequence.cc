@@ -16,12 +16,12 @@
 #include "host/host_records.h"
 #include "masterlist/conference_walk.h"
 #include "run/arguments.h"
-#include "run/fatal_exit.h"
-#include "run/home_directory.h"
+#include "runstate/fatal_exit.h"
+#include "runstate/home_directory.h"
 #include "run/home_lock.h"
 #include "run/master_list_check.h"
 #include "run/run_log.h"
-#include "run/run_state.h"
+#include "runstate/run_state.h"
 
 namespace oqlst {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/fatal_exit.h"
+#include "runstate/fatal_exit.h"
 
 namespace oqlst {
 namespace {

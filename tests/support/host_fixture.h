@@ -12,7 +12,7 @@
 #include "platform/fake_console_device.h"
 #include "platform/fake_file_system.h"
 #include "platform/fake_process.h"
-#include "run/run_state.h"
+#include "runstate/run_state.h"
 
 namespace oqlst {
 

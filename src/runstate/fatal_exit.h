@@ -1,11 +1,11 @@
-#ifndef OQLST_RUN_FATAL_EXIT_H_
-#define OQLST_RUN_FATAL_EXIT_H_
+#ifndef OQLST_RUNSTATE_FATAL_EXIT_H_
+#define OQLST_RUNSTATE_FATAL_EXIT_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "run/run_state.h"
+#include "runstate/run_state.h"
 
 namespace oqlst {
 
@@ -91,4 +91,4 @@ inline constexpr std::string_view kDriveTableTooBig =
 
 }  // namespace oqlst
 
-#endif  // OQLST_RUN_FATAL_EXIT_H_
+#endif  // OQLST_RUNSTATE_FATAL_EXIT_H_

@@ -1,5 +1,5 @@
-#ifndef OQLST_RUN_RUN_STATE_H_
-#define OQLST_RUN_RUN_STATE_H_
+#ifndef OQLST_RUNSTATE_RUN_STATE_H_
+#define OQLST_RUNSTATE_RUN_STATE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include "fileio/short_text.h"
 #include "fileio/text_reader.h"
 #include "platform/process.h"
-#include "run/home_directory.h"
+#include "runstate/home_directory.h"
 
 namespace oqlst {
 
@@ -74,4 +74,4 @@ struct RunState {
 
 }  // namespace oqlst
 
-#endif  // OQLST_RUN_RUN_STATE_H_
+#endif  // OQLST_RUNSTATE_RUN_STATE_H_

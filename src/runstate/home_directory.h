@@ -1,5 +1,5 @@
-#ifndef OQLST_RUN_HOME_DIRECTORY_H_
-#define OQLST_RUN_HOME_DIRECTORY_H_
+#ifndef OQLST_RUNSTATE_HOME_DIRECTORY_H_
+#define OQLST_RUNSTATE_HOME_DIRECTORY_H_
 
 #include <cstddef>
 #include <string_view>
@@ -34,4 +34,4 @@ HomePath HomeDirectoryFromPath(std::string_view own_path);
 
 }  // namespace oqlst
 
-#endif  // OQLST_RUN_HOME_DIRECTORY_H_
+#endif  // OQLST_RUNSTATE_HOME_DIRECTORY_H_

@@ -1,4 +1,4 @@
-#include "run/home_directory.h"
+#include "runstate/home_directory.h"
 
 namespace oqlst {
 

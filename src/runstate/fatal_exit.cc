@@ -1,9 +1,9 @@
-#include "run/fatal_exit.h"
+#include "runstate/fatal_exit.h"
 
 #include <cstdio>
 
-#include "platform/error_numbers.h"
 #include "fileio/file_name.h"
+#include "platform/error_numbers.h"
 
 namespace oqlst {
 

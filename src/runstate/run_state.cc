@@ -1,0 +1,1 @@
+#include "runstate/run_state.h"
