@@ -230,8 +230,9 @@ TEST(ArchiveStageTest, TheScreenIsUpToDateWhenTheArchiverStarts) {
   FakeFileSystem file_system;
   FakeConsoleDevice device;  // a terminal
   FakeProcess process(&file_system);
-  FileLayer files(&file_system, nullptr);
-  Console console(&device, &files.error());
+  PendingError error;
+  FileLayer files(&file_system, &error);
+  Console console(&device, &error);
   RunState run(&files, &console, &process);
   file_system.AddFile("/home/MASTER.CFG", std::string(kArchiver) + "\r\n");
   file_system.AddFile("/home/master.lst", kListBytes);

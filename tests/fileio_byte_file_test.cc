@@ -32,7 +32,8 @@ class ByteFileTest : public testing::Test {
   }
 
   FakeFileSystem file_system_;
-  FileLayer layer_{&file_system_, nullptr};
+  PendingError error_;
+  FileLayer layer_{&file_system_, &error_};
   ByteFile file_{&layer_};
 };
 

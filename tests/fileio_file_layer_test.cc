@@ -43,7 +43,8 @@ TEST(FileLayerTest, OpensAndDeletesTheNameAsTaken) {
   const std::string short_name(79, 'n');
   file_system.AddFile(short_name, "long");
   file_system.AddFile("LIST.TXT", "list");
-  FileLayer layer(&file_system, nullptr);
+  PendingError error;
+  FileLayer layer(&file_system, &error);
   ByteFile file(&layer);
 
   file.Open(std::string(100, 'n'));
@@ -61,7 +62,8 @@ TEST(FileLayerTest, OpensAndDeletesTheNameAsTaken) {
 TEST(FileLayerTest, DeleteFile) {
   FakeFileSystem file_system;
   file_system.AddFile("master.lst", "");
-  FileLayer layer(&file_system, nullptr);
+  PendingError error;
+  FileLayer layer(&file_system, &error);
 
   layer.DeleteFile("");
   EXPECT_EQ(layer.ExamineError(), 2);
@@ -100,7 +102,8 @@ TEST(FileLayerTest, ChangeDirectory) {
     file_system.AddDirectory("/home/bbs");
     file_system.AddDirectory(long_path);
     file_system.ClearCalls();
-    FileLayer layer(&file_system, nullptr);
+    PendingError error;
+    FileLayer layer(&file_system, &error);
     layer.ChangeDirectory(test_case.path);
     EXPECT_EQ(layer.ExamineError(), test_case.error) << test_case.path;
     EXPECT_EQ(file_system.current_directory(), test_case.directory_after)
@@ -113,7 +116,8 @@ TEST(FileLayerTest, ChangeDirectory) {
 TEST(FileLayerTest, PendingErrorIsKeptUntilExamined) {
   FakeFileSystem file_system;
   file_system.AddFile("AREA.DAT", "abc");
-  FileLayer layer(&file_system, nullptr);
+  PendingError error;
+  FileLayer layer(&file_system, &error);
   ByteFile file(&layer);
   file.Open("MISSING.DAT");
   file.Open("AREA.DAT");
@@ -148,7 +152,8 @@ TEST(FileLayerTest, EveryCallThatCanBlockIsAnnouncedFirst) {
     hook.announced = false;
     ops_seen.insert(call.op);
   });
-  FileLayer layer(&file_system, &hook);
+  PendingError error;
+  FileLayer layer(&file_system, &error, &hook);
 
   ByteFile file(&layer);
   uint8_t last_byte = 0;

@@ -34,13 +34,15 @@ TEST(RunTimeErrorTest, ReportFormat) {
 
 TEST(RunTimeErrorTest, CheckIoPassesWhenNothingIsPending) {
   FakeFileSystem file_system;
-  FileLayer layer(&file_system, nullptr);
+  PendingError error;
+  FileLayer layer(&file_system, &error);
   EXPECT_NO_THROW(CheckIo(layer, kPlaceCloseListing));
 }
 
 TEST(RunTimeErrorTest, CheckedCloseOfAFileNeverOpened) {
   FakeFileSystem file_system;
-  FileLayer layer(&file_system, nullptr);
+  PendingError error;
+  FileLayer layer(&file_system, &error);
   ByteFile file(&layer);
   file.Close();
   try {

@@ -181,10 +181,7 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
 
 void ReadDriveTable(RunState& run) {
   // Only a table that is not there at all means no drives.
-  run.files->BeforeBlockingCall();
-  if (run.files->file_system()->Probe(kDriveTableName) == NodeKind::kMissing) {
-    return;
-  }
+  if (!run.files->Exists(kDriveTableName)) return;
   ByteFile file(run.files);
   file.Open(kDriveTableName);
   int error = run.files->ExamineError();
@@ -217,9 +214,8 @@ void ReadDriveTable(RunState& run) {
   }
 
   DriveTable table;
-  DriveTableProblem problem =
-      ParseDriveTable(text, run.home_directory.view(),
-                      run.files->file_system()->UserHomeDirectory(), &table);
+  DriveTableProblem problem = ParseDriveTable(
+      text, run.home_directory.view(), run.files->UserHomeDirectory(), &table);
   if (problem.kind != DriveTableProblem::kNone) {
     std::string message(kDriveTableLine);
     message += std::to_string(problem.line);

@@ -15,7 +15,7 @@ void ByteFile::Create(std::string_view name) { OpenNamed(name, true, false); }
 void ByteFile::OpenNamed(std::string_view name, bool create, bool host) {
   if (open_) {
     // Reopening drops the old file quietly.
-    layer_->file_system()->Close(handle_);
+    layer_->DropFile(handle_);
     open_ = false;
     handle_ = -1;
   }
@@ -35,11 +35,7 @@ void ByteFile::DropBuffer() {
 
 bool ByteFile::SyncSystemPosition() {
   if (system_position_ == position_) return true;
-  int error = layer_->file_system()->Seek(handle_, position_);
-  if (error != 0) {
-    layer_->Fail(error);
-    return false;
-  }
+  if (!layer_->Seek(handle_, position_)) return false;
   system_position_ = position_;
   return true;
 }
@@ -55,11 +51,7 @@ void ByteFile::Seek(int64_t position) {
     return;
   }
   // Seek at once so that a bad position is reported by the seek itself.
-  int error = layer_->file_system()->Seek(handle_, position);
-  if (error != 0) {
-    layer_->Fail(error);
-    return;
-  }
+  if (!layer_->Seek(handle_, position)) return;
   position_ = position;
   system_position_ = position;
   DropBuffer();
@@ -80,13 +72,7 @@ void ByteFile::ReadByte(uint8_t* last_byte) {
     DropBuffer();
     if (!SyncSystemPosition()) return;
     size_t count = 0;
-    layer_->BeforeBlockingCall();
-    int error =
-        layer_->file_system()->Read(handle_, buffer_, capacity_, &count);
-    if (error != 0) {
-      layer_->Fail(error);
-      return;
-    }
+    if (!layer_->Read(handle_, buffer_, capacity_, &count)) return;
     buffer_size_ = count;
     system_position_ += static_cast<int64_t>(count);
     if (count == 0) {
@@ -134,11 +120,7 @@ size_t ByteFile::ReadBlock(void* buffer, size_t size) {
     return 0;
   }
   size_t count = 0;
-  layer_->BeforeBlockingCall();
-  int error =
-      layer_->file_system()->Read(handle_, out + served, size - served, &count);
-  if (error != 0) {
-    layer_->Fail(error);
+  if (!layer_->Read(handle_, out + served, size - served, &count)) {
     position_ = start;
     return 0;
   }
@@ -155,12 +137,7 @@ size_t ByteFile::WriteBlock(const void* buffer, size_t size) {
   if (size == 0) return 0;
   if (!SyncSystemPosition()) return 0;
   size_t count = 0;
-  layer_->BeforeBlockingCall();
-  int error = layer_->file_system()->Write(handle_, buffer, size, &count);
-  if (error != 0) {
-    layer_->Fail(error);
-    return 0;
-  }
+  if (!layer_->Write(handle_, buffer, size, &count)) return 0;
   system_position_ += static_cast<int64_t>(count);
   position_ += static_cast<int64_t>(count);
   // What was buffered may have been overwritten.
@@ -178,12 +155,11 @@ size_t ByteFile::CopyBlockFrom(ByteFile* source, void* buffer, size_t size,
   if (source->system_copy_ && size > 0 && system_size > 0 &&
       source->AtSystemPosition() && AtSystemPosition()) {
     size_t count = 0;
-    layer_->BeforeBlockingCall();
-    int error = layer_->file_system()->CopyRange(source->handle_, handle_,
-                                                 system_size, &count);
+    bool copied =
+        layer_->CopyRange(source->handle_, handle_, system_size, &count);
     // Nothing at the very start is told by a read: some files that the
     // system cannot copy from report themselves empty.
-    if (error == 0 && (count > 0 || source->position_ > 0)) {
+    if (copied && (count > 0 || source->position_ > 0)) {
       source->position_ += static_cast<int64_t>(count);
       source->system_position_ = source->position_;
       source->DropBuffer();

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/error_numbers.h"
 #include "fileio/file_name.h"
+#include "platform/error_numbers.h"
 
 namespace oqlst {
 
@@ -118,6 +118,52 @@ void FileLayer::FindOtherCaseName(std::string_view name, ShortText* other) {
     other->Assign(entry);
     return false;
   }));
+}
+
+bool FileLayer::Exists(std::string_view name) {
+  FileName file_name(name);
+  if (file_name.empty()) return false;
+  BeforeBlockingCall();
+  return file_system_->Probe(file_name.c_str()) != NodeKind::kMissing;
+}
+
+std::string FileLayer::UserHomeDirectory() {
+  return file_system_->UserHomeDirectory();
+}
+
+bool FileLayer::Read(FileHandle handle, void* buffer, size_t size,
+                     size_t* count) {
+  *count = 0;
+  BeforeBlockingCall();
+  int error = file_system_->Read(handle, buffer, size, count);
+  if (error != 0) *count = 0;
+  Fail(error);
+  return error == 0;
+}
+
+bool FileLayer::Write(FileHandle handle, const void* buffer, size_t size,
+                      size_t* count) {
+  *count = 0;
+  BeforeBlockingCall();
+  int error = file_system_->Write(handle, buffer, size, count);
+  if (error != 0) *count = 0;
+  Fail(error);
+  return error == 0;
+}
+
+bool FileLayer::Seek(FileHandle handle, int64_t position) {
+  int error = file_system_->Seek(handle, position);
+  Fail(error);
+  return error == 0;
+}
+
+bool FileLayer::CopyRange(FileHandle from, FileHandle to, size_t size,
+                          size_t* count) {
+  *count = 0;
+  BeforeBlockingCall();
+  int error = file_system_->CopyRange(from, to, size, count);
+  if (error != 0) *count = 0;
+  return error == 0;
 }
 
 void FileLayer::DeleteFile(std::string_view name) {

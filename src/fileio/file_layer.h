@@ -1,6 +1,9 @@
 #ifndef OQLST_FILEIO_FILE_LAYER_H_
 #define OQLST_FILEIO_FILE_LAYER_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "fileio/blocking_call_hook.h"
@@ -17,13 +20,19 @@ namespace oqlst {
 // there (see pending_error.h) and is left for a check.
 class FileLayer {
  public:
-  // `hook` may be null.
-  FileLayer(FileSystem* file_system, BlockingCallHook* hook)
-      : file_system_(file_system), hook_(hook) {}
+  // `error` is the run's pending error, which the console reads too; it and
+  // the file system outlive the layer. `hook` may be null. `resolver`, the
+  // lookup of host names, may be null: host names are then opened as they
+  // stand.
+  FileLayer(FileSystem* file_system, PendingError* error,
+            BlockingCallHook* hook = nullptr,
+            DosNameResolver* resolver = nullptr)
+      : file_system_(file_system),
+        error_(error),
+        hook_(hook),
+        resolver_(resolver) {}
 
   FileLayer(const FileLayer&) = delete;
-  // The hook is set once the console exists (it needs the pending error).
-  void set_hook(BlockingCallHook* hook) { hook_ = hook; }
   FileLayer& operator=(const FileLayer&) = delete;
 
   // An empty path does nothing. A path whose second character is ':'
@@ -53,38 +62,65 @@ class FileLayer {
   // blanks are dropped (nothing left: error 2). It is opened as it stands
   // (a DOS-form name only when the working directory holds an entry named
   // as its first component, see DosNameResolver::MayExistAsStored); when
-  // that finds no file (2 or 3) and a resolver is set, it is looked up
+  // that finds no file (2 or 3) and there is a resolver, it is looked up
   // as DOS would find it (see dos_name_resolver.h) and what that finds is
   // opened. A DOS-form name that the lookup does not find fails with the
   // lookup's error (15, 2 or 3), any other name with the first open's.
   bool OpenHostFile(std::string_view name, FileHandle* handle);
-  // Closes `handle`; a failure is pending, the handle is gone either way.
-  void CloseFile(FileHandle handle) { Fail(file_system_->Close(handle)); }
-  // Returns the pending error and clears it.
-  int ExamineError() { return error_.Examine(); }
+  // Whether the named file or directory is there (the name is taken as
+  // FileName takes it); a name that cannot be looked at is not. Nothing is
+  // pending either way.
+  bool Exists(std::string_view name);
+  // The user's own home directory, the one "~" stands for; empty when the
+  // system knows none.
+  std::string UserHomeDirectory();
 
-  // The lookup of host names; null (the default) opens them as they stand.
-  void set_resolver(DosNameResolver* resolver) { resolver_ = resolver; }
+  // The calls on an open handle. Each returns whether it succeeded; a
+  // failure is pending.
+  //
+  // Reads up to `size` bytes at the file's position; *count is 0 at the
+  // end (and on a failure).
+  bool Read(FileHandle handle, void* buffer, size_t size, size_t* count);
+  // Writes `size` bytes at the file's position; *count is how many were
+  // stored, fewer on a full disk, which is no failure here.
+  bool Write(FileHandle handle, const void* buffer, size_t size, size_t* count);
+  // Moves to byte `position`. A seek never waits: the hook is not called.
+  bool Seek(FileHandle handle, int64_t position);
+  // Copies up to `size` bytes from `from` to `to` inside the system (see
+  // FileSystem::CopyRange). A failure is not pending: it stands also for
+  // files the system cannot copy between, and the caller then reads and
+  // writes the bytes itself, which tells what is really wrong.
+  bool CopyRange(FileHandle from, FileHandle to, size_t size, size_t* count);
+  // Closes `handle`; a failure is pending, the handle is gone either way.
+  // A close never waits: the hook is not called.
+  void CloseFile(FileHandle handle) { Fail(file_system_->Close(handle)); }
+  // Closes a handle that is dropped unread, as a file is when it is opened
+  // again; a failure is not kept.
+  void DropFile(FileHandle handle) { file_system_->Close(handle); }
+
+  // Returns the pending error and clears it.
+  int ExamineError() { return error_->Examine(); }
+
   DosNameResolver* resolver() { return resolver_; }
 
-  PendingError& error() { return error_; }
-  const PendingError& error() const { return error_; }
-  FileSystem* file_system() { return file_system_; }
+  PendingError& error() { return *error_; }
+  const PendingError& error() const { return *error_; }
+  // Stores a failure's number in the pending error; 0 is ignored.
+  void Fail(int number) {
+    if (number != 0) error_->Set(number);
+  }
+
+ private:
   // Calls the hook; every system call of the layer that can block is
   // preceded by this (see blocking_call_hook.h).
   void BeforeBlockingCall() {
     if (hook_ != nullptr) hook_->BeforeBlockingCall();
   }
-  // Stores a failure's number in the pending error; 0 is ignored.
-  void Fail(int number) {
-    if (number != 0) error_.Set(number);
-  }
 
- private:
   FileSystem* file_system_;
+  PendingError* error_;
   BlockingCallHook* hook_;
-  DosNameResolver* resolver_ = nullptr;
-  PendingError error_;
+  DosNameResolver* resolver_;
 };
 
 }  // namespace oqlst

@@ -22,7 +22,7 @@ void TextReader::OpenHost(std::string_view name) {
 void TextReader::OpenNamed(std::string_view name, bool host, bool whole_name) {
   if (open_) {
     // Reopening drops the old file quietly.
-    layer_->file_system()->Close(handle_);
+    layer_->DropFile(handle_);
     open_ = false;
     handle_ = -1;
   }
@@ -37,13 +37,7 @@ bool TextReader::Fill() {
   next_ = 0;
   size_ = 0;
   size_t count = 0;
-  layer_->BeforeBlockingCall();
-  int error =
-      layer_->file_system()->Read(handle_, buffer_, kBufferSize, &count);
-  if (error != 0) {
-    layer_->Fail(error);
-    return false;
-  }
+  if (!layer_->Read(handle_, buffer_, kBufferSize, &count)) return false;
   size_ = count;
   return count > 0;
 }

@@ -9,18 +9,19 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "fileio/dos_name_resolver.h"
-#include "platform/error_numbers.h"
 #include "fileio/file_layer.h"
+#include "fileio/pending_error.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "host/host_records.h"
 #include "masterlist/conference_walk.h"
+#include "platform/error_numbers.h"
 #include "run/arguments.h"
-#include "runstate/fatal_exit.h"
-#include "runstate/home_directory.h"
 #include "run/home_lock.h"
 #include "run/master_list_check.h"
 #include "run/run_log.h"
+#include "runstate/fatal_exit.h"
+#include "runstate/home_directory.h"
 #include "runstate/run_state.h"
 
 namespace oqlst {
@@ -149,11 +150,12 @@ int RunProgram(const Platform& platform,
         *platform.process);
   }
 
-  FileLayer files(platform.file_system, nullptr);
-  Console console(platform.console_device, &files.error());
-  files.set_hook(&console);
+  // The one pending error, which the file layer sets and the console
+  // reads; the console is the file layer's hook.
+  PendingError error;
+  Console console(platform.console_device, &error);
   DosNameResolver host_names(platform.file_system, &Cp437Glyph);
-  files.set_resolver(&host_names);
+  FileLayer files(platform.file_system, &error, &console, &host_names);
   RunState run(&files, &console, platform.process);
   try {
     RunSequence(run);

@@ -108,8 +108,9 @@ struct FakeRun {
   FakeFileSystem file_system;
   FakeConsoleDevice console_device;
   FakeProcess process{&file_system};
-  FileLayer files{&file_system, nullptr};
-  Console console{&console_device, &files.error()};
+  PendingError error;
+  FileLayer files{&file_system, &error};
+  Console console{&console_device, &error};
   RunState run{&files, &console, &process};
 };
 
