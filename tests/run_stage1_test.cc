@@ -8,8 +8,8 @@
 #include "platform/fake_console_device.h"
 #include "platform/fake_file_system.h"
 #include "platform/fake_process.h"
-#include "runstate/fatal_exit.h"
 #include "run/run_sequence.h"
+#include "runstate/fatal_exit.h"
 #include "support/host_fixture.h"
 #include "support/whole_run.h"
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/error_numbers.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "fileio/short_text.h"
+#include "platform/error_numbers.h"
 #include "runstate/fatal_exit.h"
 
 namespace oqlst {

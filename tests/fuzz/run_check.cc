@@ -10,8 +10,8 @@
 #include "platform/fake_console_device.h"
 #include "platform/fake_file_system.h"
 #include "platform/fake_process.h"
-#include "runstate/fatal_exit.h"
 #include "run/run_sequence.h"
+#include "runstate/fatal_exit.h"
 
 namespace oqlst {
 namespace {
