@@ -19,8 +19,8 @@ std::vector<bool> Selections(const std::string& master_dat) {
   OpenSelection(fake.run);
   std::vector<bool> selected;
   bool at_end = false;
-  for (int line = 0; line < 1000; ++line) {
-    bool selects = NextSelection(fake.run, &at_end);
+  for (int line = 1; line <= 1000; ++line) {
+    bool selects = NextSelection(fake.run, line, &at_end);
     if (at_end) break;
     selected.push_back(selects);
   }
@@ -88,9 +88,7 @@ TEST(ToolConfigTest, HostConfigPathIsLineThree) {
   for (const Case& c : cases) {
     FakeRun fake;
     fake.file_system.AddFile("/home/MASTER.CFG", c.master_cfg);
-    fake.run.working_line.Assign("left over");
-    ReadHostConfigPath(fake.run);
-    EXPECT_EQ(fake.run.working_line.view(), c.line3) << c.what;
+    EXPECT_EQ(ReadHostConfigPath(fake.run).view(), c.line3) << c.what;
     EXPECT_EQ(fake.file_system.OpenHandleCount(), 0) << c.what;
   }
 }
@@ -131,15 +129,14 @@ TEST(ToolConfigTest, ArchiverPathIsLineOneReadAfresh) {
   fake.file_system.AddFile("/home/MASTER.CFG",
                            "/usr/local/bin/pack\r\nx\r\nHOST.CFG\r\n");
   ReadHostConfigPath(fake.run);
-  ReadArchiverPath(fake.run);
-  EXPECT_EQ(fake.run.working_line.view(), "/usr/local/bin/pack");
+  EXPECT_EQ(ReadArchiverPath(fake.run).view(), "/usr/local/bin/pack");
   EXPECT_EQ(fake.file_system.OpenHandleCount(), 0);
 }
 
 TEST(ToolConfigTest, FailuresInsideTheFilesAreReported) {
   struct Case {
     const char* what;
-    void (*operation)(RunState&);
+    ShortText (*operation)(RunState&);
     FileOp op;
     int nth;
     int error;

@@ -42,9 +42,9 @@ TEST(LocateConferenceFileTest, LineThirtyOneNamesTheConferenceFile) {
   for (const Case& c : cases) {
     FakeRun fake;
     fake.file_system.AddFile("/home/HOST.CFG", c.host_config);
-    fake.run.working_line.Assign("HOST.CFG");
-    LocateConferenceFile(fake.run);
-    EXPECT_EQ(fake.run.working_line.view(), c.conference_file) << c.what;
+    EXPECT_EQ(LocateConferenceFile(fake.run, "HOST.CFG").view(),
+              c.conference_file)
+        << c.what;
     EXPECT_EQ(fake.file_system.OpenHandleCount(), 0) << c.what;
   }
 }
@@ -64,9 +64,8 @@ TEST(LocateConferenceFileTest, UnopenableHostConfigEndsTheRun) {
   };
   for (const Case& c : cases) {
     FakeRun fake;
-    fake.run.working_line.Assign(c.line3);
     try {
-      LocateConferenceFile(fake.run);
+      LocateConferenceFile(fake.run, c.line3);
       ADD_FAILURE() << c.detail << ": the run went on";
     } catch (const RunEnd& end) {
       EXPECT_EQ(end.exit_status, kHandledFailureStatus) << c.detail;
@@ -91,19 +90,17 @@ TEST(ConferenceRecordTest, FieldsComeFromTheRecordOfTheIndex) {
   for (uint64_t index : {0, 1, 100, 255, 256}) {
     FakeRun fake;
     host.WriteTo(fake.file_system, "/home");
-    fake.run.working_line.Assign("CONF.@@@");
-    OpenConferenceFile(fake.run);
+    OpenConferenceFile(fake.run, "CONF.@@@");
     SeekConferenceName(fake.run, index);
-    ReadConferenceName(fake.run);
-    ReadAreaFilePath(fake.run, index);
+    ReadConferenceName(fake.run, index);
+    ShortText area_file_path = ReadAreaFilePath(fake.run, index);
 
     std::snprintf(name, sizeof(name), "C%03d", static_cast<int>(index));
     // Every byte of the field is shown, the NUL and what follows it too.
     EXPECT_EQ(Cells(fake.console, 1, 14),
               std::string(name) + '\0' + "leftover" + '\0')
         << index;
-    EXPECT_EQ(fake.run.working_line.view(),
-              Field(std::string("AREA") + name, 33))
+    EXPECT_EQ(area_file_path.view(), Field(std::string("AREA") + name, 33))
         << index;
   }
 }
@@ -115,10 +112,8 @@ TEST(ConferenceRecordTest, AreaFilePathWithoutNulIsAllThirtyThreeBytes) {
   host.Conference(0, "FULL", path);
   FakeRun fake;
   host.WriteTo(fake.file_system, "/home");
-  fake.run.working_line.Assign("CONF.@@@");
-  OpenConferenceFile(fake.run);
-  ReadAreaFilePath(fake.run, 0);
-  EXPECT_EQ(fake.run.working_line.view(), path);
+  OpenConferenceFile(fake.run, "CONF.@@@");
+  EXPECT_EQ(ReadAreaFilePath(fake.run, 0).view(), path);
 }
 
 TEST(ConferenceRecordTest, ReadPastTheEndIsReportedAsErrorOneHundred) {
@@ -127,11 +122,10 @@ TEST(ConferenceRecordTest, ReadPastTheEndIsReportedAsErrorOneHundred) {
   host.Conference(1, "LAST", "AREAS.DAT");
   FakeRun fake;
   host.WriteTo(fake.file_system, "/home");
-  fake.run.working_line.Assign("CONF.@@@");
-  OpenConferenceFile(fake.run);
+  OpenConferenceFile(fake.run, "CONF.@@@");
   SeekConferenceName(fake.run, 2);
   try {
-    ReadConferenceName(fake.run);
+    ReadConferenceName(fake.run, 2);
     FAIL() << "no report";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.number, 100);
@@ -160,20 +154,21 @@ TEST(AreaRecordTest, RecordCutShortEndsWhereItsBytesRunOut) {
     host.Raw("AREAS.DAT", second.substr(0, c.extra_bytes));
     FakeRun fake;
     host.WriteTo(fake.file_system, "/home");
-    fake.run.working_line.Assign("AREAS.DAT");
-    OpenAreaFile(fake.run);
+    OpenAreaFile(fake.run, 0, "", "AREAS.DAT");
 
-    EXPECT_TRUE(ReadListingPath(fake.run, 0));
-    EXPECT_EQ(fake.run.working_line.view(), Field("LIST0.TXT", 30));
+    ShortText listing_path;
+    EXPECT_TRUE(ReadListingPath(fake.run, 0, &listing_path));
+    EXPECT_EQ(listing_path.view(), Field("LIST0.TXT", 30));
     EXPECT_TRUE(ReadAreaName(fake.run, 0));
     fake.console.EndLine();
 
-    ASSERT_EQ(ReadListingPath(fake.run, 1), c.path_read) << c.extra_bytes;
+    ASSERT_EQ(ReadListingPath(fake.run, 1, &listing_path), c.path_read)
+        << c.extra_bytes;
     if (!c.path_read) {
       EXPECT_EQ(fake.files.ExamineError(), 100) << c.extra_bytes;
       continue;
     }
-    EXPECT_EQ(fake.run.working_line.view(), Field("LIST1.TXT", 30));
+    EXPECT_EQ(listing_path.view(), Field("LIST1.TXT", 30));
     EXPECT_EQ(ReadAreaName(fake.run, 1), c.name_read) << c.extra_bytes;
     EXPECT_EQ(fake.files.ExamineError(), c.name_read ? 0 : 100);
     EXPECT_EQ(fake.console.screen().cursor_column(),
@@ -192,10 +187,10 @@ TEST(AreaRecordTest, ListingPathWithoutNulIsAllThirtyBytes) {
   host.Area("AREAS.DAT", path, "Name");
   FakeRun fake;
   host.WriteTo(fake.file_system, "/home");
-  fake.run.working_line.Assign("AREAS.DAT");
-  OpenAreaFile(fake.run);
-  EXPECT_TRUE(ReadListingPath(fake.run, 0));
-  EXPECT_EQ(fake.run.working_line.view(), path);
+  OpenAreaFile(fake.run, 0, "", "AREAS.DAT");
+  ShortText listing_path;
+  EXPECT_TRUE(ReadListingPath(fake.run, 0, &listing_path));
+  EXPECT_EQ(listing_path.view(), path);
 }
 
 TEST(AreaRecordTest, ReadErrorEndsTheRecordLikeTheEnd) {
@@ -204,9 +199,9 @@ TEST(AreaRecordTest, ReadErrorEndsTheRecordLikeTheEnd) {
   FakeRun fake;
   host.WriteTo(fake.file_system, "/home");
   fake.file_system.FailCall(FileOp::kRead, "/home/AREAS.DAT", 1, EIO);
-  fake.run.working_line.Assign("AREAS.DAT");
-  OpenAreaFile(fake.run);
-  EXPECT_FALSE(ReadListingPath(fake.run, 0));
+  OpenAreaFile(fake.run, 0, "", "AREAS.DAT");
+  ShortText listing_path;
+  EXPECT_FALSE(ReadListingPath(fake.run, 0, &listing_path));
   EXPECT_EQ(fake.files.ExamineError(), 161);
 }
 
@@ -230,11 +225,8 @@ TEST(AreaRecordTest, UnopenableAreaFileEndsTheRunWithoutPause) {
   };
   for (const Case& c : cases) {
     FakeRun fake;
-    fake.run.conference_index = 12;
-    fake.run.conference_name.Assign(std::string("Sys\rops  \0old123", 15));
-    fake.run.working_line.Assign(c.path);
     try {
-      OpenAreaFile(fake.run);
+      OpenAreaFile(fake.run, 12, std::string("Sys\rops  \0old123", 15), c.path);
       ADD_FAILURE() << c.detail << ": the run went on";
     } catch (const RunEnd& end) {
       EXPECT_EQ(end.exit_status, kHandledFailureStatus);

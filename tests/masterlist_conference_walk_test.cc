@@ -47,8 +47,7 @@ struct Walk : FakeRun {
     host.WriteTo(file_system, "/home");
     if (arm) arm(file_system);
     run.master_list.Create(kMasterListName);
-    run.working_line.Assign(host.conference_file());
-    OpenConferenceFile(run);
+    OpenConferenceFile(run, host.conference_file());
     OpenSelection(run);
     WalkConferences(run);
     CloseConferenceFile(run);

@@ -32,7 +32,7 @@ struct CopierRun : FakeRun {
   // The area's line as the walk leaves it open, then the copier's ending.
   std::string AreaLine(std::string_view listing) {
     console.WriteText("area - ");
-    AppendListing(run, listing);
+    AppendListing(run, listing, 0);
     console.Finish();
     std::vector<std::string> rows = LogRows();
     return rows.empty() ? "" : rows.back();
@@ -70,9 +70,9 @@ TEST(ListingCopierTest, NameIsTheFieldUpToItsFirstNul) {
   fake.file_system.AddFile("/home/LIST.TXT", "short name|");
   fake.file_system.AddFile("/home/" + full_field, "whole field|");
   fake.file_system.AddFile("/home/LIST", "wrong");
-  AppendListing(fake.run, Field("LIST.TXT", 30));
-  AppendListing(fake.run, full_field);
-  AppendListing(fake.run, std::string("LIST.TXT\0.BAK", 13));
+  AppendListing(fake.run, Field("LIST.TXT", 30), 0);
+  AppendListing(fake.run, full_field, 0);
+  AppendListing(fake.run, std::string("LIST.TXT\0.BAK", 13), 0);
   EXPECT_EQ(fake.MasterList(), "short name|whole field|short name|");
 }
 
@@ -122,7 +122,7 @@ TEST(ListingCopierTest, FailuresEndTheRunAtTheCloseWithoutDone) {
     }
     fake.console.WriteText("area - ");
     try {
-      AppendListing(fake.run, "LIST.TXT");
+      AppendListing(fake.run, "LIST.TXT", 0);
       ADD_FAILURE() << c.what << ": no report";
     } catch (const RunTimeError& error) {
       EXPECT_EQ(error.number, c.number) << c.what;
@@ -190,7 +190,7 @@ TEST(ListingCopierTest, ChunksCopiedByTheSystemGiveTheSameOutcomes) {
     Outcome outcome;
     fake.console.WriteText("area - ");
     try {
-      AppendListing(fake.run, "LIST.TXT");
+      AppendListing(fake.run, "LIST.TXT", 0);
     } catch (const RunTimeError& error) {
       outcome.error = error.number;
     }

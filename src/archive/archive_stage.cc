@@ -54,7 +54,7 @@ class ArgumentWords {
 };
 
 // Line 1 of MASTER.CFG as the program loader is given it: every byte of
-// the working line, NUL-terminated.
+// the line as read, NUL-terminated.
 class ProgramPath {
  public:
   explicit ProgramPath(const ShortText& line) {
@@ -96,22 +96,21 @@ Detail ArchiverOutcome(const char* program, const ProgramOutcome& outcome) {
 }  // namespace
 
 void RunArchiveStage(RunState& run) {
-  ReadArchiverPath(run);
+  const ShortText archiver = ReadArchiverPath(run);
 
   // The archiver's file must exist: it is opened as a text file and closed
   // again without reading. An empty line 1 names no file and fails here.
   // The whole line is tested, as the whole line is started.
-  run.text.Open(run.working_line.view(), /*whole_name=*/true);
+  run.text.Open(archiver.view(), /*whole_name=*/true);
   if (int error = run.files->ExamineError(); error != 0) {
-    FatalExit(
-        run, kConfigIncorrect,
-        Detail().NameOnLine("MASTER.CFG", 1, run.working_line.view(), error),
-        /*pause=*/true);
+    FatalExit(run, kConfigIncorrect,
+              Detail().NameOnLine("MASTER.CFG", 1, archiver.view(), error),
+              /*pause=*/true);
   }
   run.text.Close();
   CheckIo(*run.files, kPlaceCloseArchiverTest);
 
-  ProgramPath program(run.working_line);
+  ProgramPath program(archiver);
   ArgumentWords words(program.c_str(), kArchiverArguments);
   // The archiver writes where the cursor stands.
   run.console->HandOverTerminal();

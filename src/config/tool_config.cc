@@ -16,7 +16,7 @@ constexpr std::string_view kSelected = "1";
 
 }  // namespace
 
-void ReadHostConfigPath(RunState& run) {
+ShortText ReadHostConfigPath(RunState& run) {
   run.text.Open(kToolConfigName);
   if (int error = run.files->ExamineError(); error != 0) {
     FatalExit(run, kCantFindConfig,
@@ -24,22 +24,25 @@ void ReadHostConfigPath(RunState& run) {
               /*pause=*/true);
   }
   // Each line replaces the one before, so line 3 is what stays.
-  for (run.loop_counter = 1; run.loop_counter <= kHostConfigLine;
-       ++run.loop_counter) {
-    run.text.ReadLine(&run.working_line);
-    CheckIo(*run.files, kPlaceReadHostConfigLine, run.loop_counter);
+  ShortText line;
+  for (int number = 1; number <= kHostConfigLine; ++number) {
+    run.text.ReadLine(&line);
+    CheckIo(*run.files, kPlaceReadHostConfigLine, number);
   }
   run.text.Close();
   CheckIo(*run.files, kPlaceCloseConfigStage1);
+  return line;
 }
 
-void ReadArchiverPath(RunState& run) {
+ShortText ReadArchiverPath(RunState& run) {
   run.text.Open(kToolConfigName);
   CheckIo(*run.files, kPlaceOpenConfigStage2);
-  run.text.ReadLine(&run.working_line);
+  ShortText line;
+  run.text.ReadLine(&line);
   CheckIo(*run.files, kPlaceReadArchiverLine);
   run.text.Close();
   CheckIo(*run.files, kPlaceCloseConfigStage2);
+  return line;
 }
 
 void OpenSelection(RunState& run) {
@@ -51,15 +54,14 @@ void OpenSelection(RunState& run) {
   }
 }
 
-bool NextSelection(RunState& run, bool* at_end) {
+bool NextSelection(RunState& run, uint64_t line, bool* at_end) {
   *at_end = run.text.AtEnd();
-  // Line k of MASTER.DAT stands for conference record k - 1.
-  const uint64_t line = run.conference_index + 1;
-  CheckIo(*run.files, kPlaceSelectionAtEnd, line);
+  CheckIo(*run.files, kPlaceSelectionAtEnd, static_cast<int64_t>(line));
   if (*at_end) return false;
-  run.text.ReadLine(&run.working_line);
-  CheckIo(*run.files, kPlaceReadSelectionLine, line);
-  return run.working_line.view() == kSelected;
+  ShortText text;
+  run.text.ReadLine(&text);
+  CheckIo(*run.files, kPlaceReadSelectionLine, static_cast<int64_t>(line));
+  return text.view() == kSelected;
 }
 
 void CloseSelection(RunState& run) {

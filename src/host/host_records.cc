@@ -18,31 +18,32 @@ int64_t FieldPosition(uint64_t index, int64_t record_size, int64_t offset) {
 
 }  // namespace
 
-void LocateConferenceFile(RunState& run) {
-  run.text.OpenHost(run.working_line.view());
+ShortText LocateConferenceFile(RunState& run,
+                               std::string_view host_config_path) {
+  run.text.OpenHost(host_config_path);
   if (int error = run.files->ExamineError(); error != 0) {
-    FatalExit(
-        run, kConfigIncorrect,
-        Detail().NameOnLine("MASTER.CFG", 3, run.working_line.view(), error),
-        /*pause=*/true);
+    FatalExit(run, kConfigIncorrect,
+              Detail().NameOnLine("MASTER.CFG", 3, host_config_path, error),
+              /*pause=*/true);
   }
   // Each line replaces the one before, so line 31 is what stays.
-  for (run.loop_counter = 1; run.loop_counter <= kConferenceFileLine;
-       ++run.loop_counter) {
-    run.text.ReadLine(&run.working_line);
-    CheckIo(*run.files, kPlaceReadConferenceLine, run.loop_counter);
+  ShortText name;
+  for (int line = 1; line <= kConferenceFileLine; ++line) {
+    run.text.ReadLine(&name);
+    CheckIo(*run.files, kPlaceReadConferenceLine, line);
   }
   // The host pads its names with blanks; they are no part of the name.
-  size_t kept = run.working_line.size();
-  while (kept > 0 && run.working_line[kept - 1] == ' ') --kept;
-  run.working_line.Erase(kept, run.working_line.size() - kept);
-  run.working_line.Append(kConferenceFileExtension);
+  size_t kept = name.size();
+  while (kept > 0 && name[kept - 1] == ' ') --kept;
+  name.Erase(kept, name.size() - kept);
+  name.Append(kConferenceFileExtension);
   run.text.Close();
   CheckIo(*run.files, kPlaceCloseHostConfig);
+  return name;
 }
 
-void OpenConferenceFile(RunState& run) {
-  run.conference_file.OpenHost(run.working_line.view());
+void OpenConferenceFile(RunState& run, std::string_view name) {
+  run.conference_file.OpenHost(name);
   CheckIo(*run.files, kPlaceOpenConferenceFile);
 }
 
@@ -52,71 +53,73 @@ void SeekConferenceName(RunState& run, uint64_t index) {
   CheckIo(*run.files, kPlaceSeekConferenceName, static_cast<int64_t>(index));
 }
 
-void ReadConferenceName(RunState& run) {
-  run.conference_name.Clear();
-  for (run.loop_counter = 1; run.loop_counter <= kConferenceNameSize;
-       ++run.loop_counter) {
-    run.conference_file.ReadByte(&run.last_byte);
-    CheckIo(*run.files, kPlaceReadConferenceName,
-            static_cast<int64_t>(run.conference_index));
-    run.console->WriteByte(run.last_byte);
-    run.conference_name.Append(static_cast<char>(run.last_byte));
+ShortText ReadConferenceName(RunState& run, uint64_t index) {
+  ShortText name;
+  uint8_t byte = 0;
+  for (int i = 0; i < kConferenceNameSize; ++i) {
+    run.conference_file.ReadByte(&byte);
+    CheckIo(*run.files, kPlaceReadConferenceName, static_cast<int64_t>(index));
+    run.console->WriteByte(byte);
+    name.Append(static_cast<char>(byte));
   }
+  return name;
 }
 
-void ReadAreaFilePath(RunState& run, uint64_t index) {
+ShortText ReadAreaFilePath(RunState& run, uint64_t index) {
   run.conference_file.Seek(
       FieldPosition(index, kConferenceRecordSize, kAreaFilePathOffset));
   CheckIo(*run.files, kPlaceSeekAreaFilePath, static_cast<int64_t>(index));
-  run.working_line.Clear();
-  for (run.loop_counter = 1; run.loop_counter <= kAreaFilePathSize;
-       ++run.loop_counter) {
-    run.conference_file.ReadByte(&run.last_byte);
+  ShortText path;
+  uint8_t byte = 0;
+  for (int i = 0; i < kAreaFilePathSize; ++i) {
+    run.conference_file.ReadByte(&byte);
     CheckIo(*run.files, kPlaceReadAreaFilePath, static_cast<int64_t>(index));
-    run.working_line.Append(static_cast<char>(run.last_byte));
+    path.Append(static_cast<char>(byte));
   }
+  return path;
 }
 
-void OpenAreaFile(RunState& run) {
-  run.area_file.OpenHost(run.working_line.view());
+void OpenAreaFile(RunState& run, uint64_t conference_index,
+                  std::string_view conference_name,
+                  std::string_view area_file_path) {
+  run.area_file.OpenHost(area_file_path);
   if (int error = run.files->ExamineError(); error != 0) {
     // "conference record 12 (line 13 of MASTER.DAT, Sysops): area file
     // C:\BBS\MAIN\DIR.LST: path not found"
     Detail detail;
     detail.Text("conference record ")
-        .Number(run.conference_index)
+        .Number(conference_index)
         .Text(" (line ")
-        .Number(run.conference_index + 1)
+        .Number(conference_index + 1)
         .Text(" of MASTER.DAT, ")
-        .Name(run.conference_name.view())
+        .Name(conference_name)
         .Text("): ");
-    if (FileName(run.working_line.view()).empty()) {
+    if (FileName(area_file_path).empty()) {
       detail.Text("the area file's name is empty");
     } else {
-      detail.Text("area file ").Name(run.working_line.view()).Reason(error);
+      detail.Text("area file ").Name(area_file_path).Reason(error);
     }
     FatalExit(run, kAreaFileNotFound, detail, /*pause=*/false);
   }
 }
 
-bool ReadListingPath(RunState& run, uint64_t index) {
+bool ReadListingPath(RunState& run, uint64_t index, ShortText* path) {
   run.area_file.Seek(FieldPosition(index, kAreaRecordSize, kListingPathOffset));
-  run.working_line.Clear();
+  path->Clear();
   // The whole field already read from the file: the 30 reads at once.
   if (!run.files->error().IsSet()) {
     std::string_view field = run.area_file.TakeBuffered(kListingPathSize);
     if (!field.empty()) {
-      run.working_line.Append(field);
-      run.last_byte = static_cast<uint8_t>(field.back());
-      run.loop_counter = static_cast<uint8_t>(kListingPathSize + 1);
+      path->Append(field);
       return true;
     }
   }
-  // All 30 reads are made; a failed one leaves last_byte as it was.
-  for (run.loop_counter = 1; run.loop_counter <= kListingPathSize;
-       ++run.loop_counter) {
-    run.area_file.ReadByte(&run.last_byte);
-    run.working_line.Append(static_cast<char>(run.last_byte));
+  // All 30 reads are made; a failed one leaves the byte before it as it
+  // was, and that byte is kept again.
+  uint8_t byte = 0;
+  for (int i = 0; i < kListingPathSize; ++i) {
+    run.area_file.ReadByte(&byte);
+    path->Append(static_cast<char>(byte));
   }
   return !run.files->error().IsSet();
 }
@@ -128,25 +131,23 @@ bool ReadAreaName(RunState& run, uint64_t index) {
   if (!run.files->error().IsSet()) {
     std::string_view field = run.area_file.TakeBuffered(kAreaNameSize);
     if (!field.empty()) {
-      run.last_byte = static_cast<uint8_t>(field.back());
-      run.loop_counter = static_cast<uint8_t>(kAreaNameSize + 1);
       run.console->WriteText(field);
       return true;
     }
   }
-  for (run.loop_counter = 1; run.loop_counter <= kAreaNameSize;
-       ++run.loop_counter) {
-    run.area_file.ReadByte(&run.last_byte);
+  uint8_t byte = 0;
+  for (int i = 0; i < kAreaNameSize; ++i) {
+    run.area_file.ReadByte(&byte);
     if (run.files->error().IsSet()) return false;
-    run.console->WriteByte(run.last_byte);
+    run.console->WriteByte(byte);
   }
   return true;
 }
 
-void CloseAreaFile(RunState& run) {
+void CloseAreaFile(RunState& run, uint64_t conference_index) {
   run.area_file.Close();
   CheckIo(*run.files, kPlaceCloseAreaFile,
-          static_cast<int64_t>(run.conference_index));
+          static_cast<int64_t>(conference_index));
 }
 
 void CloseConferenceFile(RunState& run) {

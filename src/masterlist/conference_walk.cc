@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "config/tool_config.h"
+#include "fileio/short_text.h"
 #include "host/host_records.h"
 #include "masterlist/listing_copier.h"
 #include "runstate/fatal_exit.h"
@@ -10,19 +11,20 @@
 namespace oqlst {
 namespace {
 
-// Shows one area line per area record and appends its listing, until a
-// record's fields can no longer be read in full (the end of the area file,
-// a record cut short, or a read error). A record cut inside its name field
-// leaves its console line open.
+// Shows one area line per area record of the area file and appends its listing,
+// until a record's fields can no longer be read in full (the end of the area
+// file, a record cut short, or a read error). A record cut inside its name
+// field leaves its console line open.
 void WalkAreas(RunState& run) {
   Console& console = *run.console;
-  for (run.area_index = 0;; ++run.area_index) {
-    if (!ReadListingPath(run, run.area_index)) break;
+  ShortText listing_path;
+  for (uint64_t index = 0;; ++index) {
+    if (!ReadListingPath(run, index, &listing_path)) break;
     console.WriteText("   Adding: ");
-    console.WriteText(run.working_line.view());
+    console.WriteText(listing_path.view());
     console.WriteText(" - ");
-    if (!ReadAreaName(run, run.area_index)) break;
-    AppendListing(run, run.working_line.view());
+    if (!ReadAreaName(run, index)) break;
+    AppendListing(run, listing_path.view(), index);
   }
   // The failure that ended the walk is the normal end of the area file,
   // not a fault: it must not reach the checked close.
@@ -34,22 +36,23 @@ void ProcessConference(RunState& run, uint64_t index) {
   SeekConferenceName(run, index);
   console.EndLine();
   console.WriteText(" Prosessing conference, ");
-  ReadConferenceName(run);
+  ShortText name = ReadConferenceName(run, index);
   console.EndLine();
-  ReadAreaFilePath(run, index);
-  OpenAreaFile(run);
+  ShortText area_file_path = ReadAreaFilePath(run, index);
+  OpenAreaFile(run, index, name.view(), area_file_path.view());
   WalkAreas(run);
-  CloseAreaFile(run);
+  CloseAreaFile(run, index);
 }
 
 }  // namespace
 
 void WalkConferences(RunState& run) {
   bool at_end = false;
-  for (run.conference_index = 0;; ++run.conference_index) {
-    bool selected = NextSelection(run, &at_end);
+  // Line k of MASTER.DAT stands for conference record k - 1.
+  for (uint64_t index = 0;; ++index) {
+    bool selected = NextSelection(run, index + 1, &at_end);
     if (at_end) return;
-    if (selected) ProcessConference(run, run.conference_index);
+    if (selected) ProcessConference(run, index);
   }
 }
 

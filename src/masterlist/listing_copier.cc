@@ -8,7 +8,7 @@
 
 namespace oqlst {
 
-void AppendListing(RunState& run, std::string_view name) {
+void AppendListing(RunState& run, std::string_view name, uint64_t area_index) {
   Console& console = *run.console;
   ByteFile listing(run.files);
   listing.OpenHost(name);
@@ -38,7 +38,7 @@ void AppendListing(RunState& run, std::string_view name) {
   console.WriteText(" done.");
   console.EndLine();
   listing.Close();
-  CheckIo(*run.files, kPlaceCloseListing, static_cast<int64_t>(run.area_index));
+  CheckIo(*run.files, kPlaceCloseListing, static_cast<int64_t>(area_index));
   ++run.listings_added;
 }
 

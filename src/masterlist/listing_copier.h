@@ -2,6 +2,7 @@
 #define OQLST_MASTERLIST_LISTING_COPIER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "runstate/run_state.h"
@@ -16,13 +17,14 @@ inline constexpr size_t kCopyChunkSize = 10000;
 inline constexpr size_t kSystemCopyRequest = size_t{1} << 30;
 static_assert(kSystemCopyRequest >= 100 * kCopyChunkSize);
 
-// Appends the whole content of the listing file `name` to the master list,
-// byte for byte, and ends the area's console line with " done." or, when
-// the listing cannot be opened, "ERROR!". The system copies the bytes in
+// Appends the whole content of the listing file `name`, the listing of
+// area record `area_index`, to the master list, byte for byte, and ends
+// the area's console line with " done." or, when the listing cannot be
+// opened, "ERROR!". The system copies the bytes in
 // requests of kSystemCopyRequest where it can; elsewhere they are read and
 // written in chunks of 10,000. Counts the listing in the run's listings
 // added or failed (the first failure's name and error are kept).
-void AppendListing(RunState& run, std::string_view name);
+void AppendListing(RunState& run, std::string_view name, uint64_t area_index);
 
 }  // namespace oqlst
 

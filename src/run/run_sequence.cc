@@ -78,11 +78,9 @@ int WindowBottom(const Console& console) {
 }
 
 // The run, step by step, from the banner to the archiver, which ends it.
-[[noreturn]] void RunSequence(RunState& run) {
+// `found_home` tells whether the program found its own path.
+[[noreturn]] void RunSequence(RunState& run, bool found_home) {
   Console& console = *run.console;
-  console.BreakOff();
-  bool found_home = false;
-  run.home_directory = FindHomeDirectory(*run.process, &found_home);
   LogRunStart(run);
   DrawBanner(console);
   EnterHomeDirectory(run, found_home);
@@ -94,14 +92,15 @@ int WindowBottom(const Console& console) {
   ReadDriveTable(run);
 
   // Stage 1: configuration, then the walk.
-  ReadHostConfigPath(run);
-  LocateConferenceFile(run);
+  const ShortText host_config_path = ReadHostConfigPath(run);
+  const ShortText conference_file =
+      LocateConferenceFile(run, host_config_path.view());
   console.SetWindow(1, 2, 80, WindowBottom(console));
   console.EndLine();
   console.WriteText("Stage 1 - Reading ");
-  console.WriteText(run.working_line.view());
+  console.WriteText(conference_file.view());
   console.EndLine();
-  OpenConferenceFile(run);
+  OpenConferenceFile(run, conference_file.view());
   OpenSelection(run);
   WalkConferences(run);
   CloseConferenceFile(run);
@@ -156,9 +155,12 @@ int RunProgram(const Platform& platform,
   Console console(platform.console_device, &error);
   DosNameResolver host_names(platform.file_system, &Cp437Glyph);
   FileLayer files(platform.file_system, &error, &console, &host_names);
-  RunState run(&files, &console, platform.process);
+  console.BreakOff();
+  bool found_home = false;
+  RunState run(&files, &console, platform.process,
+               FindHomeDirectory(*platform.process, &found_home));
   try {
-    RunSequence(run);
+    RunSequence(run, found_home);
   } catch (const RunEnd& end) {
     console.Finish();
     LogRunOutcome(run, end.exit_status);

@@ -21,14 +21,18 @@ inline constexpr char kMasterListName[] = "master.lst";
 // read and one that finds the end.
 inline constexpr size_t kAreaFileBlock = 512 * 96;
 
-// The run's one state record, alive for the whole run: every open file,
-// the working line and the counters, and the layers the stages work
-// through.
+// The run's one state record: what lives for the whole run. The layers
+// the stages work through, the home directory, every file the run keeps
+// open, and the listings counted for the closing messages. What one step
+// finds (a configuration line, a record's field, a loop's counter) is
+// returned by that step and passed on, not kept here.
 struct RunState {
-  RunState(FileLayer* file_layer, Console* screen, Process* own_process)
+  RunState(FileLayer* file_layer, Console* screen, Process* own_process,
+           const HomePath& home = HomePath())
       : files(file_layer),
         console(screen),
         process(own_process),
+        home_directory(home),
         master_list(file_layer),
         conference_file(file_layer),
         area_file(file_layer, area_block, sizeof(area_block)),
@@ -38,10 +42,9 @@ struct RunState {
   Console* console;
   Process* process;
 
-  // The program's own directory, the working directory of the run.
+  // The program's own directory, the working directory of the run; set
+  // when the record is built.
   HomePath home_directory;
-  // Reused for every configuration line, name and record field.
-  ShortText working_line;
 
   ByteFile master_list;
   ByteFile conference_file;
@@ -51,13 +54,6 @@ struct RunState {
   // MASTER.DAT, MASTER.CFG again and the archiver test, in turn.
   TextReader text;
 
-  // Record indexes of the walk. They do not wrap: line k of MASTER.DAT
-  // stands for conference record k - 1 however many lines there are, and
-  // an area file is walked to its end however many records it has.
-  uint64_t conference_index = 0;
-  uint64_t area_index = 0;
-  // The 13 name bytes of the conference being walked, as read.
-  ShortText conference_name;
   // Listings added (" done.") and not opened ("ERROR!") so far, and the
   // first that was not opened: its name as stored and its error number.
   uint64_t listings_added = 0;
@@ -66,10 +62,6 @@ struct RunState {
   int first_failed_error = 0;
   // When the run started, on the process's clock of milliseconds.
   int64_t start_milliseconds = 0;
-  // Counts lines and field bytes in the fixed loops.
-  uint8_t loop_counter = 0;
-  // Every one-byte read stores here; a failed read leaves it as it was.
-  uint8_t last_byte = 0;
 };
 
 }  // namespace oqlst
