@@ -25,7 +25,7 @@ constexpr char kHeading[] = "Stage 2 - Compres Master List";
 
 // How RunArchiveStage ended.
 struct Ending {
-  bool run_end = false;  // RunEnd, with exit_status
+  bool run_end = false;  // returned, or RunEnd, with exit_status
   int exit_status = -1;
   bool report = false;  // RunTimeError, with number and place
   int number = 0;
@@ -52,6 +52,9 @@ Ending RunStage(FakeRun& fake) {
   Ending ending;
   try {
     RunArchiveStage(fake.run);
+    // The stage returned: the normal end of the run.
+    ending.run_end = true;
+    ending.exit_status = 0;
   } catch (const RunEnd& end) {
     ending.run_end = true;
     ending.exit_status = end.exit_status;
@@ -230,9 +233,9 @@ TEST(ArchiveStageTest, TheScreenIsUpToDateWhenTheArchiverStarts) {
   FakeFileSystem file_system;
   FakeConsoleDevice device;  // a terminal
   FakeProcess process(&file_system);
-  PendingError error;
-  FileLayer files(&file_system, &error);
-  Console console(&device, &error);
+  PendingError pending_error;
+  FileLayer files(&file_system, &pending_error);
+  Console console(&device, &pending_error);
   RunState run(&files, &console, &process);
   file_system.AddFile("/home/MASTER.CFG", std::string(kArchiver) + "\r\n");
   file_system.AddFile("/home/master.lst", kListBytes);
@@ -243,7 +246,7 @@ TEST(ArchiveStageTest, TheScreenIsUpToDateWhenTheArchiverStarts) {
   process.set_program(
       [&](const FakeProgramRun&) { terminal_at_start = device.terminal(); });
 
-  EXPECT_THROW(RunArchiveStage(run), RunEnd);
+  EXPECT_NO_THROW(RunArchiveStage(run));
 
   EXPECT_NE(terminal_at_start.find(kHeading), std::string::npos);
 }

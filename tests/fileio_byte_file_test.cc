@@ -32,8 +32,8 @@ class ByteFileTest : public testing::Test {
   }
 
   FakeFileSystem file_system_;
-  PendingError error_;
-  FileLayer layer_{&file_system_, &error_};
+  PendingError pending_error_;
+  FileLayer layer_{&file_system_, &pending_error_};
   ByteFile file_{&layer_};
 };
 

@@ -206,8 +206,8 @@ TEST_F(DosNamesTest, HostNamesOpenAsStoredFirstThenAsDosFindsThem) {
   fs_.AddFile("/srv/bbs/c/util/C:\\BBS\\CONFS.@@@",
               "a Linux file of that name");
   fs_.AddFile("/srv/bbs/c/util/padded", "trailing blanks dropped");
-  PendingError error;
-  FileLayer layer(&fs_, &error, nullptr, &resolver_);
+  PendingError pending_error;
+  FileLayer layer(&fs_, &pending_error, nullptr, &resolver_);
   struct Case {
     std::string name;
     std::string contents;  // of the file opened, or empty
@@ -242,8 +242,8 @@ TEST_F(DosNamesTest, HostNamesOpenAsStoredFirstThenAsDosFindsThem) {
 // stands: no open fails for it first.
 TEST_F(DosNamesTest, ADosNameIsNotOpenedAsItStandsWhenTheHomeHoldsNoSuchEntry) {
   Drives("C");
-  PendingError error;
-  FileLayer layer(&fs_, &error, nullptr, &resolver_);
+  PendingError pending_error;
+  FileLayer layer(&fs_, &pending_error, nullptr, &resolver_);
   fs_.ClearCalls();
   FileHandle handle = -1;
   ASSERT_TRUE(layer.OpenHostFile("C:\\FILES\\MAIN\\NEWUP.LST", &handle));

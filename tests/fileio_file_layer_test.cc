@@ -43,8 +43,8 @@ TEST(FileLayerTest, OpensAndDeletesTheNameAsTaken) {
   const std::string short_name(79, 'n');
   file_system.AddFile(short_name, "long");
   file_system.AddFile("LIST.TXT", "list");
-  PendingError error;
-  FileLayer layer(&file_system, &error);
+  PendingError pending_error;
+  FileLayer layer(&file_system, &pending_error);
   ByteFile file(&layer);
 
   file.Open(std::string(100, 'n'));
@@ -62,8 +62,8 @@ TEST(FileLayerTest, OpensAndDeletesTheNameAsTaken) {
 TEST(FileLayerTest, DeleteFile) {
   FakeFileSystem file_system;
   file_system.AddFile("master.lst", "");
-  PendingError error;
-  FileLayer layer(&file_system, &error);
+  PendingError pending_error;
+  FileLayer layer(&file_system, &pending_error);
 
   layer.DeleteFile("");
   EXPECT_EQ(layer.ExamineError(), 2);
@@ -102,8 +102,8 @@ TEST(FileLayerTest, ChangeDirectory) {
     file_system.AddDirectory("/home/bbs");
     file_system.AddDirectory(long_path);
     file_system.ClearCalls();
-    PendingError error;
-    FileLayer layer(&file_system, &error);
+    PendingError pending_error;
+    FileLayer layer(&file_system, &pending_error);
     layer.ChangeDirectory(test_case.path);
     EXPECT_EQ(layer.ExamineError(), test_case.error) << test_case.path;
     EXPECT_EQ(file_system.current_directory(), test_case.directory_after)
@@ -116,8 +116,8 @@ TEST(FileLayerTest, ChangeDirectory) {
 TEST(FileLayerTest, PendingErrorIsKeptUntilExamined) {
   FakeFileSystem file_system;
   file_system.AddFile("AREA.DAT", "abc");
-  PendingError error;
-  FileLayer layer(&file_system, &error);
+  PendingError pending_error;
+  FileLayer layer(&file_system, &pending_error);
   ByteFile file(&layer);
   file.Open("MISSING.DAT");
   file.Open("AREA.DAT");
@@ -152,8 +152,8 @@ TEST(FileLayerTest, EveryCallThatCanBlockIsAnnouncedFirst) {
     hook.announced = false;
     ops_seen.insert(call.op);
   });
-  PendingError error;
-  FileLayer layer(&file_system, &error, &hook);
+  PendingError pending_error;
+  FileLayer layer(&file_system, &pending_error, &hook);
 
   ByteFile file(&layer);
   uint8_t last_byte = 0;

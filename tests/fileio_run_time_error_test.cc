@@ -34,15 +34,15 @@ TEST(RunTimeErrorTest, ReportFormat) {
 
 TEST(RunTimeErrorTest, CheckIoPassesWhenNothingIsPending) {
   FakeFileSystem file_system;
-  PendingError error;
-  FileLayer layer(&file_system, &error);
+  PendingError pending_error;
+  FileLayer layer(&file_system, &pending_error);
   EXPECT_NO_THROW(CheckIo(layer, kPlaceCloseListing));
 }
 
 TEST(RunTimeErrorTest, CheckedCloseOfAFileNeverOpened) {
   FakeFileSystem file_system;
-  PendingError error;
-  FileLayer layer(&file_system, &error);
+  PendingError pending_error;
+  FileLayer layer(&file_system, &pending_error);
   ByteFile file(&layer);
   file.Close();
   try {

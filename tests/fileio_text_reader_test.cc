@@ -75,8 +75,8 @@ TEST_P(TextReaderLines, ReadsEveryLineThenEmptyLinesAtTheEnd) {
   const LineCase& test_case = GetParam();
   FakeFileSystem file_system;
   file_system.AddFile("TEXT.CFG", test_case.bytes);
-  PendingError error;
-  FileLayer layer(&file_system, &error);
+  PendingError pending_error;
+  FileLayer layer(&file_system, &pending_error);
   TextReader reader(&layer);
   reader.Open("TEXT.CFG");
   ASSERT_TRUE(reader.is_open());
@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextReaderLines, testing::ValuesIn(kLineCases),
 TEST(TextReaderTest, RefillsByWholeBlocks) {
   FakeFileSystem file_system;
   file_system.AddFile("TEXT.CFG", Repeat('a', 300) + "\r\n");
-  PendingError error;
-  FileLayer layer(&file_system, &error);
+  PendingError pending_error;
+  FileLayer layer(&file_system, &pending_error);
   TextReader reader(&layer);
   reader.Open("TEXT.CFG");
   ShortText line;
@@ -125,8 +125,8 @@ TEST(TextReaderTest, RefillsByWholeBlocks) {
 TEST(TextReaderTest, PendingErrorGivesEmptyLinesWithoutReading) {
   FakeFileSystem file_system;
   file_system.AddFile("TEXT.CFG", "ab\r\ncd\r\n");
-  PendingError error;
-  FileLayer layer(&file_system, &error);
+  PendingError pending_error;
+  FileLayer layer(&file_system, &pending_error);
   TextReader reader(&layer);
   reader.Open("TEXT.CFG");
   file_system.ClearCalls();
@@ -148,8 +148,8 @@ TEST(TextReaderTest, ReadFailureEndsTheLineAndIsPending) {
   FakeFileSystem file_system;
   file_system.AddFile("TEXT.CFG", Repeat('a', 200) + "\r\n");
   file_system.FailCall(FileOp::kRead, "TEXT.CFG", 2, EIO);
-  PendingError error;
-  FileLayer layer(&file_system, &error);
+  PendingError pending_error;
+  FileLayer layer(&file_system, &pending_error);
   TextReader reader(&layer);
   reader.Open("TEXT.CFG");
   ShortText line;
@@ -161,8 +161,8 @@ TEST(TextReaderTest, ReadFailureEndsTheLineAndIsPending) {
 
 TEST(TextReaderTest, NotOpen) {
   FakeFileSystem file_system;
-  PendingError error;
-  FileLayer layer(&file_system, &error);
+  PendingError pending_error;
+  FileLayer layer(&file_system, &pending_error);
   TextReader reader(&layer);
   ShortText line("stale");
 
@@ -185,8 +185,8 @@ TEST(TextReaderTest, NotOpen) {
 
 TEST(TextReaderTest, EmptyNameFailsWithoutAskingTheSystem) {
   FakeFileSystem file_system;
-  PendingError error;
-  FileLayer layer(&file_system, &error);
+  PendingError pending_error;
+  FileLayer layer(&file_system, &pending_error);
   TextReader reader(&layer);
   for (std::string name : {std::string(), std::string("\0X.CFG", 6)}) {
     reader.Open(name);
@@ -200,8 +200,8 @@ TEST(TextReaderTest, ReopenClosesTheOldFile) {
   FakeFileSystem file_system;
   file_system.AddFile("ONE.CFG", "one\r\n");
   file_system.AddFile("TWO.CFG", "two\r\n");
-  PendingError error;
-  FileLayer layer(&file_system, &error);
+  PendingError pending_error;
+  FileLayer layer(&file_system, &pending_error);
   TextReader reader(&layer);
   ShortText line;
   reader.Open("ONE.CFG");

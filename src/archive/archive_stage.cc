@@ -102,11 +102,9 @@ void RunArchiveStage(RunState& run) {
   // again without reading. An empty line 1 names no file and fails here.
   // The whole line is tested, as the whole line is started.
   run.text.Open(archiver.view(), /*whole_name=*/true);
-  if (int error = run.files->ExamineError(); error != 0) {
-    FatalExit(run, kConfigIncorrect,
-              Detail().NameOnLine("MASTER.CFG", 1, archiver.view(), error),
-              /*pause=*/true);
-  }
+  CheckOpened(run, kConfigIncorrect, /*pause=*/true, [&](int error) {
+    return Detail().NameOnLine("MASTER.CFG", 1, archiver.view(), error);
+  });
   run.text.Close();
   CheckIo(*run.files, kPlaceCloseArchiverTest);
 
@@ -126,7 +124,6 @@ void RunArchiveStage(RunState& run) {
 
   run.files->DeleteFile(kMasterListName);
   CheckIo(*run.files, kPlaceDeleteMasterList);
-  throw RunEnd{0};
 }
 
 }  // namespace oqlst

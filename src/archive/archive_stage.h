@@ -9,9 +9,10 @@ inline constexpr char kArchiverArguments[] = "MASTER.ZIP MASTER.LST -EX";
 
 // Stage 2: runs the archiver named on line 1 of MASTER.CFG on the master
 // list in the home directory and deletes the master list when it
-// succeeded. Ends the run: with status 0 when the archiver succeeded, with
-// "ERROR: Archiver failed, MASTER.LST kept" and the cause when not.
-[[noreturn]] void RunArchiveStage(RunState& run);
+// succeeded. Returns when the archiver succeeded, the normal end of the
+// run; ends the run with "ERROR: Archiver failed, MASTER.LST kept" and the
+// cause when not.
+void RunArchiveStage(RunState& run);
 
 }  // namespace oqlst
 

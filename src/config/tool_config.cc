@@ -18,11 +18,9 @@ constexpr std::string_view kSelected = "1";
 
 ShortText ReadHostConfigPath(RunState& run) {
   run.text.Open(kToolConfigName);
-  if (int error = run.files->ExamineError(); error != 0) {
-    FatalExit(run, kCantFindConfig,
-              Detail().HomeFile(run, kToolConfigName).Reason(error),
-              /*pause=*/true);
-  }
+  CheckOpened(run, kCantFindConfig, /*pause=*/true, [&](int error) {
+    return Detail().HomeFile(run, kToolConfigName).Reason(error);
+  });
   // Each line replaces the one before, so line 3 is what stays.
   ShortText line;
   for (int number = 1; number <= kHostConfigLine; ++number) {
@@ -47,11 +45,9 @@ ShortText ReadArchiverPath(RunState& run) {
 
 void OpenSelection(RunState& run) {
   run.text.Open(kSelectionName);
-  if (int error = run.files->ExamineError(); error != 0) {
-    FatalExit(run, kCantFindSelection,
-              Detail().HomeFile(run, kSelectionName).Reason(error),
-              /*pause=*/true);
-  }
+  CheckOpened(run, kCantFindSelection, /*pause=*/true, [&](int error) {
+    return Detail().HomeFile(run, kSelectionName).Reason(error);
+  });
 }
 
 bool NextSelection(RunState& run, uint64_t line, bool* at_end) {

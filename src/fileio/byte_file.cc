@@ -40,49 +40,51 @@ bool ByteFile::SyncSystemPosition() {
   return true;
 }
 
-void ByteFile::Seek(int64_t position) {
+bool ByteFile::Seek(int64_t position) {
   if (!open_) {
     layer_->Fail(kErrorNotOpen);
-    return;
+    return false;
   }
   if (position >= buffer_start_ &&
       position <= buffer_start_ + static_cast<int64_t>(buffer_size_)) {
     position_ = position;
-    return;
+    return true;
   }
   // Seek at once so that a bad position is reported by the seek itself.
-  if (!layer_->Seek(handle_, position)) return;
+  if (!layer_->Seek(handle_, position)) return false;
   position_ = position;
   system_position_ = position;
   DropBuffer();
+  return true;
 }
 
-void ByteFile::ReadByte(uint8_t* last_byte) {
+bool ByteFile::ReadByte(uint8_t* last_byte) {
   if (!open_) {
     layer_->Fail(kErrorNotOpen);
-    return;
+    return false;
   }
   if (position_ < buffer_start_ ||
       position_ >= buffer_start_ + static_cast<int64_t>(buffer_size_)) {
     if (end_seen_ && position_ == buffer_start_) {
       // The system has just found nothing here; it is not asked again.
       layer_->Fail(kErrorEndOfFile);
-      return;
+      return false;
     }
     DropBuffer();
-    if (!SyncSystemPosition()) return;
+    if (!SyncSystemPosition()) return false;
     size_t count = 0;
-    if (!layer_->Read(handle_, buffer_, capacity_, &count)) return;
+    if (!layer_->Read(handle_, buffer_, capacity_, &count)) return false;
     buffer_size_ = count;
     system_position_ += static_cast<int64_t>(count);
     if (count == 0) {
       end_seen_ = true;
       layer_->Fail(kErrorEndOfFile);
-      return;
+      return false;
     }
   }
   *last_byte = buffer_[position_ - buffer_start_];
   ++position_;
+  return true;
 }
 
 std::string_view ByteFile::TakeBuffered(size_t size) {

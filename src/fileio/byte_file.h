@@ -39,11 +39,12 @@ class ByteFile {
   // Creates the file or empties an existing one, open for writing.
   void Create(std::string_view name);
   // Moves to byte `position`; at or beyond the end is no failure. Not
-  // open: 103.
-  void Seek(int64_t position);
+  // open: 103. Returns whether it succeeded.
+  bool Seek(int64_t position);
   // Reads one byte into *last_byte. At the end nothing is read, *last_byte
-  // keeps its value and the error is 100. Not open: 103.
-  void ReadByte(uint8_t* last_byte);
+  // keeps its value and the error is 100. Not open: 103. Returns whether a
+  // byte was read.
+  bool ReadByte(uint8_t* last_byte);
   // When the `size` bytes at the position are all buffered, moves past
   // them and returns them, exactly as `size` one-byte reads would have read
   // them (none of which could fail); otherwise returns nothing and changes

@@ -21,11 +21,9 @@ int64_t FieldPosition(uint64_t index, int64_t record_size, int64_t offset) {
 ShortText LocateConferenceFile(RunState& run,
                                std::string_view host_config_path) {
   run.text.OpenHost(host_config_path);
-  if (int error = run.files->ExamineError(); error != 0) {
-    FatalExit(run, kConfigIncorrect,
-              Detail().NameOnLine("MASTER.CFG", 3, host_config_path, error),
-              /*pause=*/true);
-  }
+  CheckOpened(run, kConfigIncorrect, /*pause=*/true, [&](int error) {
+    return Detail().NameOnLine("MASTER.CFG", 3, host_config_path, error);
+  });
   // Each line replaces the one before, so line 31 is what stays.
   ShortText name;
   for (int line = 1; line <= kConferenceFileLine; ++line) {
@@ -83,9 +81,9 @@ void OpenAreaFile(RunState& run, uint64_t conference_index,
                   std::string_view conference_name,
                   std::string_view area_file_path) {
   run.area_file.OpenHost(area_file_path);
-  if (int error = run.files->ExamineError(); error != 0) {
-    // "conference record 12 (line 13 of MASTER.DAT, Sysops): area file
-    // C:\BBS\MAIN\DIR.LST: path not found"
+  // "conference record 12 (line 13 of MASTER.DAT, Sysops): area file
+  // C:\BBS\MAIN\DIR.LST: path not found"
+  CheckOpened(run, kAreaFileNotFound, /*pause=*/false, [&](int error) {
     Detail detail;
     detail.Text("conference record ")
         .Number(conference_index)
@@ -99,15 +97,16 @@ void OpenAreaFile(RunState& run, uint64_t conference_index,
     } else {
       detail.Text("area file ").Name(area_file_path).Reason(error);
     }
-    FatalExit(run, kAreaFileNotFound, detail, /*pause=*/false);
-  }
+    return detail;
+  });
 }
 
 bool ReadListingPath(RunState& run, uint64_t index, ShortText* path) {
-  run.area_file.Seek(FieldPosition(index, kAreaRecordSize, kListingPathOffset));
+  bool read = run.area_file.Seek(
+      FieldPosition(index, kAreaRecordSize, kListingPathOffset));
   path->Clear();
   // The whole field already read from the file: the 30 reads at once.
-  if (!run.files->error().IsSet()) {
+  if (read) {
     std::string_view field = run.area_file.TakeBuffered(kListingPathSize);
     if (!field.empty()) {
       path->Append(field);
@@ -118,17 +117,18 @@ bool ReadListingPath(RunState& run, uint64_t index, ShortText* path) {
   // was, and that byte is kept again.
   uint8_t byte = 0;
   for (int i = 0; i < kListingPathSize; ++i) {
-    run.area_file.ReadByte(&byte);
+    read = run.area_file.ReadByte(&byte) && read;
     path->Append(static_cast<char>(byte));
   }
-  return !run.files->error().IsSet();
+  return read;
 }
 
 bool ReadAreaName(RunState& run, uint64_t index) {
-  run.area_file.Seek(FieldPosition(index, kAreaRecordSize, kAreaNameOffset));
+  const bool sought = run.area_file.Seek(
+      FieldPosition(index, kAreaRecordSize, kAreaNameOffset));
   // The whole field already read from the file: shown in one piece, as
   // byte by byte.
-  if (!run.files->error().IsSet()) {
+  if (sought) {
     std::string_view field = run.area_file.TakeBuffered(kAreaNameSize);
     if (!field.empty()) {
       run.console->WriteText(field);
@@ -137,8 +137,8 @@ bool ReadAreaName(RunState& run, uint64_t index) {
   }
   uint8_t byte = 0;
   for (int i = 0; i < kAreaNameSize; ++i) {
-    run.area_file.ReadByte(&byte);
-    if (run.files->error().IsSet()) return false;
+    // After a failed seek the first read is still made.
+    if (!run.area_file.ReadByte(&byte) || !sought) return false;
     run.console->WriteByte(byte);
   }
   return true;

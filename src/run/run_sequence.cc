@@ -77,9 +77,10 @@ int WindowBottom(const Console& console) {
   return std::min(kScreenRows, console.screen().rows());
 }
 
-// The run, step by step, from the banner to the archiver, which ends it.
-// `found_home` tells whether the program found its own path.
-[[noreturn]] void RunSequence(RunState& run, bool found_home) {
+// The run, step by step, from the banner to the archiver. Returns at the
+// normal end; every other ending is thrown. `found_home` tells whether the
+// program found its own path.
+void RunSequence(RunState& run, bool found_home) {
   Console& console = *run.console;
   LogRunStart(run);
   DrawBanner(console);
@@ -151,16 +152,19 @@ int RunProgram(const Platform& platform,
 
   // The one pending error, which the file layer sets and the console
   // reads; the console is the file layer's hook.
-  PendingError error;
-  Console console(platform.console_device, &error);
+  PendingError pending_error;
+  Console console(platform.console_device, &pending_error);
   DosNameResolver host_names(platform.file_system, &Cp437Glyph);
-  FileLayer files(platform.file_system, &error, &console, &host_names);
+  FileLayer files(platform.file_system, &pending_error, &console, &host_names);
   console.BreakOff();
   bool found_home = false;
   RunState run(&files, &console, platform.process,
                FindHomeDirectory(*platform.process, &found_home));
   try {
     RunSequence(run, found_home);
+    console.Finish();
+    LogRunOutcome(run, 0);
+    return 0;
   } catch (const RunEnd& end) {
     console.Finish();
     LogRunOutcome(run, end.exit_status);

@@ -9,8 +9,8 @@
 
 namespace oqlst {
 
-// Thrown to end the run in an orderly way with `exit_status`: after a
-// FatalExit message, and at the normal end.
+// Thrown by FatalExit to end the run in an orderly way with
+// `exit_status`. The normal end is no throw: the run returns.
 struct RunEnd {
   int exit_status;
 };
@@ -54,6 +54,18 @@ class Detail {
 // Nothing is closed, deleted or rolled back first.
 [[noreturn]] void FatalExit(RunState& run, std::string_view message,
                             const Detail& detail, bool pause);
+
+// The check after opening a file the run cannot go on without, as CheckIo
+// is after a checked operation: when the open failed, its error is
+// examined and the run ends through FatalExit with `message`, the detail
+// line that `detail_of(error)` makes, and the pause when `pause`.
+template <typename DetailOf>
+void CheckOpened(RunState& run, std::string_view message, bool pause,
+                 DetailOf detail_of) {
+  if (int error = run.files->ExamineError(); error != 0) {
+    FatalExit(run, message, detail_of(error), pause);
+  }
+}
 
 // The messages of FatalExit, exactly as the sysop sees them.
 inline constexpr std::string_view kCantFindConfig =

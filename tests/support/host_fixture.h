@@ -108,9 +108,9 @@ struct FakeRun {
   FakeFileSystem file_system;
   FakeConsoleDevice console_device;
   FakeProcess process{&file_system};
-  PendingError error;
-  FileLayer files{&file_system, &error};
-  Console console{&console_device, &error};
+  PendingError pending_error;
+  FileLayer files{&file_system, &pending_error};
+  Console console{&console_device, &pending_error};
   RunState run{&files, &console, &process};
 };
 
