@@ -6,9 +6,9 @@
 
 namespace oqlst {
 
-// Text of up to 255 bytes in a fixed buffer: the working line, the home
-// directory. Anything longer is cut at 255. Bytes are kept as they are,
-// NULs included.
+// Text of up to 255 bytes in a fixed buffer: a line of a text file, a
+// name or a field of a record. Anything longer is cut at 255, as the run's
+// lines always were. Bytes are kept as they are, NULs included.
 class ShortText {
  public:
   static constexpr size_t kMaxSize = 255;
