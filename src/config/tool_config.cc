@@ -54,7 +54,7 @@ void OpenSelection(RunState& run) {
 bool NextSelection(RunState& run, bool* at_end) {
   *at_end = run.text.AtEnd();
   // Line k of MASTER.DAT stands for conference record k - 1.
-  const uint64_t line = run.conference_index + 1;
+  const int64_t line = static_cast<int64_t>(run.conference_index) + 1;
   CheckIo(*run.files, kPlaceSelectionAtEnd, line);
   if (*at_end) return false;
   run.text.ReadLine(&run.working_line);
