@@ -23,7 +23,8 @@ std::string Describe(const DriveTable& table) {
           std::string(1, static_cast<char>('A' + drive)) + "=" + *root + " ";
     }
   }
-  if (table.current() >= 0) text += "*" + std::string(1, 'A' + table.current());
+  if (table.current() >= 0)
+    text += "*" + std::string(1, static_cast<char>('A' + table.current()));
   return text;
 }
 

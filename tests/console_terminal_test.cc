@@ -440,7 +440,8 @@ TEST_F(TerminalTest, OutputIsHeldUntilFlush) {
   // Rows that scroll through the window between two frames are not sent:
   // a frame is at most the screen, however much was written.
   size_t before = device_.terminal().size();
-  for (int i = 0; i < 20000; ++i) console.WriteByte(0xB0 + i % 48);
+  for (int i = 0; i < 20000; ++i)
+    console.WriteByte(static_cast<uint8_t>(0xB0 + i % 48));
   EXPECT_EQ(device_.terminal().size(), before);
   console.Flush();
   EXPECT_LT(device_.terminal().size() - before, 80u * 25 * 3 + 200);
@@ -606,7 +607,8 @@ TEST_F(TerminalTest, RandomOperationsReplayToTheModel) {
           console.WriteByte(below(3) == 0 ? special[below(8)]
                                           : static_cast<uint8_t>(below(256)));
         } else if (choice < 60) {
-          console.WriteText(std::string(below(100) + 1, 'a' + below(26)));
+          console.WriteText(
+              std::string(below(100) + 1, static_cast<char>('a' + below(26))));
         } else if (choice < 68) {
           console.EndLine();
         } else if (choice < 74) {

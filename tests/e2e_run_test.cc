@@ -145,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // The system gives the real file's path, not the link's.
                     HomeCase{"RunThroughLink", "bbs/OQLST", "bin/listmaker",
                              "bbs"}),
-    [](const testing::TestParamInfo<HomeCase>& info) {
-      return info.param.name;
+    [](const testing::TestParamInfo<HomeCase>& param_info) {
+      return param_info.param.name;
     });
 
 // A program file without the tag cannot find its home: the report goes to
@@ -258,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         101,
                         {"/bin/sh", "-c", "ulimit -f 0 && exec \"$0\""}}),
-    [](const testing::TestParamInfo<EndingCase>& info) {
-      return info.param.name;
+    [](const testing::TestParamInfo<EndingCase>& param_info) {
+      return param_info.param.name;
     });
 
 }  // namespace

@@ -259,8 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "file (error 2)"},
                      2,
                      "Runtime error 002 at 0003:0030.\r\n"}),
-    [](const testing::TestParamInfo<EarlyEndCase>& info) {
-      return info.param.name;
+    [](const testing::TestParamInfo<EarlyEndCase>& param_info) {
+      return param_info.param.name;
     });
 
 // An area file of one whole record and `extra` bytes of a second, then a
@@ -334,8 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
                  " Prosessing conference, SECOND",
                  AreaRow("host/THREE.LST", "Area three", " done.")},
                 true}),
-    [](const testing::TestParamInfo<CutCase>& info) {
-      return "Extra" + std::to_string(info.param.extra);
+    [](const testing::TestParamInfo<CutCase>& param_info) {
+      return "Extra" + std::to_string(param_info.param.extra);
     });
 
 // Name bytes go to the screen one by one: NUL a blank, CR back to the
@@ -423,8 +423,8 @@ TEST_P(ScrollTest, OutputBeyondTheLastRowScrollsTheWindowOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminalRows, ScrollTest, testing::Values(25, 24),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return "Rows" + std::to_string(info.param);
+                         [](const testing::TestParamInfo<int>& param_info) {
+                           return "Rows" + std::to_string(param_info.param);
                          });
 
 // A master list that cannot grow: the copy fails, " done." is not shown,

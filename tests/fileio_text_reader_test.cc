@@ -100,10 +100,11 @@ TEST_P(TextReaderLines, ReadsEveryLineThenEmptyLinesAtTheEnd) {
   EXPECT_EQ(file_system.OpenHandleCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextReaderLines, testing::ValuesIn(kLineCases),
-                         [](const testing::TestParamInfo<LineCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextReaderLines, testing::ValuesIn(kLineCases),
+    [](const testing::TestParamInfo<LineCase>& param_info) {
+      return param_info.param.name;
+    });
 
 TEST(TextReaderTest, RefillsByWholeBlocks) {
   FakeFileSystem file_system;

@@ -294,7 +294,7 @@ constexpr Utf8Glyph Encode(char16_t point) {
 
 constexpr std::array<Utf8Glyph, 256> EncodeAll() {
   std::array<Utf8Glyph, 256> glyphs{};
-  for (int code = 0; code < 256; ++code)
+  for (size_t code = 0; code < 256; ++code)
     glyphs[code] = Encode(kCodePoints[code]);
   return glyphs;
 }

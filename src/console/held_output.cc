@@ -23,7 +23,7 @@ void HeldOutput::AppendNumber(int number) {
   } while (number > 0 && count < static_cast<int>(sizeof(digits)));
   char text[sizeof(digits)];
   for (int i = 0; i < count; ++i) text[i] = digits[count - 1 - i];
-  Append(std::string_view(text, count));
+  Append(std::string_view(text, static_cast<size_t>(count)));
 }
 
 void HeldOutput::Flush() {

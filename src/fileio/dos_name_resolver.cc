@@ -244,8 +244,9 @@ void DosNameResolver::FindRealPaths() {
   for (int drive = 0; drive < DriveTable::kDrives; ++drive) {
     const std::string* root = drives_.Root(drive);
     if (root == nullptr ||
-        file_system_->RealPath(root->c_str(), &real_roots_[drive]) != 0) {
-      real_roots_[drive].clear();
+        file_system_->RealPath(root->c_str(),
+                               &real_roots_[static_cast<size_t>(drive)]) != 0) {
+      real_roots_[static_cast<size_t>(drive)].clear();
     }
   }
 }
@@ -253,7 +254,7 @@ void DosNameResolver::FindRealPaths() {
 bool DosNameResolver::RootHoldsHome(int drive, size_t* depth) {
   FindRealPaths();
   const std::string& home = real_home_;
-  const std::string& real_root = real_roots_[drive];
+  const std::string& real_root = real_roots_[static_cast<size_t>(drive)];
   if (home.empty() || real_root.empty()) return false;
   *depth = real_root.size();
   return home == real_root || real_root == "/" ||

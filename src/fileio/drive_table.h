@@ -22,9 +22,9 @@ class DriveTable {
   // nothing, when the letter is no drive letter or is mapped already.
   bool Map(char letter, std::string_view root) {
     int index = DriveIndex(letter);
-    if (index < 0 || mapped_[index]) return false;
-    mapped_[index] = true;
-    roots_[index] = root;
+    if (index < 0 || mapped_[static_cast<size_t>(index)]) return false;
+    mapped_[static_cast<size_t>(index)] = true;
+    roots_[static_cast<size_t>(index)] = root;
     return true;
   }
   // Names the current drive; the last one named counts.
@@ -33,8 +33,9 @@ class DriveTable {
   // The directory of drive `index` (0 for A:), or null when it is not
   // mapped.
   const std::string* Root(int index) const {
-    return index >= 0 && index < kDrives && mapped_[index] ? &roots_[index]
-                                                           : nullptr;
+    return index >= 0 && index < kDrives && mapped_[static_cast<size_t>(index)]
+               ? &roots_[static_cast<size_t>(index)]
+               : nullptr;
   }
   // The current drive's index, or -1 when none is named.
   int current() const { return current_; }

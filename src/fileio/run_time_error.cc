@@ -18,7 +18,8 @@ size_t FormatRunTimeErrorReport(int number, Place place, char* buffer) {
                     number, static_cast<unsigned>(place.segment),
                     static_cast<unsigned>(place.offset));
   if (length < 0) return 0;
-  return static_cast<size_t>(length) < kReportSize ? length : kReportSize - 1;
+  return static_cast<size_t>(length) < kReportSize ? static_cast<size_t>(length)
+                                                   : kReportSize - 1;
 }
 
 size_t FormatRunTimeErrorWords(const RunTimeError& error, char* buffer) {

@@ -47,7 +47,8 @@ void LogRunOutcome(RunState& run, int exit_status) {
       static_cast<unsigned long long>(run.listings_failed),
       static_cast<long long>(tenths / 10), static_cast<long long>(tenths % 10));
   if (n < 0) return;
-  size_t size = static_cast<size_t>(n) < sizeof(line) ? n : sizeof(line) - 1;
+  size_t size = static_cast<size_t>(n) < sizeof(line) ? static_cast<size_t>(n)
+                                                      : sizeof(line) - 1;
   run.console->WriteLogNote(std::string_view(line, size));
   run.console->Flush();
 }

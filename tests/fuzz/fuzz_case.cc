@@ -445,7 +445,7 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
   }
 
   // Area files.
-  for (int file = 0; file < 4; ++file) {
+  for (size_t file = 0; file < 4; ++file) {
     // Two records unless told otherwise.
     const uint8_t shape = in.At(kAreaShapes + file);
     int records = (shape + 2) % 8;
@@ -512,12 +512,13 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
   c.files[Home(std::string(33, 'Z'))] = c.files[Home("A0")];
 
   // Listings, up to three chunks of the copier.
-  for (int file = 0; file < 4; ++file) {
+  for (size_t file = 0; file < 4; ++file) {
     // A short listing unless told otherwise; or a whole number of chunks.
     const uint8_t shape = in.At(kListingShapes + file);
-    const int size = in.WordAt(kListingSizes + 2 * file);
-    size_t length = shape % 4 == 1 ? (shape / 4 % 4) * 10000
-                                   : static_cast<size_t>(size + 40) % 30001;
+    const int listing_size = in.WordAt(kListingSizes + 2 * file);
+    size_t length = shape % 4 == 1
+                        ? (shape / 4 % 4) * 10000
+                        : static_cast<size_t>(listing_size + 40) % 30001;
     std::string pattern = in.Bytes(in.At(kListingPatterns + file) % 16 + 1);
     std::string bytes;
     while (bytes.size() < length) bytes += pattern;
@@ -553,8 +554,8 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
       const int lines = kind / 4 % 4 + 1;
       for (int line = 0; line < lines; ++line) {
         std::string words;
-        c.drive_lines.push_back(
-            DriveTableLine(in.At(kDriveLines + line), &words));
+        c.drive_lines.push_back(DriveTableLine(
+            in.At(kDriveLines + static_cast<size_t>(line)), &words));
         text += words + LineEnd(line_end_style, in);
       }
       c.files[Home("MASTER.DRV")] = text;
@@ -608,13 +609,13 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
   const std::string master_list = Home("master.lst");
   const int faults = in.At(kFaultCount) % 4;
   for (int i = 0; i < faults; ++i) {
-    const size_t at = kFaults + 5 * i;
-    const uint8_t kind = in.At(at);
+    const size_t at = kFaults + 5 * static_cast<size_t>(i);
+    const uint8_t fault_kind = in.At(at);
     const uint8_t target = in.At(at + 1);
     const int nth = in.At(at + 2) % 4 + 1;
     const std::string listing = Home("L" + std::to_string(target % 4));
     const std::string area = Home("A" + std::to_string(target % 4));
-    switch (kind % 12) {
+    switch (fault_kind % 12) {
       // Where the system copies, the copier's reads and writes are not
       // made in chunks the rules can count.
       case 0:

@@ -85,14 +85,14 @@ class BoundedFileSystem : public FileSystem {
 // Decodes one UTF-8 character at `text[*i]`; -1 when it is not valid.
 int32_t NextCodePoint(std::string_view text, size_t* i) {
   unsigned char lead = static_cast<unsigned char>(text[*i]);
-  int length = lead < 0x80    ? 1
-               : lead >= 0xF0 ? 4
-               : lead >= 0xE0 ? 3
-               : lead >= 0xC0 ? 2
-                              : 0;
+  size_t length = lead < 0x80    ? 1
+                  : lead >= 0xF0 ? 4
+                  : lead >= 0xE0 ? 3
+                  : lead >= 0xC0 ? 2
+                                 : 0;
   if (length == 0 || *i + length > text.size()) return -1;
   int32_t code = length == 1 ? lead : lead & (0x7F >> length);
-  for (int k = 1; k < length; ++k) {
+  for (size_t k = 1; k < length; ++k) {
     unsigned char next = static_cast<unsigned char>(text[*i + k]);
     if ((next & 0xC0) != 0x80) return -1;
     code = (code << 6) | (next & 0x3F);
@@ -244,8 +244,8 @@ size_t ConsoleSequenceLength(std::string_view text) {
   }
   if (end == text.size()) return 0;
   const std::string_view parameters = text.substr(2, end - 2);
-  const size_t separators =
-      std::count(parameters.begin(), parameters.end(), ';');
+  const size_t separators = static_cast<size_t>(
+      std::count(parameters.begin(), parameters.end(), ';'));
   bool valid = false;
   switch (text[end]) {
     case 'm':

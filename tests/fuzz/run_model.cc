@@ -85,7 +85,7 @@ std::string DosKey(const std::string& name) {
   std::string key;
   for (size_t i = 0; i < name.size();) {
     bool glyph = false;
-    for (int k = 0; k < 128 && !glyph; ++k) {
+    for (size_t k = 0; k < 128 && !glyph; ++k) {
       if (name.compare(i, glyphs[k].size(), glyphs[k]) == 0) {
         key += static_cast<char>(128 + k);
         i += glyphs[k].size();
@@ -629,7 +629,7 @@ class Model {
         size_t room =
             list.size() >= static_cast<size_t>(case_.master_list_limit)
                 ? 0
-                : case_.master_list_limit - list.size();
+                : static_cast<size_t>(case_.master_list_limit) - list.size();
         stored = std::min(stored, room);
       }
       list += chunk.substr(0, stored);
