@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "run/fatal_exit.h"
-#include "support/child_process.h"
+#include "support/test_system.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
 #include "support/tmux_session.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
+#include "support/test_system.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
 
