@@ -25,42 +25,33 @@ namespace {
 using Rows = std::vector<std::string>;
 
 // Conferences 0 and 2 selected, two areas and one; each listing a line.
-HostFixture Host() {
+// The first conference is named `sysops`; PUBLIC's area file and the second
+// listing lie below `elsewhere` (empty: the home).
+HostFixture ThreeConferenceHost(const std::string& sysops,
+                                const std::string& elsewhere) {
   HostFixture host;
   host.Config("PACK", "HOST.CFG");
   host.File("PACK", "");
   host.HostConfig("HOST.CFG", "CONF");
   host.Selection({"1", "0", "1"});
-  host.Conference(0, "SYSOPS", "AREAS0.DAT");
+  host.Conference(0, sysops, "AREAS0.DAT");
   host.Conference(1, "UNWANTED", "AREAS1.DAT");
-  host.Conference(2, "PUBLIC", "AREAS2.DAT");
+  host.Conference(2, "PUBLIC", elsewhere + "AREAS2.DAT");
   host.Area("AREAS0.DAT", "LIST1.TXT", "Uploads");
-  host.Area("AREAS0.DAT", "LIST2.TXT", "New files");
-  host.Area("AREAS2.DAT", "LIST3.TXT", "Games");
+  host.Area("AREAS0.DAT", elsewhere + "LIST2.TXT", "New files");
+  host.Area(elsewhere + "AREAS2.DAT", "LIST3.TXT", "Games");
   host.Listing("LIST1.TXT", "one\r\n");
-  host.Listing("LIST2.TXT", "two\r\n");
+  host.Listing(elsewhere + "LIST2.TXT", "two\r\n");
   host.Listing("LIST3.TXT", "three\r\n");
   return host;
 }
 
+HostFixture Host() { return ThreeConferenceHost("SYSOPS", ""); }
+
 // Host() with the bytes left over after the NUL that ends a conference
 // name, and an area file and a listing outside the home.
 HostFixture HostWithLeftovers() {
-  HostFixture host;
-  host.Config("PACK", "HOST.CFG");
-  host.File("PACK", "");
-  host.HostConfig("HOST.CFG", "CONF");
-  host.Selection({"1", "0", "1"});
-  host.Conference(0, std::string("SYSOPS\0abcdef", 13), "AREAS0.DAT");
-  host.Conference(1, "UNWANTED", "AREAS1.DAT");
-  host.Conference(2, "PUBLIC", "/srv/bbs/AREAS2.DAT");
-  host.Area("AREAS0.DAT", "LIST1.TXT", "Uploads");
-  host.Area("AREAS0.DAT", "/srv/bbs/LIST2.TXT", "New files");
-  host.Area("/srv/bbs/AREAS2.DAT", "LIST3.TXT", "Games");
-  host.Listing("LIST1.TXT", "one\r\n");
-  host.Listing("/srv/bbs/LIST2.TXT", "two\r\n");
-  host.Listing("LIST3.TXT", "three\r\n");
-  return host;
+  return ThreeConferenceHost(std::string("SYSOPS\0abcdef", 13), "/srv/bbs/");
 }
 
 const std::string kBanner =
