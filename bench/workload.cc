@@ -177,7 +177,8 @@ int Layout(const fs::path& dir, uint64_t conferences, uint64_t areas,
   }
   std::vector<std::string> settings;
   for (int line = 1; line < host_layout::kConferenceFileLine; ++line) {
-    settings.push_back(Numbered("Setting %llu of the host", line));
+    settings.push_back(
+        Numbered("Setting %llu of the host", static_cast<uint64_t>(line)));
   }
   std::string conference_file = naming.Stored("host/CONF");
   if (naming.dos) conference_file += "        ";
