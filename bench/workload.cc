@@ -31,22 +31,15 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
+
+#include "tools/host_tree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr size_t kConferenceRecordSize = 548;
-constexpr size_t kConferenceNameAt = 2;
-constexpr size_t kConferenceNameSize = 13;
-constexpr size_t kAreaFileAt = 484;
-constexpr size_t kAreaFileSize = 33;
-constexpr size_t kAreaRecordSize = 96;
-constexpr size_t kListingAt = 0;
-constexpr size_t kListingSize = 30;
-constexpr size_t kAreaNameAt = 60;
-constexpr size_t kAreaNameSize = 25;
-constexpr int kConferenceFileLine = 31;
+using oqlst::HostTree;
+namespace host_layout = oqlst::host_layout;
 
 // A listing is written in pieces of this size at most.
 constexpr size_t kPieceSize = 1 << 20;
@@ -83,13 +76,6 @@ struct Naming {
     }
     return name;
   }
-  // A record field: NUL after the value, or blanks for a DOS host.
-  void Put(std::string& record, size_t at, size_t size,
-           std::string_view value) const {
-    std::memcpy(record.data() + at, value.data(), value.size());
-    if (dos)
-      std::memset(record.data() + at + value.size(), ' ', size - value.size());
-  }
 };
 
 bool WriteConfig(const fs::path& home, std::string_view archiver) {
@@ -105,15 +91,6 @@ bool WriteConfig(const fs::path& home, std::string_view archiver) {
   }
   std::string text(archiver);
   text += "\r\nBenchmark home: line 2 is a note\r\n" + line3 + "\r\n";
-  return WriteFile(home / "MASTER.CFG", text);
-}
-
-bool WriteConfig(const fs::path& home, std::string_view archiver,
-                 std::string_view line3) {
-  std::string text(archiver);
-  text += "\r\nBenchmark home: line 2 is a note\r\n";
-  text += line3;
-  text += "\r\n";
   return WriteFile(home / "MASTER.CFG", text);
 }
 
@@ -185,50 +162,50 @@ int Layout(const fs::path& dir, uint64_t conferences, uint64_t areas,
     return 1;
   }
 
-  bool ok = WriteConfig(home, "/bin/true", naming.Stored("host/HOST.CFG"));
+  bool ok = true;
+  // Bytes of a record that the program does not read are NUL.
+  HostTree host(
+      naming.dos ? HostTree::Padding::kBlanks : HostTree::Padding::kNul, '\0',
+      [&ok](const std::string& message) {
+        std::cerr << "oqlst_workload: " << message << "\n";
+        ok = false;
+      });
+  host.Config("/bin/true", naming.Stored("host/HOST.CFG"),
+              "Benchmark home: line 2 is a note");
   if (naming.dos) {
-    ok &=
-        WriteFile(home / "MASTER.DRV", "mount c \"" + home.string() + "\"\r\n");
+    host.File("MASTER.DRV", "mount c \"" + home.string() + "\"\r\n");
   }
-  std::string host_config;
-  for (int line = 1; line < kConferenceFileLine; ++line) {
-    host_config += Numbered("Setting %llu of the host\r\n", line);
+  std::vector<std::string> settings;
+  for (int line = 1; line < host_layout::kConferenceFileLine; ++line) {
+    settings.push_back(
+        Numbered("Setting %llu of the host", static_cast<uint64_t>(line)));
   }
-  host_config += naming.Stored("host/CONF");
-  if (naming.dos) host_config += "        ";
-  host_config += "\r\n";
-  ok &= WriteFile(home / naming.OnDisk("host/HOST.CFG"), host_config);
+  std::string conference_file = naming.Stored("host/CONF");
+  if (naming.dos) conference_file += "        ";
+  host.HostConfig(naming.OnDisk("host/HOST.CFG"), conference_file, settings);
+  host.ConferenceFileAt(naming.OnDisk("host/CONF.@@@"));
 
-  std::string selection;
-  std::string conference_file;
+  std::vector<std::string> selection;
   std::string order;
   for (uint64_t c = 0; c < conferences && ok; ++c) {
-    selection += "1\r\n";
+    selection.push_back("1");
     std::string directory = Numbered("host/C%03llu", c);
     fs::create_directories(home / naming.OnDisk(directory), error);
-    std::string record(kConferenceRecordSize, '\0');
-    naming.Put(record, kConferenceNameAt, kConferenceNameSize,
-               Numbered("Conf %03llu", c));
-    naming.Put(record, kAreaFileAt, kAreaFileSize,
-               naming.Stored(directory + "/AREAS.DAT"));
-    conference_file += record;
-
-    std::string area_file;
+    const std::string area_file = directory + "/AREAS.DAT";
+    host.Conference(c, Numbered("Conf %03llu", c), naming.Stored(area_file),
+                    naming.OnDisk(area_file));
     for (uint64_t a = 0; a < areas && ok; ++a) {
       std::string listing = directory + Numbered("/A%03llu.LST", a);
-      std::string area_record(kAreaRecordSize, '\0');
-      naming.Put(area_record, kListingAt, kListingSize, naming.Stored(listing));
-      naming.Put(area_record, kAreaNameAt, kAreaNameSize,
-                 Numbered("Area %03llu of conf %03llu", a, c));
-      area_file += area_record;
+      host.Area(naming.OnDisk(area_file), naming.Stored(listing),
+                Numbered("Area %03llu of conf %03llu", a, c),
+                naming.OnDisk(listing));
       ok &= WriteListing(home / naming.OnDisk(listing), c, a, listing_bytes);
       order += naming.OnDisk(listing) + "\n";
     }
-    ok &= WriteFile(home / naming.OnDisk(directory + "/AREAS.DAT"), area_file);
   }
-  ok &= WriteFile(home / naming.OnDisk("host/CONF.@@@"), conference_file);
-  ok &= WriteFile(home / "MASTER.DAT", selection);
-  ok &= WriteFile(home / "listings.txt", order);
+  host.Selection(selection);
+  host.File("listings.txt", order);
+  ok &= host.WriteTo(home.string());
   return ok ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 # MASTER.ZIP holding the master list.
 
 add_executable(oqlst_demo_host ${PROJECT_SOURCE_DIR}/tools/demo_host.cc)
+target_link_libraries(oqlst_demo_host PRIVATE oqlst_host_tree)
 
 set(OQLST_DEMO_DIR ${PROJECT_BINARY_DIR}/demo)
 

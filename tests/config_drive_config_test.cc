@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "fileio/drive_table.h"
 #include "runstate/fatal_exit.h"
 #include "support/host_fixture.h"
+#include "support/test_system.h"
 
 namespace oqlst {
 namespace {
@@ -63,10 +62,8 @@ TEST(DriveTableTest, ReadsBothFormsAndPassesOverComments) {
 }
 
 TEST(DriveTableTest, TheInstalledExampleIsAGoodTable) {
-  std::ifstream in(std::string(OQLST_SOURCE_DIR) + "/docs/examples/MASTER.DRV",
-                   std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)),
-                   std::istreambuf_iterator<char>());
+  const std::string text =
+      ReadFile(std::string(OQLST_SOURCE_DIR) + "/docs/examples/MASTER.DRV");
   ASSERT_FALSE(text.empty());
   DriveTable table;
   DriveTableProblem problem = ParseDriveTable(text, "/h", "/u", &table);

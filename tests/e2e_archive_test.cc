@@ -140,7 +140,7 @@ TEST(ArchiveRunTest, WholeRunWithTheRealArchiverLeavesOnlyTheArchive) {
   EXPECT_EQ(tmux.exit_status(), 0);
   EXPECT_FALSE(Exists(home / "master.lst"));
   ASSERT_TRUE(Exists(home / "MASTER.ZIP"));
-  std::string archive = "'" + (home / "MASTER.ZIP") + "'";
+  const std::string archive = ShellQuoted(home / "MASTER.ZIP");
   EXPECT_EQ(CommandOutput("unzip -Z1 " + archive), "MASTER.LST\n");
   EXPECT_EQ(CommandOutput("unzip -p " + archive + " MASTER.LST"), kListing);
   ExpectRows(tmux.Rows(), {kHeading}, 3);

@@ -82,21 +82,9 @@ TEST(BlockingOpenTest, RowsBeforeAWaitingOpenReachTheLog) {
   FileHold hold(home / "host/PIPE.LST", FileHold::Call::kOpen);
   if (!hold.armed()) GTEST_SKIP() << hold.why_not();
   const std::string log = home / "log.txt";
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // A session of its own: no controlling terminal.
-    setsid();
-    int in = open("/dev/null", O_RDONLY);
-    int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || err < 0 || chdir(home.path().c_str()) != 0) _exit(127);
-    dup2(in, STDIN_FILENO);
-    dup2(err, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    const std::string program = home / "OQLST";
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  // A session of its own: no controlling terminal.
+  BackgroundChild child = StartInBackground({home / "OQLST"}, home.path(), log);
+  ASSERT_GT(child.pid, 0);
   const std::string before_row =
       AreaRow("host/BEFORE.LST", "Before the pipe", " done.");
   // Polled, with a generous bound that only a fault reaches.
@@ -108,10 +96,9 @@ TEST(BlockingOpenTest, RowsBeforeAWaitingOpenReachTheLog) {
   }
   EXPECT_TRUE(shown) << ReadFile(log);
   int status = 0;
-  EXPECT_EQ(waitpid(child, &status, WNOHANG), 0);  // still in the open
+  EXPECT_EQ(waitpid(child.pid, &status, WNOHANG), 0);  // still in the open
   hold.Release();
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(child.Wait(), 0);
   std::vector<std::string> rows = SplitLog(ReadFile(log));
   EXPECT_NE(std::find(rows.begin(), rows.end(),
                       AreaRow("host/AFTER.LST", "After the pipe", " done.")),

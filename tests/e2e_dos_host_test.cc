@@ -58,7 +58,7 @@ TEST(DosHostTest, DosboxAndDosemu2TreesGiveTheMasterListAndTheArchive) {
     ASSERT_TRUE(tmux.WaitForEnd());
     EXPECT_EQ(tmux.exit_status(), 0);
     EXPECT_FALSE(Exists(home / "master.lst"));
-    std::string archive = "'" + (home / "MASTER.ZIP") + "'";
+    const std::string archive = ShellQuoted(home / "MASTER.ZIP");
     EXPECT_EQ(CommandOutput("unzip -Z1 " + archive), "MASTER.LST\n");
     EXPECT_EQ(CommandOutput("unzip -p " + archive + " MASTER.LST"),
               dos.master_list);

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "runstate/fatal_exit.h"
-#include "support/child_process.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
+#include "support/test_system.h"
 
 namespace oqlst {
 namespace {

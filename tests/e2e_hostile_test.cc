@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "runstate/fatal_exit.h"
-#include "support/child_process.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
+#include "support/test_system.h"
 #include "support/tmux_session.h"
 
 namespace oqlst {

@@ -11,9 +11,9 @@
 
 #include "run/arguments.h"
 #include "runstate/fatal_exit.h"
-#include "support/child_process.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
+#include "support/test_system.h"
 #include "support/tmux_session.h"
 
 namespace oqlst {
@@ -74,7 +74,7 @@ TEST(LockTest, SecondRunWhileTheFirstArchivesIsRefusedAndTouchesNothing) {
   ASSERT_TRUE(first.WaitForEnd());
   EXPECT_EQ(first.exit_status(), 0);
   EXPECT_FALSE(Exists(home / "master.lst"));
-  std::string archive = "'" + (home / "MASTER.ZIP") + "'";
+  const std::string archive = ShellQuoted(home / "MASTER.ZIP");
   EXPECT_EQ(CommandOutput("unzip -p " + archive + " MASTER.LST"), list);
   // The lock's descriptor is not the archiver's.
   std::string inherited = ReadFile(home / "inherited");

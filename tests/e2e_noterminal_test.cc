@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
+#include "support/test_system.h"
 
 namespace oqlst {
 namespace {

@@ -17,6 +17,7 @@
 
 #include "platform/posix_file_system.h"
 #include "support/file_hold.h"
+#include "support/test_system.h"
 
 namespace oqlst {
 namespace {
@@ -24,15 +25,13 @@ namespace {
 class PosixFileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/oqlst-fs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    root_ = scratch_.path();
+    ASSERT_FALSE(root_.empty());
     std::filesystem::create_directory(root_ + "/dir");
     Put("file", "abc");
   }
   void TearDown() override {
     std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(root_);
   }
 
   std::string Path(const std::string& name) const { return root_ + "/" + name; }
@@ -50,10 +49,10 @@ class PosixFileSystemTest : public ::testing::Test {
     return bytes;
   }
   std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadFile(Path(name));
   }
 
+  ScratchDirectory scratch_{"oqlst-fs"};
   std::string root_;
   PosixFileSystem file_system_;
 };
@@ -236,16 +235,14 @@ TEST_F(PosixFileSystemTest, OnlyRegularFilesAreCreatedOrRead) {
   }
   close(listener);
 
-  std::ifstream kept(Path("elsewhere"), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not yours");
+  EXPECT_EQ(ReadFile(Path("elsewhere")), "not yours");
   EXPECT_FALSE(std::filesystem::exists(Path("nothing-here")));
   EXPECT_TRUE(std::filesystem::is_symlink(Path("link")));
 }
 
 // A /proc file says it is empty and is read whole all the same.
 TEST_F(PosixFileSystemTest, ProcFileOfSizeZeroIsReadWhole) {
-  std::ifstream direct("/proc/version", std::ios::binary);
-  const std::string expected(std::istreambuf_iterator<char>(direct), {});
+  const std::string expected = ReadFile("/proc/version");
   ASSERT_FALSE(expected.empty());
   FileHandle handle = -1;
   ASSERT_EQ(file_system_.OpenForReading("/proc/version", &handle), 0);
@@ -312,9 +309,7 @@ TEST_F(PosixFileSystemTest, CopyRangeMovesBothPositionsOrFailsCopyingNothing) {
   ASSERT_EQ(file_system_.Close(target), 0);
   EXPECT_EQ(ReadAll(source), "");
   ASSERT_EQ(file_system_.Close(source), 0);
-  std::ifstream copied(Path("target"), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}),
-            "ab23456789!");
+  EXPECT_EQ(ReadFile(Path("target")), "ab23456789!");
 
   // Neither a pipe nor a device can be copied from or to; nothing moves.
   int pipe_ends[2];

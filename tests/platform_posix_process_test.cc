@@ -11,16 +11,10 @@
 #include <string>
 
 #include "platform/posix_process.h"
+#include "support/test_system.h"
 
 namespace oqlst {
 namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 void SetDisposition(int signal, void (*handler)(int)) {
   struct sigaction action;
@@ -41,13 +35,11 @@ void Noticed(int) {}
 class PosixProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/oqlst-process-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    root_ = scratch_.path();
+    ASSERT_FALSE(root_.empty());
   }
   void TearDown() override {
     std::filesystem::current_path("/");
-    std::filesystem::remove_all(root_);
     for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP}) {
       SetDisposition(signal, SIG_DFL);
     }
@@ -58,6 +50,7 @@ class PosixProcessTest : public ::testing::Test {
     return process_.RunProgram("/bin/sh", argv);
   }
 
+  ScratchDirectory scratch_{"oqlst-process"};
   std::string root_;
   PosixProcess process_;
 };
@@ -117,7 +110,7 @@ TEST_F(PosixProcessTest, PassesWordsWorkingDirectoryAndEnvironment) {
   unsetenv("OQLST_TEST_WORD");
   ASSERT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.exit_status, 0);
-  EXPECT_EQ(Slurp(root_ + "/out"),
+  EXPECT_EQ(ReadFile(root_ + "/out"),
             "zero|a b|2|" + std::filesystem::canonical(root_).string() +
                 "|inherited");
 }

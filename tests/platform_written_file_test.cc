@@ -8,6 +8,7 @@
 
 #include "platform/fake_file_system.h"
 #include "platform/posix_file_system.h"
+#include "support/test_system.h"
 
 namespace oqlst {
 namespace {
@@ -16,9 +17,9 @@ namespace {
 // names, until it is closed: the master list copied into itself would grow
 // for as long as it is read.
 TEST(WrittenFileTest, RealFileOpenForWritingIsNotOpenedForReading) {
-  std::string directory =
-      (std::filesystem::temp_directory_path() / "written-XXXXXX").string();
-  ASSERT_NE(mkdtemp(directory.data()), nullptr);
+  ScratchDirectory scratch("written");
+  const std::string& directory = scratch.path();
+  ASSERT_FALSE(directory.empty());
   const std::string list = directory + "/master.lst";
   const std::string link = directory + "/link.lst";
   const std::string other = directory + "/other.lst";
@@ -41,7 +42,6 @@ TEST(WrittenFileTest, RealFileOpenForWritingIsNotOpenedForReading) {
   ASSERT_EQ(files.Close(writer), 0);
   ASSERT_EQ(files.OpenForReading(link.c_str(), &reader), 0);
   EXPECT_EQ(files.Close(reader), 0);
-  std::filesystem::remove_all(directory);
 }
 
 TEST(WrittenFileTest, FakeFileOpenForWritingIsNotOpenedForReading) {

@@ -1,3 +1,6 @@
+// The whole program run on fakes, from the first file it opens to the
+// archiver: the master list it makes, and how each fault, failed check and
+// handled failure ends it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +10,10 @@
 #include <vector>
 
 #include "platform/errno_map.h"
+#include "platform/fake_console_device.h"
 #include "platform/fake_file_system.h"
+#include "platform/fake_process.h"
+#include "run/run_sequence.h"
 #include "runstate/fatal_exit.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
@@ -19,22 +25,33 @@ namespace {
 using Rows = std::vector<std::string>;
 
 // Conferences 0 and 2 selected, two areas and one; each listing a line.
-HostFixture Host() {
+// The first conference is named `sysops`; PUBLIC's area file and the second
+// listing lie below `elsewhere` (empty: the home).
+HostFixture ThreeConferenceHost(const std::string& sysops,
+                                const std::string& elsewhere) {
   HostFixture host;
   host.Config("PACK", "HOST.CFG");
   host.File("PACK", "");
   host.HostConfig("HOST.CFG", "CONF");
   host.Selection({"1", "0", "1"});
-  host.Conference(0, "SYSOPS", "AREAS0.DAT");
+  host.Conference(0, sysops, "AREAS0.DAT");
   host.Conference(1, "UNWANTED", "AREAS1.DAT");
-  host.Conference(2, "PUBLIC", "AREAS2.DAT");
+  host.Conference(2, "PUBLIC", elsewhere + "AREAS2.DAT");
   host.Area("AREAS0.DAT", "LIST1.TXT", "Uploads");
-  host.Area("AREAS0.DAT", "LIST2.TXT", "New files");
-  host.Area("AREAS2.DAT", "LIST3.TXT", "Games");
+  host.Area("AREAS0.DAT", elsewhere + "LIST2.TXT", "New files");
+  host.Area(elsewhere + "AREAS2.DAT", "LIST3.TXT", "Games");
   host.Listing("LIST1.TXT", "one\r\n");
-  host.Listing("LIST2.TXT", "two\r\n");
+  host.Listing(elsewhere + "LIST2.TXT", "two\r\n");
   host.Listing("LIST3.TXT", "three\r\n");
   return host;
+}
+
+HostFixture Host() { return ThreeConferenceHost("SYSOPS", ""); }
+
+// Host() with the bytes left over after the NUL that ends a conference
+// name, and an area file and a listing outside the home.
+HostFixture HostWithLeftovers() {
+  return ThreeConferenceHost(std::string("SYSOPS\0abcdef", 13), "/srv/bbs/");
 }
 
 const std::string kBanner =
@@ -58,6 +75,71 @@ const std::string kList3Done = AreaRow("LIST3.TXT", "Games", " done.");
 const Rows kWalked = Concat(
     kSysops, {kList1Done, kList2Done, "", ConferenceRow("PUBLIC"), kList3Done});
 const Rows kStage2 = Concat(kWalked, {"", "Stage 2 - Compres Master List"});
+// HostWithLeftovers()'s rows as far as its first conference's areas.
+const Rows kFirstConferenceRows = Concat(
+    kStage1,
+    {"", " Prosessing conference, SYSOPS abcdef",
+     // 11 + 30 + 3 + 25 + 6 = 75 columns.
+     "   Adding: LIST1.TXT                      - Uploads                   "
+     "done.",
+     "   Adding: /srv/bbs/LIST2.TXT             - New files                 "
+     "done."});
+
+std::string WithBareLineFeeds(std::string text) {
+  std::string out;
+  for (char c : text) {
+    if (c != '\r') out += c;
+  }
+  return out;
+}
+
+TEST(RunStage1Test, TwoConferencesMakeTheMasterListAndItIsArchived) {
+  struct Case {
+    const char* what;
+    std::function<void(HostFixture&)> change;
+  };
+  const Case cases[] = {
+      {"CR LF", [](HostFixture&) {}},
+      {"bare LF and a Ctrl-Z ending MASTER.DAT",
+       [](HostFixture& host) {
+         for (const char* name : {"MASTER.CFG", "HOST.CFG", "MASTER.DAT"}) {
+           host.File(name, WithBareLineFeeds(host.files().at(name)));
+         }
+         host.Raw("MASTER.DAT",
+                  "\x1a"
+                  "1\n1\n");
+       }},
+  };
+  for (const Case& c : cases) {
+    HostFixture host = HostWithLeftovers();
+    c.change(host);
+    WholeRun run(host);
+    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_EQ(run.LogRows(),
+              Concat(kFirstConferenceRows,
+                     {"", " Prosessing conference, PUBLIC",
+                      "   Adding: LIST3.TXT                      - Games   "
+                      "                  done.",
+                      "", "Stage 2 - Compres Master List"}))
+        << c.what;
+    EXPECT_TRUE(run.archived) << c.what;
+    EXPECT_EQ(run.archived_list, "one\r\ntwo\r\nthree\r\n") << c.what;
+    EXPECT_EQ(run.archived_list, host.ExpectedMasterList()) << c.what;
+    EXPECT_FALSE(run.file_system.Exists("/home/master.lst")) << c.what;
+    EXPECT_EQ(run.process.standard_output(), "") << c.what;
+  }
+}
+
+TEST(RunStage1Test, EmptySelectionStillArchivesAnEmptyMasterList) {
+  HostFixture host = HostWithLeftovers();
+  host.Selection({});
+  WholeRun run(host);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.LogRows(), (Rows{kBanner, "", "Stage 1 - Reading CONF.@@@", "",
+                                 "Stage 2 - Compres Master List"}));
+  EXPECT_TRUE(run.archived);
+  EXPECT_EQ(run.archived_list, "");
+}
 
 std::function<void(FakeFileSystem&)> Fail(FileOp op, const char* path, int nth,
                                           int error) {
@@ -65,6 +147,10 @@ std::function<void(FakeFileSystem&)> Fail(FileOp op, const char* path, int nth,
     files.FailCall(op, path[0] == '\0' ? "" : std::string("/home/") + path, nth,
                    error);
   };
+}
+
+std::function<void(FakeFileSystem&)> Remove(const char* path) {
+  return [=](FakeFileSystem& files) { files.Delete(path); };
 }
 
 std::function<void(FakeFileSystem&)> OpenLimit(int handles) {
@@ -85,6 +171,12 @@ struct Case {
   // given (absent: not started).
   const char* list;
   const char* archived;
+  // What the host holds: Host() unless told, then `change` made to it.
+  HostFixture (*host)() = Host;
+  std::function<void(HostFixture&)> change = {};
+  // The report's line in words on standard error, as it must stand; null:
+  // any "OQLST: ... (error N)" line after a report, nothing without one.
+  const char* words = nullptr;
 };
 
 // The ending of `run` is the one `c` tells.
@@ -275,6 +367,151 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                    },
                    "Runtime error 005 at 0001:0010.\r\n", 5, kBeforeWindow,
                    false, kNone, kNone},
+                  // Files missing or wrong: a message and its cause.
+                  {"MASTER.CFG missing", Remove("/home/MASTER.CFG"), "",
+                   kHandledFailureStatus,
+                   Concat(kBeforeWindow, {"ERROR: Cant find MASTER.CFG",
+                                          "  /home/MASTER.CFG: no such file"}),
+                   true, "", kNone, HostWithLeftovers},
+                  {"host configuration missing", Remove("/home/HOST.CFG"), "",
+                   kHandledFailureStatus,
+                   Concat(kBeforeWindow,
+                          {"ERROR: MASTER.CFG is incorect please correct!",
+                           "  line 3 of MASTER.CFG: HOST.CFG: no such file"}),
+                   true, "", kNone, HostWithLeftovers},
+                  {"MASTER.CFG of two lines",
+                   {},
+                   "",
+                   kHandledFailureStatus,
+                   Concat(kBeforeWindow,
+                          {"ERROR: MASTER.CFG is incorect please correct!",
+                           "  line 3 of MASTER.CFG is empty"}),
+                   true,
+                   "",
+                   kNone,
+                   HostWithLeftovers,
+                   [](HostFixture& host) {
+                     host.File("MASTER.CFG", "PACK\r\nx\r\n");
+                   }},
+                  {"MASTER.DAT missing", Remove("/home/MASTER.DAT"), "",
+                   kHandledFailureStatus,
+                   Concat(kStage1, {"ERROR: Cant find MASTER.DAT",
+                                    "  /home/MASTER.DAT: no such file"}),
+                   true, "", kNone, HostWithLeftovers},
+                  {"area file missing", Remove("/srv/bbs/AREAS2.DAT"), "",
+                   kHandledFailureStatus,
+                   Concat(Concat(kFirstConferenceRows,
+                                 {"", ConferenceRow("PUBLIC"),
+                                  "Error File Area file not found"}),
+                          WrappedRows("  conference record 2 (line 3 of "
+                                      "MASTER.DAT, PUBLIC): area file "
+                                      "/srv/bbs/AREAS2.DAT: no such file")),
+                   false, "one\r\ntwo\r\n", kNone, HostWithLeftovers},
+                  {"area file path starting with NUL",
+                   {},
+                   "",
+                   kHandledFailureStatus,
+                   Concat(Concat(kFirstConferenceRows,
+                                 {"", ConferenceRow("PUBLIC"),
+                                  "Error File Area file not found"}),
+                          WrappedRows("  conference record 2 (line 3 of "
+                                      "MASTER.DAT, PUBLIC): the area file's "
+                                      "name is empty")),
+                   false,
+                   "one\r\ntwo\r\n",
+                   kNone,
+                   HostWithLeftovers,
+                   [](HostFixture& host) {
+                     host.Conference(2, "PUBLIC",
+                                     std::string("\0AREAS2.DAT", 11));
+                   }},
+                  // Failed checks of the host's files: the report.
+                  {"conference beyond the end of the conference file",
+                   {},
+                   "Runtime error 100 at 0003:0050.\r\n",
+                   100,
+                   Concat(kFirstConferenceRows,
+                          {"", " Prosessing conference,"}),
+                   false,
+                   "one\r\ntwo\r\n",
+                   kNone,
+                   HostWithLeftovers,
+                   [](HostFixture& host) {
+                     host.Selection({"1", "0", "0", "1"});
+                   },
+                   "OQLST: reading the name of conference record 3 failed: "
+                   "read past the end of the file (error 100)\n"},
+                  {"conference file missing",
+                   {},
+                   "Runtime error 002 at 0003:0030.\r\n",
+                   2,
+                   Concat(kBeforeWindow, {"Stage 1 - Reading NOCONF.@@@"}),
+                   false,
+                   "",
+                   kNone,
+                   HostWithLeftovers,
+                   [](HostFixture& host) {
+                     host.HostConfig("HOST.CFG", "NOCONF");
+                   },
+                   "OQLST: opening the conference file failed: no such file "
+                   "(error 2)\n"},
+                  {"host configuration shorter than 31 lines",
+                   {},
+                   "Runtime error 002 at 0003:0030.\r\n",
+                   2,
+                   Concat(kBeforeWindow, {"Stage 1 - Reading .@@@"}),
+                   false,
+                   "",
+                   kNone,
+                   HostWithLeftovers,
+                   [](HostFixture& host) { host.File("HOST.CFG", "CONF\r\n"); },
+                   "OQLST: opening the conference file failed: no such file "
+                   "(error 2)\n"},
+                  {"full disk, the first listing not copied whole",
+                   [](FakeFileSystem& files) {
+                     files.LimitFileSize("/home/master.lst", 2);
+                   },
+                   "Runtime error 101 at 0004:0010.\r\n",
+                   101,
+                   Concat(Rows(kFirstConferenceRows.begin(),
+                               kFirstConferenceRows.end() - 2),
+                          {kList1Open}),
+                   false,
+                   "on",
+                   kNone,
+                   HostWithLeftovers,
+                   {},
+                   "OQLST: copying the listing of area record 0 into "
+                   "master.lst failed: disk full (error 101)\n"},
+                  {"read error in a listing",
+                   Fail(FileOp::kRead, "LIST1.TXT", 1, EIO),
+                   "Runtime error 161 at 0004:0010.\r\n",
+                   161,
+                   Concat(Rows(kFirstConferenceRows.begin(),
+                               kFirstConferenceRows.end() - 2),
+                          {kList1Open}),
+                   false,
+                   "",
+                   kNone,
+                   HostWithLeftovers,
+                   {},
+                   "OQLST: copying the listing of area record 0 into "
+                   "master.lst failed: read fault (error 161)\n"},
+                  // The first read takes the whole file; the test after its
+                  // last line is the first to read again.
+                  {"read error on a line of MASTER.DAT",
+                   Fail(FileOp::kRead, "MASTER.DAT", 2, EIO),
+                   "Runtime error 161 at 0002:0060.\r\n",
+                   161,
+                   Concat(kFirstConferenceRows,
+                          {"", ConferenceRow("PUBLIC"), kList3Done}),
+                   false,
+                   kAll.c_str(),
+                   kNone,
+                   HostWithLeftovers,
+                   {},
+                   "OQLST: testing whether MASTER.DAT ends before line 4 "
+                   "failed: read fault (error 161)\n"},
               };
   // With output held for a timer that never fires, every ending (a report
   // and a message included) still shows every row, and the archiver starts
@@ -282,7 +519,9 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
   for (bool timer : {false, true}) {
     SCOPED_TRACE(timer ? "held for a timer" : "sent at blocking calls");
     for (const Case& c : cases) {
-      WholeRun run(Host(), c.arm, false, timer);
+      HostFixture host = c.host();
+      if (c.change) c.change(host);
+      WholeRun run(host, c.arm, false, timer);
       if (run.archived) {
         Rows before(
             c.rows.begin(),
@@ -307,7 +546,9 @@ void CheckEnding(const WholeRun& run, const Case& c) {
     EXPECT_EQ(run.status, c.status) << c.what;
     // A report is followed by its line in words on standard error.
     const std::string& words = run.process.standard_error();
-    if (c.report.empty()) {
+    if (c.words != nullptr) {
+      EXPECT_EQ(words, c.words) << c.what;
+    } else if (c.report.empty()) {
       EXPECT_EQ(words, "") << c.what;
     } else {
       EXPECT_TRUE(

@@ -16,78 +16,55 @@
 #include <string>
 #include <vector>
 
+#include "support/test_system.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using oqlst::BackgroundChild;
+using oqlst::CommandResult;
+using oqlst::ReadFile;
+using oqlst::ScratchDirectory;
+using oqlst::ShellCommand;
+using oqlst::ShellQuoted;
+using oqlst::StartInBackground;
 
 const std::string kArchiver =
     std::string(OQLST_SOURCE_DIR) + "/tools/oqlst-zip";
 
-// Quotes `word` for the shell.
-std::string Quote(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-struct CommandResult {
-  int status;          // the exit status, -1 when the command did not exit
-  std::string output;  // standard output and standard error together
-};
-
 class ArchiverTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/oqlst-zip-test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(scratch_.path().empty()); }
 
   void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream out(dir_ / name, std::ios::binary);
-    out << bytes;
+    oqlst::WriteFile(dir_ / name, bytes);
   }
 
-  // Runs `command` in the test directory.
+  // Runs `command` in the test directory; its standard output and standard
+  // error together.
   CommandResult Shell(const std::string& command) {
-    std::string line =
-        "cd " + Quote(dir_.string()) + " && " + command + " 2>&1";
-    CommandResult result{-1, ""};
-    FILE* pipe = popen(line.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-      result.output.append(buffer, n);
-    }
-    int status = pclose(pipe);
-    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    return result;
+    return ShellCommand("cd " + ShellQuoted(dir_.string()) + " && " + command +
+                        " 2>&1");
   }
 
   CommandResult Archive(const std::vector<std::string>& words) {
-    std::string command = Quote(kArchiver);
-    for (const std::string& word : words) command += " " + Quote(word);
+    std::string command = ShellQuoted(kArchiver);
+    for (const std::string& word : words) command += " " + ShellQuoted(word);
     return Shell(command);
   }
 
   // The entry names of the archive, one per line, in archive order.
   std::string Entries(const std::string& archive) {
-    return Shell("unzip -Z1 " + Quote(archive)).output;
+    return Shell("unzip -Z1 " + ShellQuoted(archive)).output;
   }
 
   std::string Extract(const std::string& archive, const std::string& entry) {
-    return Shell("unzip -p " + Quote(archive) + " " + Quote(entry)).output;
+    return Shell("unzip -p " + ShellQuoted(archive) + " " + ShellQuoted(entry))
+        .output;
   }
 
-  fs::path dir_;
+  ScratchDirectory scratch_{"oqlst-zip-test"};
+  fs::path dir_ = scratch_.path();
 };
 
 // Every byte value, line ends of both kinds, a Ctrl-Z in the middle.
@@ -235,13 +212,14 @@ TEST_F(ArchiverTest, ArchiveThatIsALinkOrNoFileIsRefused) {
 // gone afterwards, also when zip fails.
 TEST_F(ArchiverTest, LeavesNoTemporaryFileAndNeedsNoTmpdir) {
   WriteFile("master.lst", "list\r\n");
-  CommandResult run = Shell("TMPDIR=/nonexistent " + Quote(kArchiver) +
+  CommandResult run = Shell("TMPDIR=/nonexistent " + ShellQuoted(kArchiver) +
                             " MASTER.ZIP MASTER.LST -EX");
   EXPECT_EQ(run.status, 0) << run.output;
   WriteFile("BROKEN.ZIP", "this is not a zip archive");
   EXPECT_EQ(Archive({"BROKEN.ZIP", "MASTER.LST"}).status, 1);
   // zip's output to a closed pipe does not end it half-way.
-  EXPECT_EQ(Shell(Quote(kArchiver) + " PIPED.ZIP MASTER.LST | true").status, 0);
+  EXPECT_EQ(
+      Shell(ShellQuoted(kArchiver) + " PIPED.ZIP MASTER.LST | true").status, 0);
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
     names.push_back(entry.path().filename());
@@ -257,8 +235,7 @@ pid_t ChildNamed(pid_t parent, const std::string& name) {
   for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
     const std::string pid = entry.path().filename();
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const std::string text = ReadFile(entry.path() / "stat");
     size_t open = text.find('(');
     size_t close = text.rfind(')');
     if (open == std::string::npos || close == std::string::npos) continue;
@@ -296,14 +273,10 @@ TEST_F(ArchiverTest, KilledMidWayLeavesThePreviousArchiveWhole) {
   }
   for (int kill_zip_itself : {1, 0}) {
     SCOPED_TRACE(kill_zip_itself ? "zip killed" : "oqlst-zip terminated");
-    pid_t script = fork();
-    ASSERT_GE(script, 0);
-    if (script == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(127);
-      execl(kArchiver.c_str(), kArchiver.c_str(), "MASTER.ZIP", "MASTER.LST",
-            "-EX", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    BackgroundChild child = StartInBackground(
+        {kArchiver, "MASTER.ZIP", "MASTER.LST", "-EX"}, dir_, "/dev/null");
+    const pid_t script = child.pid;
+    ASSERT_GT(script, 0);
     pid_t zip = -1;
     for (int i = 0; i < 500 && zip < 0; ++i) {
       zip = ChildNamed(script, "zip");
@@ -312,9 +285,7 @@ TEST_F(ArchiverTest, KilledMidWayLeavesThePreviousArchiveWhole) {
     ASSERT_GT(zip, 0) << "zip did not start";
     usleep(200000);  // zip is writing its temporary archive
     kill(kill_zip_itself ? zip : script, kill_zip_itself ? SIGKILL : SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(script, &status, 0), script);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(child.Wait(), 1);
 
     EXPECT_EQ(Shell("cat MASTER.ZIP").output, previous);
     std::vector<std::string> names;

@@ -16,30 +16,25 @@
 // that a run left MASTER.ZIP holding the expected master list as MASTER.LST
 // and no master.lst. Both exit 0 on success and 1 with a message otherwise.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "tools/host_tree.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using oqlst::CrLf;
+using oqlst::HostTree;
 
-constexpr size_t kConferenceRecordSize = 548;
-constexpr size_t kConferenceNameAt = 2;
-constexpr size_t kConferenceNameSize = 13;
-constexpr size_t kAreaFileAt = 484;
-constexpr size_t kAreaFileSize = 33;
-constexpr size_t kAreaRecordSize = 96;
-constexpr size_t kListingAt = 0;
-constexpr size_t kListingSize = 30;
-constexpr size_t kAreaNameAt = 60;
-constexpr size_t kAreaNameSize = 25;
 // A file name the program takes is cut at 79 characters.
 constexpr size_t kMaxNameSize = 79;
 
@@ -176,51 +171,37 @@ constexpr const char* kDriveTable =
     "mount c drive_c -t dir\n"
     "c:\n";
 
-// Text with LF line ends turned into CR LF.
-std::string CrLf(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-// Puts `value` into the field, padded with blanks as a DOS host pads it;
-// false when it does not fit.
-bool PutField(std::string& record, size_t at, size_t size,
-              std::string_view value) {
-  if (value.size() > size) {
-    std::cerr << "oqlst_demo_host: \"" << value << "\" does not fit a field of "
-              << size << " bytes\n";
-    return false;
-  }
-  for (size_t i = 0; i < size; ++i) {
-    record[at + i] = i < value.size() ? value[i] : ' ';
-  }
-  return true;
-}
-
-bool WriteFile(const fs::path& path, std::string_view bytes) {
-  std::error_code error;
-  fs::create_directories(path.parent_path(), error);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    std::cerr << "oqlst_demo_host: cannot write " << path << "\n";
-    return false;
-  }
-  return true;
-}
-
-std::string ExpectedMasterList() {
-  std::string list;
+// The demonstration home's files as a DOS host writes them, MASTER.CFG
+// naming `archiver`. A mistake in the description goes to standard error
+// and clears `*ok`.
+HostTree DemoHost(std::string_view archiver, bool* ok) {
+  HostTree host(HostTree::Padding::kBlanks, ' ',
+                [ok](const std::string& message) {
+                  std::cerr << "oqlst_demo_host: " << message << "\n";
+                  *ok = false;
+                });
+  const std::string drive = std::string(kDriveC) + "/";
+  host.Config(archiver, "C:\\BBS\\HOST.CFG",
+              "Demo home: line 2 is a note for the sysop");
+  host.File("MASTER.DRV", CrLf(kDriveTable));
+  host.HostConfig(drive + "bbs/host.cfg", kConferenceFileBase,
+                  std::vector<std::string>(std::begin(kHostConfigLines),
+                                           std::end(kHostConfigLines)));
+  host.ConferenceFileAt(drive + kConferenceFileDisk);
+  std::vector<std::string> selection;
+  uint64_t index = 0;
   for (const Conference& conference : Conferences()) {
-    if (!conference.selected) continue;
-    for (const Area& area : conference.areas) list += CrLf(area.text);
+    selection.push_back(conference.selected ? "1" : "0");
+    host.Conference(index++, conference.name, conference.area_file,
+                    drive + conference.disk);
+    for (const Area& area : conference.areas) {
+      host.Area(drive + conference.disk, area.listing, area.name,
+                drive + area.disk);
+      host.Listing(drive + area.disk, CrLf(area.text));
+    }
   }
-  return list;
+  host.Selection(selection);
+  return host;
 }
 
 int Layout(const fs::path& dir, const fs::path& program,
@@ -264,41 +245,8 @@ int Layout(const fs::path& dir, const fs::path& program,
   }
 
   bool ok = true;
-  ok &= WriteFile(home / "MASTER.CFG",
-                  CrLf(archiver_line + "\n" +
-                       "Demo home: line 2 is a note for the sysop\n" +
-                       "C:\\BBS\\HOST.CFG\n"));
-  ok &= WriteFile(home / "MASTER.DRV", CrLf(kDriveTable));
-  const fs::path drive = home / kDriveC;
-
-  std::string host_config;
-  for (const char* line : kHostConfigLines)
-    host_config += line + std::string("\n");
-  host_config += kConferenceFileBase + std::string("\n");
-  ok &= WriteFile(drive / "bbs/host.cfg", CrLf(host_config));
-
-  std::string selection;
-  std::string conference_file;
-  for (const Conference& conference : Conferences()) {
-    selection += conference.selected ? "1\n" : "0\n";
-    std::string record(kConferenceRecordSize, ' ');
-    ok &= PutField(record, kConferenceNameAt, kConferenceNameSize,
-                   conference.name);
-    ok &= PutField(record, kAreaFileAt, kAreaFileSize, conference.area_file);
-    conference_file += record;
-
-    std::string area_file;
-    for (const Area& area : conference.areas) {
-      std::string area_record(kAreaRecordSize, ' ');
-      ok &= PutField(area_record, kListingAt, kListingSize, area.listing);
-      ok &= PutField(area_record, kAreaNameAt, kAreaNameSize, area.name);
-      area_file += area_record;
-      ok &= WriteFile(drive / area.disk, CrLf(area.text));
-    }
-    ok &= WriteFile(drive / conference.disk, area_file);
-  }
-  ok &= WriteFile(drive / kConferenceFileDisk, conference_file);
-  ok &= WriteFile(home / "MASTER.DAT", CrLf(selection));
+  HostTree host = DemoHost(archiver_line, &ok);
+  ok &= host.WriteTo(home.string());
   if (!ok) return 1;
 
   std::cout << "Demo home laid out in " << home.string() << "\n";
@@ -339,7 +287,10 @@ int Check(const fs::path& dir) {
               << "\n";
     return 1;
   }
-  if (list != ExpectedMasterList()) {
+  bool ok = true;
+  const std::string expected = DemoHost("", &ok).ExpectedMasterList();
+  if (!ok) return 1;
+  if (list != expected) {
     std::cerr << "oqlst_demo_host: MASTER.LST in " << archive
               << " is not the expected master list\n";
     return 1;

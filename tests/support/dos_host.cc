@@ -34,28 +34,19 @@ DosWrittenHost::DosWrittenHost(DiskCase disk_case, std::string_view drive_table,
                                std::string_view archiver) {
   host.File("MASTER.DRV", drive_table);
   host.Config(archiver, "C:\\BBS\\HOST.CFG");
-  // The conference file is written below under its name on the disk.
   host.HostConfig(OnDisk(disk_case, "BBS/HOST.CFG"),
                   Blanks("C:\\BBS\\CONFS", 40));
   host.Selection({"1", "1"});
 
-  std::string conferences;
-  auto conference = [&](std::string_view name, std::string_view area_file) {
-    std::string record(HostFixture::kConferenceRecordSize, '\0');
-    record.replace(2, 13, Blanks(name, 13));
-    record.replace(484, 33, Blanks(area_file, 33));
-    conferences += record;
-  };
-  conference("MAIN BOARD", "C:\\BBS\\MAIN\\AREAS.DAT");
-  conference("GAMES", "C:\\BBS\\GAMES\\AREAS.DAT");
-  host.File(OnDisk(disk_case, "BBS/CONFS.@@@"), conferences);
+  host.ConferenceFileAt(OnDisk(disk_case, "BBS/CONFS.@@@"));
+  host.Conference(0, "MAIN BOARD", "C:\\BBS\\MAIN\\AREAS.DAT",
+                  OnDisk(disk_case, "BBS/MAIN/AREAS.DAT"));
+  host.Conference(1, "GAMES", "C:\\BBS\\GAMES\\AREAS.DAT",
+                  OnDisk(disk_case, "BBS/GAMES/AREAS.DAT"));
 
   auto area = [&](std::string_view area_file, std::string_view listing,
                   std::string_view name) {
-    std::string record(HostFixture::kAreaRecordSize, ' ');
-    record.replace(0, 30, Blanks(listing, 30));
-    record.replace(60, 25, Blanks(name, 25));
-    host.Raw(OnDisk(disk_case, area_file), record);
+    host.Area(OnDisk(disk_case, area_file), listing, name);
   };
   area("BBS/MAIN/AREAS.DAT", "C:\\FILES\\MAIN\\NEWUP.LST", "New Uploads");
   area("BBS/MAIN/AREAS.DAT", "C:\\FILES\\MAIN\\NEWUPLOADS.LIST",

@@ -29,7 +29,8 @@ struct DosWrittenHost {
   DosWrittenHost(DiskCase disk_case, std::string_view drive_table,
                  std::string_view archiver);
 
-  HostFixture host;
+  // Every field padded with blanks, every byte that is not read a blank.
+  HostFixture host{HostTree::Padding::kBlanks, ' '};
   // The master list the run makes of it.
   std::string master_list;
   // The rows of stage 1 from "Stage 1 - Reading ..." on, as the log shows

@@ -1,51 +1,13 @@
 #include "support/e2e_support.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace oqlst {
 
 namespace fs = std::filesystem;
-
-ScratchDirectory::ScratchDirectory() {
-  std::string name = (fs::temp_directory_path() / "oqlst-e2e-XXXXXX").string();
-  if (mkdtemp(name.data()) == nullptr) {
-    ADD_FAILURE() << "cannot make a directory like " << name;
-    return;
-  }
-  path_ = name;
-  // The tag is matched case-sensitively, but the random part or the
-  // system's temporary directory could still hold it.
-  if (path_.find("OQLST") != std::string::npos) {
-    ADD_FAILURE() << path_ << " holds the home tag";
-  }
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  if (path_.empty()) return;
-  std::error_code ignored;
-  // Read-only directories left by a test must not stop the removal.
-  for (auto it = fs::recursive_directory_iterator(path_, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add,
-                      ignored);
-    }
-  }
-  fs::remove_all(path_, ignored);
-}
-
-std::string ScratchDirectory::operator/(std::string_view relative) const {
-  return path_ + "/" + std::string(relative);
-}
 
 void InstallProgram(const std::string& path) {
   fs::create_directories(fs::path(path).parent_path());
@@ -54,27 +16,6 @@ void InstallProgram(const std::string& path) {
                 error);
   if (error) ADD_FAILURE() << "cannot copy the program to " << path;
   chmod(path.c_str(), 0755);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, std::string_view bytes, unsigned mode) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) ADD_FAILURE() << "cannot write " << path;
-  out.close();
-  chmod(path.c_str(), mode);
-}
-
-bool Exists(const std::string& path) {
-  std::error_code ignored;
-  return fs::symlink_status(path, ignored).type() != fs::file_type::not_found;
 }
 
 testing::AssertionResult IsBannerRow(const std::vector<StyledCell>& row) {
@@ -158,19 +99,6 @@ std::unique_ptr<FileHold> HoldSelectionEnd(const std::string& path,
   constexpr size_t kBlock = 128;  // the text reader's block
   int reads = static_cast<int>((lines.size() + kBlock - 1) / kBlock) + 1;
   return std::make_unique<FileHold>(path, FileHold::Call::kRead, reads);
-}
-
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-    output.append(buffer, n);
-  }
-  pclose(pipe);
-  return output;
 }
 
 }  // namespace oqlst

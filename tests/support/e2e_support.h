@@ -10,40 +10,14 @@
 
 #include "support/file_hold.h"
 #include "support/host_fixture.h"
+#include "support/test_system.h"
 #include "support/tmux_session.h"
 
 namespace oqlst {
 
-// A fresh directory below the system's temporary directory, removed with
-// everything in it when the object goes. Its path never holds the home
-// tag, so a program copied below it finds its home by the copy's own name.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::string& path() const { return path_; }
-  // `relative` below the directory.
-  std::string operator/(std::string_view relative) const;
-
- private:
-  std::string path_;
-};
-
 // Copies the program under test to `path` (its directories created),
 // executable by everyone.
 void InstallProgram(const std::string& path);
-
-// The file's bytes; empty when it cannot be read.
-std::string ReadFile(const std::string& path);
-// Writes `bytes` as the whole file with the given mode.
-void WriteFile(const std::string& path, std::string_view bytes,
-               unsigned mode = 0644);
-// True when something (a file, a link, a directory) has that name.
-bool Exists(const std::string& path);
 
 // Holds the read of the selection file `path` that finds its end, until
 // the hold is released: a run reads the selection `lines` and waits there,
@@ -52,9 +26,6 @@ bool Exists(const std::string& path);
 // Where the system refuses the hold, armed() is false (see FileHold).
 std::unique_ptr<FileHold> HoldSelectionEnd(const std::string& path,
                                            const std::string& lines);
-
-// The standard output of `command`, run by the shell.
-std::string CommandOutput(const std::string& command);
 
 // Whether a captured row is the banner: 80 cells of text, every one in
 // bright white (SGR 97) on blue (SGR 44).

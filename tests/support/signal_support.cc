@@ -2,9 +2,7 @@
 
 #include <dirent.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "support/child_process.h"
+#include "support/test_system.h"
 
 namespace oqlst {
 namespace {
@@ -24,6 +22,14 @@ std::string LinkTarget(const std::string& link) {
   ssize_t n = readlink(link.c_str(), target, sizeof(target) - 1);
   if (n < 0) return "";
   return std::string(target, static_cast<size_t>(n));
+}
+
+// The text of /proc/PID/stat after the program's name: the state first.
+std::string StatAfterName(pid_t pid) {
+  const std::string text = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  size_t close = text.rfind(')');
+  if (close == std::string::npos || close + 2 >= text.size()) return "";
+  return text.substr(close + 2);
 }
 
 }  // namespace
@@ -71,12 +77,9 @@ bool TmuxCommand(const std::string& socket,
 }
 
 pid_t ParentOf(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)),
-                   std::istreambuf_iterator<char>());
-  size_t close = text.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(text.substr(close + 2));
+  const std::string stat = StatAfterName(pid);
+  if (stat.empty()) return -1;
+  std::istringstream fields(stat);
   char state = 0;
   pid_t parent = -1;
   fields >> state >> parent;
@@ -86,14 +89,7 @@ pid_t ParentOf(pid_t pid) {
 bool WaitForStop(pid_t pid, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   do {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)),
-                     std::istreambuf_iterator<char>());
-    size_t close = text.rfind(')');
-    if (close != std::string::npos && close + 2 < text.size() &&
-        text[close + 2] == 'T') {
-      return true;
-    }
+    if (StatAfterName(pid).starts_with('T')) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   } while (std::chrono::steady_clock::now() < deadline);
   return false;
@@ -103,67 +99,11 @@ bool WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (kill(pid, 0) == 0) {
     // A zombie of someone else's counts as gone.
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)),
-                     std::istreambuf_iterator<char>());
-    size_t close = text.rfind(')');
-    if (close != std::string::npos && close + 2 < text.size() &&
-        text[close + 2] == 'Z') {
-      return true;
-    }
+    if (StatAfterName(pid).starts_with('Z')) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(kPoll);
   }
   return true;
-}
-
-int BackgroundChild::Wait(std::chrono::milliseconds limit) {
-  if (pid <= 0) return -1;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      pid = -1;
-      return -1;
-    }
-    std::this_thread::sleep_for(kPoll);
-  }
-  pid = -1;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
-}
-
-BackgroundChild StartInBackground(const std::vector<std::string>& argv,
-                                  const std::string& directory,
-                                  const std::string& standard_output,
-                                  int error_fd) {
-  std::vector<char*> args;
-  for (const std::string& arg : argv) {
-    args.push_back(const_cast<char*>(arg.c_str()));
-  }
-  args.push_back(nullptr);
-  BackgroundChild child;
-  child.pid = fork();
-  if (child.pid == 0) {
-    setsid();
-    // The program starts with the system's own handling of every signal.
-    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(standard_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-        dup2(error_fd, 2) < 0 || chdir(directory.c_str()) != 0) {
-      _exit(126);
-    }
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  return child;
 }
 
 }  // namespace oqlst

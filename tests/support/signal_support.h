@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_system.h"
+
 namespace oqlst {
 
 // Helpers for tests that signal a running program or close its terminal.
@@ -31,21 +33,6 @@ pid_t ParentOf(pid_t pid);
 // /proc/PID/stat); false if it is not.
 bool WaitForStop(pid_t pid,
                  std::chrono::milliseconds limit = std::chrono::seconds(10));
-
-// A program started in the background, in a session of its own (no
-// controlling terminal), standard input from /dev/null.
-struct BackgroundChild {
-  pid_t pid = -1;
-  // Waits for it, at most `limit`: the exit status, 128 + the signal that
-  // ended it, or -1 when it had to be killed.
-  int Wait(std::chrono::milliseconds limit = std::chrono::seconds(20));
-};
-// Starts `argv` in `directory` with standard output to the file
-// `standard_output` and standard error to the descriptor `error_fd`.
-BackgroundChild StartInBackground(const std::vector<std::string>& argv,
-                                  const std::string& directory,
-                                  const std::string& standard_output,
-                                  int error_fd);
 
 }  // namespace oqlst
 

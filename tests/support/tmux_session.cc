@@ -4,12 +4,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
-#include "support/child_process.h"
+#include "support/test_system.h"
 
 namespace oqlst {
 namespace {
@@ -28,25 +25,6 @@ constexpr char kConfiguration[] =
     "set -g default-shell /bin/sh\n"
     "set -g history-limit 0\n";
 
-std::string Quoted(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> SplitLines(const std::string& text, size_t count) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -58,16 +36,6 @@ std::vector<std::string> SplitLines(const std::string& text, size_t count) {
   }
   lines.resize(count);
   return lines;
-}
-
-// The socket's directory: the system's temporary directory unless its
-// name is too long for a socket path.
-std::string MakeSessionDirectory() {
-  std::string base = std::filesystem::temp_directory_path().string();
-  if (base.size() > 60) base = "/tmp";
-  std::string name = base + "/oqlst-tmux-XXXXXX";
-  if (mkdtemp(name.data()) == nullptr) return "";
-  return name;
 }
 
 size_t Utf8Length(unsigned char lead) {
@@ -171,7 +139,7 @@ std::vector<std::vector<StyledCell>> ParseStyledCapture(std::string_view text) {
 }
 
 TmuxSession::TmuxSession(int columns, int rows)
-    : columns_(columns), rows_(rows), directory_(MakeSessionDirectory()) {}
+    : columns_(columns), rows_(rows), directory_("oqlst-tmux") {}
 
 TmuxSession::~TmuxSession() {
   if (started_) {
@@ -189,10 +157,6 @@ TmuxSession::~TmuxSession() {
     }
     Tmux({"kill-server"});
   }
-  if (!directory_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
 }
 
 std::string TmuxSession::Format(const std::string& format) const {
@@ -205,9 +169,8 @@ std::string TmuxSession::Format(const std::string& format) const {
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& args,
                               bool* ok) const {
-  std::vector<std::string> argv = {kTmux, "-u",
-                                   "-S",  directory_ + "/socket",
-                                   "-f",  directory_ + "/tmux.conf"};
+  std::vector<std::string> argv = {
+      kTmux, "-u", "-S", directory_ / "socket", "-f", directory_ / "tmux.conf"};
   argv.insert(argv.end(), args.begin(), args.end());
   ChildResult result = RunChild(argv, "/", false, std::chrono::seconds(10));
   if (ok != nullptr) *ok = result.ended && result.exit_status == 0;
@@ -216,24 +179,24 @@ std::string TmuxSession::Tmux(const std::vector<std::string>& args,
 
 bool TmuxSession::Start(const std::vector<std::string>& argv,
                         const std::string& directory, const std::string& then) {
-  if (directory_.empty() || started_ || argv.empty()) return false;
-  std::ofstream(directory_ + "/tmux.conf") << kConfiguration;
+  if (directory_.path().empty() || started_ || argv.empty()) return false;
+  WriteFile(directory_ / "tmux.conf", kConfiguration);
 
   // The pane runs this script: the program with its output to a file,
   // then its exit status to another, then the follow-up command.
   std::string script;
-  for (const std::string& word : argv) script += Quoted(word) + " ";
-  script += "> " + Quoted(directory_ + "/stdout") + "\n";
-  script += "echo $? > " + Quoted(directory_ + "/status.part") + "\n";
-  script += "mv " + Quoted(directory_ + "/status.part") + " " +
-            Quoted(directory_ + "/status") + "\n";
+  for (const std::string& word : argv) script += ShellQuoted(word) + " ";
+  script += "> " + ShellQuoted(directory_ / "stdout") + "\n";
+  script += "echo $? > " + ShellQuoted(directory_ / "status.part") + "\n";
+  script += "mv " + ShellQuoted(directory_ / "status.part") + " " +
+            ShellQuoted(directory_ / "status") + "\n";
   script += then + "\n";
-  std::ofstream(directory_ + "/run.sh") << script;
+  WriteFile(directory_ / "run.sh", script);
 
   bool ok = false;
   Tmux({"new-session", "-d", "-x", std::to_string(columns_), "-y",
         std::to_string(rows_), "-c", directory, "/bin/sh",
-        directory_ + "/run.sh"},
+        directory_ / "run.sh"},
        &ok);
   started_ = ok;
   return ok;
@@ -266,13 +229,13 @@ bool TmuxSession::WaitForText(std::string_view text,
 }
 
 int TmuxSession::exit_status() const {
-  std::string status = ReadWholeFile(directory_ + "/status");
+  std::string status = ReadFile(directory_ / "status");
   if (status.empty()) return -1;
   return atoi(status.c_str());
 }
 
 std::string TmuxSession::standard_output() const {
-  return ReadWholeFile(directory_ + "/stdout");
+  return ReadFile(directory_ / "stdout");
 }
 
 std::vector<std::string> TmuxSession::Rows() const {

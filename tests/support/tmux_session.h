@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/test_system.h"
+
 namespace oqlst {
 
 // One character cell of a captured screen and the colours it is drawn in,
@@ -74,7 +76,7 @@ class TmuxSession {
 
   int columns_;
   int rows_;
-  std::string directory_;  // socket, configuration, status and output
+  ScratchDirectory directory_;  // socket, configuration, status and output
   bool started_ = false;
 };
 
