@@ -146,10 +146,16 @@ TEST(SignalsTest, BreaksWhileStageOneWaitsForAListingResetTheTerminal) {
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(hold.WaitUntilHeld());
     ASSERT_TRUE(run.tmux().WaitForText("Adding: host/LIST1.LST"));
+    pid_t pid = FindProcessOf(run.program());
+    ASSERT_GT(pid, 0);
     if (c.key != nullptr) {
       ASSERT_TRUE(run.PressCtrlC(c.key));
+      // The held open lets the signal in only once it is released: it must
+      // be there before.
+      ASSERT_TRUE(
+          WaitForPendingSignal(pid, c.key[2] == 'c' ? SIGINT : SIGQUIT));
     } else {
-      ASSERT_EQ(kill(FindProcessOf(run.program()), c.signal), 0);
+      ASSERT_EQ(kill(pid, c.signal), 0);
     }
     hold.Release();
     ASSERT_TRUE(run.tmux().WaitForEnd());
@@ -191,6 +197,7 @@ TEST(SignalsTest, CtrlZResetsTheTerminalAndContinueSetsTheMarginsAgain) {
   pid_t pid = FindProcessOf(run.program());
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(run.PressCtrlC("C-z"));
+  ASSERT_TRUE(WaitForPendingSignal(pid, SIGTSTP));
   stop_hold.Release();
   ASSERT_TRUE(WaitForStop(pid));
 
@@ -230,7 +237,10 @@ TEST(SignalsTest, CtrlCWhileStageTwoTestsTheArchiverEndsWith255) {
   ASSERT_TRUE(run.Start());
   ASSERT_TRUE(hold.WaitUntilHeld());
   ASSERT_TRUE(run.tmux().WaitForText("Stage 2 - Compres Master List"));
+  pid_t pid = FindProcessOf(run.program());
+  ASSERT_GT(pid, 0);
   ASSERT_TRUE(run.PressCtrlC());
+  ASSERT_TRUE(WaitForPendingSignal(pid, SIGINT));
   hold.Release();
   ASSERT_TRUE(run.tmux().WaitForEnd());
 

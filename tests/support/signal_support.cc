@@ -34,6 +34,27 @@ std::string StatAfterName(pid_t pid) {
 
 }  // namespace
 
+bool WaitForPendingSignal(pid_t pid, int signal_number,
+                          std::chrono::milliseconds limit) {
+  const unsigned long long bit = 1ULL << (signal_number - 1);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  do {
+    std::istringstream status(
+        ReadFile("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(status, line)) {
+      // The thread's own pending signals and the process's shared ones.
+      if (!line.starts_with("SigPnd:") && !line.starts_with("ShdPnd:")) {
+        continue;
+      }
+      unsigned long long mask = std::strtoull(line.c_str() + 7, nullptr, 16);
+      if ((mask & bit) != 0) return true;
+    }
+    std::this_thread::sleep_for(kPoll);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
 pid_t FindProcessOf(const std::string& path, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   do {

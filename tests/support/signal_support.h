@@ -27,6 +27,13 @@ bool TmuxCommand(const std::string& socket,
 bool WaitForExit(pid_t pid,
                  std::chrono::milliseconds limit = std::chrono::seconds(20));
 
+// Waits up to `limit` for `signal_number` to be pending for the process
+// (a key pressed in its terminal reaches it some time after tmux has taken
+// the key); false if it never is.
+bool WaitForPendingSignal(
+    pid_t pid, int signal_number,
+    std::chrono::milliseconds limit = std::chrono::seconds(10));
+
 // The parent of a process; -1 when it cannot be told.
 pid_t ParentOf(pid_t pid);
 // Waits up to `limit` for the process to be stopped (state T in
