@@ -121,6 +121,14 @@ TEST(FakeFileSystemTest, InjectedFailureFiresOnTheNthMatchingCall) {
   fs.FailCall(FileOp::kClose, "b", 1, EIO);
   EXPECT_EQ(fs.Close(b), 162);
   EXPECT_FALSE(fs.IsOpen(b));
+
+  // A file opened through a symbolic link: its calls go by the link's
+  // name, as the faults armed for the name the run opened expect.
+  fs.AddSymbolicLink("link", "a");
+  FileHandle linked;
+  ASSERT_EQ(fs.OpenForReading("link", &linked), 0);
+  fs.FailCall(FileOp::kClose, "link", 1, EIO);
+  EXPECT_EQ(fs.Close(linked), 162);
 }
 
 TEST(FakeFileSystemTest, FullDiskStoresWhatFitsAndReportsTheShortCount) {

@@ -77,11 +77,12 @@ int FakeFileSystem::MissingError(const std::string& path) const {
                                                  : kErrorPathNotFound;
 }
 
-int FakeFileSystem::OpenHandle(const std::string& path, bool writable,
+int FakeFileSystem::OpenHandle(const std::string& name,
+                               const std::string& path, bool writable,
                                FileHandle* handle) {
   FileHandle number = 3;
   while (handles_.count(number) != 0) ++number;
-  handles_[number] = Handle{path, files_[path], 0, writable};
+  handles_[number] = Handle{name, files_[path], 0, writable};
   *handle = number;
   return 0;
 }
@@ -96,6 +97,9 @@ int FakeFileSystem::OpenForReading(const char* name, FileHandle* handle) {
     return FileErrorFromErrno(EMFILE, FileOp::kOpen);
   }
   if (path.empty()) return kErrorFileNotFound;
+  // The handle's calls go by the name opened, a link's own name included,
+  // as the faults armed for them do.
+  const std::string opened = path;
   path = Follow(path);
   if (directories_.count(path) != 0 || special_.count(path) != 0)
     return kErrorAccessDenied;
@@ -104,7 +108,7 @@ int FakeFileSystem::OpenForReading(const char* name, FileHandle* handle) {
   for (const auto& [number, open] : handles_) {
     if (open.writable && open.bytes == file->second) return kErrorAccessDenied;
   }
-  return OpenHandle(path, false, handle);
+  return OpenHandle(opened, path, false, handle);
 }
 
 int FakeFileSystem::CreateForWriting(const char* name, FileHandle* handle) {
@@ -128,7 +132,7 @@ int FakeFileSystem::CreateForWriting(const char* name, FileHandle* handle) {
     it->second->clear();  // the same file, emptied, as every handle sees it
   }
   created_[path] = files_[path];
-  return OpenHandle(path, true, handle);
+  return OpenHandle(path, path, true, handle);
 }
 
 int FakeFileSystem::Read(FileHandle handle, void* buffer, size_t size,

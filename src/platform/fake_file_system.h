@@ -153,7 +153,9 @@ class FakeFileSystem : public FileSystem {
   std::string PathOf(FileHandle handle) const;
   // 2 or 3 for a name that is neither a file nor a directory.
   int MissingError(const std::string& path) const;
-  int OpenHandle(const std::string& path, bool writable, FileHandle* handle);
+  // A handle whose calls are logged under `name`, on the bytes of `path`.
+  int OpenHandle(const std::string& name, const std::string& path,
+                 bool writable, FileHandle* handle);
   // How many bytes a write at the handle's position may still store.
   uint64_t RoomAt(const Handle& open) const;
 
