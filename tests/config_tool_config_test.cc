@@ -19,7 +19,7 @@ std::vector<bool> Selections(const std::string& master_dat) {
   OpenSelection(fake.run);
   std::vector<bool> selected;
   bool at_end = false;
-  for (int line = 1; line <= 1000; ++line) {
+  for (uint64_t line = 1; line <= 1000; ++line) {
     bool selects = NextSelection(fake.run, line, &at_end);
     if (at_end) break;
     selected.push_back(selects);

@@ -340,7 +340,7 @@ TEST(ScreenModelTest, PutTextIsPutByteByByte) {
       }
       by_text.SetTextColour(step % 16);
       by_byte.SetTextColour(step % 16);
-      std::string text(below(30), '\0');
+      std::string text(static_cast<size_t>(below(30)), '\0');
       const char controls[] = {7, 8, 10, 13};
       for (char& byte : text) {
         byte =

@@ -39,14 +39,15 @@ class VtScreen {
       : columns_(columns),
         rows_(rows),
         bottom_(rows),
-        cells_(rows, std::vector<Cell>(columns)) {}
+        cells_(static_cast<size_t>(rows),
+               std::vector<Cell>(static_cast<size_t>(columns))) {}
 
   void Feed(std::string_view bytes) {
     for (char c : bytes) FeedByte(static_cast<unsigned char>(c));
   }
 
   const Cell& At(int column, int row) const {
-    return cells_[row - 1][column - 1];
+    return cells_[Index(row)][Index(column)];
   }
   int cursor_column() const { return column_; }
   int cursor_row() const { return row_; }
@@ -58,6 +59,11 @@ class VtScreen {
 
  private:
   enum class State { kText, kEscape, kCsi, kUtf8 };
+
+  // The index of a row or column counted from 1.
+  static size_t Index(int counted_from_one) {
+    return static_cast<size_t>(counted_from_one - 1);
+  }
 
   void FeedByte(unsigned char byte) {
     switch (state_) {
@@ -211,7 +217,7 @@ class VtScreen {
       column_ = 1;
       LineDown();
     }
-    cells_[row_ - 1][column_ - 1] = Cell{glyph, attribute_};
+    cells_[Index(row_)][Index(column_)] = Cell{glyph, attribute_};
     if (column_ == columns_) {
       pending_wrap_ = true;
     } else {
@@ -224,8 +230,10 @@ class VtScreen {
       if (row_ < rows_) ++row_;
       return;
     }
-    for (int row = top_; row < bottom_; ++row) cells_[row - 1] = cells_[row];
-    for (Cell& cell : cells_[bottom_ - 1]) cell = Cell{" ", attribute_};
+    for (int row = top_; row < bottom_; ++row) {
+      cells_[Index(row)] = cells_[Index(row + 1)];
+    }
+    for (Cell& cell : cells_[Index(bottom_)]) cell = Cell{" ", attribute_};
   }
 
   void Fault(std::string what) {
@@ -607,8 +615,8 @@ TEST_F(TerminalTest, RandomOperationsReplayToTheModel) {
           console.WriteByte(below(3) == 0 ? special[below(8)]
                                           : static_cast<uint8_t>(below(256)));
         } else if (choice < 60) {
-          console.WriteText(
-              std::string(below(100) + 1, static_cast<char>('a' + below(26))));
+          console.WriteText(std::string(static_cast<size_t>(below(100) + 1),
+                                        static_cast<char>('a' + below(26))));
         } else if (choice < 68) {
           console.EndLine();
         } else if (choice < 74) {

@@ -87,7 +87,7 @@ TEST(ConferenceRecordTest, FieldsComeFromTheRecordOfTheIndex) {
     host.Conference(index, std::string(name) + '\0' + "leftover",
                     std::string("AREA") + name);
   }
-  for (uint64_t index : {0, 1, 100, 255, 256}) {
+  for (uint64_t index : {0u, 1u, 100u, 255u, 256u}) {
     FakeRun fake;
     host.WriteTo(fake.file_system, "/home");
     OpenConferenceFile(fake.run, "CONF.@@@");

@@ -48,7 +48,7 @@ struct CopierRun : FakeRun {
 };
 
 TEST(ListingCopierTest, AppendsTheListingByteForByte) {
-  for (size_t size : {0, 1, 9999, 10000, 10001, 25001}) {
+  for (size_t size : {0u, 1u, 9999u, 10000u, 10001u, 25001u}) {
     CopierRun fake("before|");
     const std::string listing = AwkwardBytes(size);
     fake.file_system.AddFile("/home/LIST.TXT", listing);

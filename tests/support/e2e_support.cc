@@ -43,7 +43,7 @@ void ExpectRows(const std::vector<std::string>& rows,
     const std::string want = index < expected.size() ? expected[index] : "";
     EXPECT_EQ(rows[i], want) << "row " << i + 1;
   }
-  EXPECT_LE(expected.size() + first_row - 1, rows.size())
+  EXPECT_LE(expected.size() + static_cast<size_t>(first_row) - 1, rows.size())
       << "the screen has fewer rows than expected";
 }
 
