@@ -112,11 +112,16 @@ void Console::WriteByte(uint8_t byte) {
 
 void Console::WriteGlyphs(std::string_view text) {
   if (Silenced()) return;
+  Operation operation(this);
   for (char byte : text) screen_.PutGlyph(static_cast<uint8_t>(byte));
+  ArmIfHeld();
 }
 
 void Console::WriteLogNote(std::string_view text) {
-  if (renderer_ == &log_renderer_) log_renderer_.WriteNote(text);
+  if (renderer_ != &log_renderer_) return;
+  Operation operation(this);
+  log_renderer_.WriteNote(text);
+  ArmIfHeld();
 }
 
 void Console::EndLine() {
