@@ -1,5 +1,5 @@
-# Installation: the program, its archiver, their manual pages, the README
-# (whose tables the manual page points at) and example configuration files.
+# Installation: the program, its archiver, their manual pages (the
+# reference), the README (the introduction) and example configuration files.
 
 include(GNUInstallDirs)
 

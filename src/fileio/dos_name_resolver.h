@@ -16,27 +16,14 @@ namespace oqlst {
 
 // Finds the Linux file that a name written by the DOS host stands for, as
 // DOS itself would have found it on a drive that an emulator maps to a
-// Linux directory.
+// Linux directory. The rule is written once, in HOW NAMES ARE FOUND of the
+// manual page (docs/OQLST.1): this class is its step 2, the lookup
+// component by component; step 1, the open of the name as it stands, is
+// FileLayer::OpenHostFile's. Names that are not DOS-form keep their Linux
+// meaning, relative to the working directory (the home directory).
 //
-// A name is DOS-form when it starts with a drive ("C:") or holds a "\".
-// In a DOS-form name "\" and "/" both separate components, blanks ending a
-// component or its name part are dropped ("CONFS   .@@@" is "CONFS.@@@",
-// "CONFS ." is "CONFS"),
-// "." and ".." work as in DOS (".." at a drive's root is error 3), a drive
-// is looked up in the drive table (unmapped: error 15), a leading "\" is
-// the root of the current drive and "X:NAME" is relative to drive X's
-// current directory. Other names keep their Linux meaning, with "/" as the
-// only separator. A name without a drive is relative to the working
-// directory (the home directory).
-//
-// Each component is looked up in its directory: the exact name; else the
-// one entry equal to it without regard to the case of ASCII letters, a
-// name byte 128-255 matching the raw byte or its code page 437 glyph in
-// UTF-8; else, for a component longer than 8.3, the component cut to 8.3
-// and looked up the same way. Two or more such entries and no exact one
-// find nothing.
-//
-// What a directory holds is kept once it has been listed, for the last few
+// It reaches the system only through the FileSystem it is given. What a
+// directory holds is kept once it has been listed, for the last few
 // directories; a directory too big to keep is listed again at each lookup.
 class DosNameResolver {
  public:

@@ -8,7 +8,8 @@ namespace oqlst {
 // Where a checked operation stands in the program, printed in the run-time
 // error report as SSSS:OOOO so a sysop can tell which check stopped the
 // run. The first group names the layer, the second the check. Every
-// checked call site has its own code; the README lists them all.
+// checked call site has its own code, listed in kAllPlaces below; the
+// manual page (docs/OQLST.1, PLACE CODES) has a row for each.
 //
 // `words` says what the check was doing, for the line in words after the
 // report; a '#' in them stands for the line or record number that the
@@ -77,6 +78,36 @@ inline constexpr Place kPlaceCloseArchiverTest{
     0x0005, 0x0010, "closing the archiver's file after the test"};
 inline constexpr Place kPlaceDeleteMasterList{0x0005, 0x0020,
                                               "deleting master.lst"};
+
+// Every place above, in the order of their codes. A new place belongs here
+// too; the manual page's table is checked against this list.
+inline constexpr Place kAllPlaces[] = {
+    kPlaceChangeToHome,
+    kPlaceListHome,
+    kPlaceLockHome,
+    kPlaceCreateMasterList,
+    kPlaceCloseConferenceFile,
+    kPlaceCloseMasterList,
+    kPlaceReadHostConfigLine,
+    kPlaceCloseConfigStage1,
+    kPlaceOpenConfigStage2,
+    kPlaceReadArchiverLine,
+    kPlaceCloseConfigStage2,
+    kPlaceSelectionAtEnd,
+    kPlaceReadSelectionLine,
+    kPlaceCloseSelection,
+    kPlaceReadConferenceLine,
+    kPlaceCloseHostConfig,
+    kPlaceOpenConferenceFile,
+    kPlaceSeekConferenceName,
+    kPlaceReadConferenceName,
+    kPlaceSeekAreaFilePath,
+    kPlaceReadAreaFilePath,
+    kPlaceCloseAreaFile,
+    kPlaceCloseListing,
+    kPlaceCloseArchiverTest,
+    kPlaceDeleteMasterList,
+};
 
 }  // namespace oqlst
 

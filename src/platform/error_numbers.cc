@@ -8,8 +8,8 @@ struct Reason {
   std::string_view words;
 };
 
-// One row per error number; the README's table of error numbers says the
-// same.
+// One row per error number; the manual page's table of error numbers
+// (docs/OQLST.1, ERROR NUMBERS) says the same.
 constexpr Reason kReasons[] = {
     {kErrorFileNotFound, "no such file"},
     {kErrorPathNotFound, "path not found"},

@@ -175,7 +175,7 @@ void EndWithDefaultWhereDefault(int signal_number) {
 void EndProcessAsBreak() {
   WriteHeld();
   WriteReset();
-  _exit(255);
+  _exit(kBreakStatus);
 }
 
 void EndProcessOnBreak(int terminal_fd, const char* terminal_reset) {

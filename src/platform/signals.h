@@ -5,6 +5,9 @@
 
 namespace oqlst {
 
+// The exit status of a run ended by a break (SIGINT, SIGQUIT, SIGTERM).
+inline constexpr int kBreakStatus = 255;
+
 // From now on SIGINT, SIGQUIT and SIGTERM write `terminal_reset` to
 // `terminal_fd` (nothing when it is -1) and end the process at once with
 // exit status 255; SIGPIPE and SIGHUP are ignored. SIGTSTP writes the

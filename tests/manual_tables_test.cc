@@ -1,0 +1,242 @@
+// The manual page's tables of place codes, error numbers and exit statuses
+// against the program's own constants, row by row and both ways, so that
+// neither can change without the other.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fileio/place_codes.h"
+#include "fileio/run_time_error.h"
+#include "platform/error_numbers.h"
+#include "platform/signals.h"
+#include "run/arguments.h"
+#include "runstate/fatal_exit.h"
+
+namespace oqlst {
+namespace {
+
+using Row = std::vector<std::string>;
+
+std::vector<std::string> ManualLines() {
+  std::ifstream file(std::string(OQLST_SOURCE_DIR) + "/docs/OQLST.1");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+// A cell's text as the reader sees it: font changes dropped, the escapes
+// the tables use turned into their characters, blanks made single.
+std::string Plain(std::string_view cell) {
+  std::string text;
+  for (size_t i = 0; i < cell.size(); ++i) {
+    if (cell[i] != '\\' || i + 1 == cell.size()) {
+      text += cell[i];
+      continue;
+    }
+    char escape = cell[++i];
+    if (escape == 'f') {
+      if (i + 1 < cell.size() && cell[i + 1] == '(') i += 2;
+      ++i;
+    } else if (escape == '-') {
+      text += '-';
+    } else if (escape == 'e') {
+      text += '\\';
+    } else if (escape == '~') {
+      text += ' ';
+    } else if (escape != '&') {
+      text += '\\';
+      text += escape;
+    }
+  }
+  std::string single;
+  for (char c : text) {
+    if (c == ' ' && (single.empty() || single.back() == ' ')) continue;
+    single += c;
+  }
+  while (!single.empty() && single.back() == ' ') single.pop_back();
+  return single;
+}
+
+// The rows of the first table in the section headed `section`, header row
+// left out; text blocks (T{ ... T}) are joined into one cell. Fails the
+// test when the section or its table is missing or a row is malformed.
+std::vector<Row> TableRows(std::string_view section) {
+  std::vector<std::string> lines = ManualLines();
+  size_t i = 0;
+  const std::string heading = ".SH " + std::string(section);
+  while (i < lines.size() && lines[i] != heading) ++i;
+  EXPECT_LT(i, lines.size()) << "no section " << section;
+  while (++i < lines.size() && lines[i] != ".TS") {
+    if (lines[i].starts_with(".SH ")) {
+      ADD_FAILURE() << "no table in section " << section;
+      return {};
+    }
+  }
+  // The options line, then the format lines up to the one ending in '.'.
+  i += 2;
+  while (i < lines.size() && !lines[i].ends_with(".")) ++i;
+  ++i;
+  std::vector<Row> rows;
+  Row row;
+  bool in_block = false;
+  std::string block;
+  for (; i < lines.size() && lines[i] != ".TE"; ++i) {
+    std::string_view line = lines[i];
+    if (in_block) {
+      if (!line.starts_with("T}")) {
+        if (!line.starts_with(".")) block += std::string(line) + " ";
+        continue;
+      }
+      row.push_back(Plain(block));
+      in_block = false;
+      line.remove_prefix(2);
+      if (line.starts_with("|")) line.remove_prefix(1);
+      if (line.empty()) {
+        rows.push_back(row);
+        row.clear();
+        continue;
+      }
+    } else if (line == "_" || line.starts_with(".")) {
+      continue;
+    }
+    for (;;) {
+      size_t bar = line.find('|');
+      std::string_view cell = line.substr(0, bar);
+      if (cell == "T{" && bar == std::string_view::npos) {
+        in_block = true;
+        block.clear();
+        break;
+      }
+      row.push_back(Plain(cell));
+      if (bar == std::string_view::npos) {
+        rows.push_back(row);
+        row.clear();
+        break;
+      }
+      line.remove_prefix(bar + 1);
+    }
+  }
+  EXPECT_LT(i, lines.size()) << "table of " << section << " does not end";
+  EXPECT_FALSE(rows.empty()) << "empty table in " << section;
+  if (!rows.empty()) rows.erase(rows.begin());
+  return rows;
+}
+
+// The error numbers that have words, as ReasonWords tells them.
+std::map<int, std::string> NumbersWithWords() {
+  std::map<int, std::string> numbers;
+  for (int number = 0; number < 65536; ++number) {
+    std::string_view words = ReasonWords(number);
+    if (words != "unknown error") numbers[number] = std::string(words);
+  }
+  return numbers;
+}
+
+// "3 (not a directory, ...), 5, 15" gives 3, 5 and 15.
+std::vector<int> NumbersOf(const std::string& cell) {
+  std::string outside;
+  int depth = 0;
+  for (char c : cell) {
+    if (c == '(') ++depth;
+    if (depth == 0) outside += c;
+    if (c == ')') --depth;
+  }
+  std::vector<int> numbers;
+  std::stringstream items(outside);
+  for (std::string item; std::getline(items, item, ',');) {
+    numbers.push_back(std::stoi(item));
+  }
+  return numbers;
+}
+
+TEST(ManualTablesTest, PlaceCodesAreTheProgramsOwn) {
+  std::map<std::string, std::string> in_code;
+  for (const Place& place : kAllPlaces) {
+    char report[kReportSize];
+    size_t size = FormatRunTimeErrorReport(kErrorFileNotFound, place, report);
+    // "Runtime error 002 at SSSS:OOOO.\r\n"
+    std::string code(report + 21, size - 21 - 3);
+    EXPECT_TRUE(in_code.emplace(code, place.words).second)
+        << "two places print " << code;
+  }
+  std::map<int, std::string> numbers = NumbersWithWords();
+  std::set<std::string> in_manual;
+  for (const Row& row : TableRows("PLACE CODES")) {
+    ASSERT_EQ(row.size(), 3u) << row.front();
+    const std::string& code = row[0];
+    EXPECT_TRUE(in_manual.insert(code).second) << "two rows for " << code;
+    EXPECT_TRUE(in_code.contains(code))
+        << code << " is in the manual but no place of the program";
+    for (int number : NumbersOf(row[2])) {
+      EXPECT_TRUE(numbers.contains(number))
+          << code << " names " << number << ", which has no words";
+    }
+  }
+  for (const auto& [code, words] : in_code) {
+    EXPECT_TRUE(in_manual.contains(code))
+        << code << " (" << words << ") has no row in the manual";
+  }
+}
+
+TEST(ManualTablesTest, ErrorNumbersAndWordsAreTheProgramsOwn) {
+  std::map<int, std::string> in_code = NumbersWithWords();
+  std::map<int, std::string> in_manual;
+  for (const Row& row : TableRows("ERROR NUMBERS")) {
+    ASSERT_EQ(row.size(), 3u) << row.front();
+    int number = std::stoi(row[0]);
+    EXPECT_EQ(std::to_string(number), row[0]);
+    EXPECT_TRUE(in_manual.emplace(number, row[1]).second)
+        << "two rows for " << number;
+  }
+  for (const auto& [number, words] : in_manual) {
+    auto found = in_code.find(number);
+    if (found == in_code.end()) {
+      ADD_FAILURE() << number << " is in the manual but has no words";
+    } else {
+      EXPECT_EQ(words, found->second) << "the words of " << number;
+    }
+  }
+  for (const auto& [number, words] : in_code) {
+    EXPECT_TRUE(in_manual.contains(number))
+        << number << " (" << words << ") has no row in the manual";
+  }
+}
+
+// The manual says an error number is its own exit status: it must fit in
+// one and be told apart from every other status.
+TEST(ManualTablesTest, ExitStatusesAreTheProgramsOwn) {
+  const std::set<int> fixed = {0, kHandledFailureStatus, kUsageStatus,
+                               kBreakStatus};
+  std::set<int> numeric;
+  std::set<std::string> symbolic;
+  for (const Row& row : TableRows("EXIT STATUS")) {
+    ASSERT_EQ(row.size(), 2u) << row.front();
+    const std::string& status = row[0];
+    bool digits = !status.empty() &&
+                  status.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) {
+      EXPECT_TRUE(numeric.insert(std::stoi(status)).second) << status;
+    } else {
+      EXPECT_TRUE(symbolic.insert(status).second) << status;
+    }
+  }
+  EXPECT_EQ(numeric, fixed);
+  // The error numbers' own, and the other ending signals'.
+  EXPECT_EQ(symbolic, (std::set<std::string>{"n", "128+n"}));
+  for (const auto& [number, words] : NumbersWithWords()) {
+    EXPECT_LT(number, 256) << number << " (" << words << ")";
+    EXPECT_FALSE(fixed.contains(number & 0xFF))
+        << number << " (" << words << ") ends with a status of its own";
+  }
+}
+
+}  // namespace
+}  // namespace oqlst
