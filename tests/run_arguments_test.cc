@@ -81,11 +81,13 @@ TEST(ArgumentsTest, UsageNamesTheHomeItsFilesAndTheManual) {
        {"installed copy", "README"}},
       {"/opt/o/lib/oqlst/OQLST",
        {"Home directory: /opt/o/lib/oqlst ", "installed copy",
-        "/opt/o/share/man/man1/OQLST.1, /opt/o/share/doc/oqlst/README.md"},
+        "installed here:\n                /opt/o/share/man/man1/OQLST.1\n"
+        "                /opt/o/share/doc/oqlst/README.md\n"},
        {"PREFIX"}},
       // Installed with the prefix "/".
       {"/lib/oqlst/OQLST",
-       {"/share/man/man1/OQLST.1, /share/doc/oqlst/README.md"},
+       {"\n                /share/man/man1/OQLST.1\n"
+        "                /share/doc/oqlst/README.md\n"},
        {"PREFIX", "//"}},
       // A copy in a directory of that name is not the installed one.
       {"/srv/lib/oqlst/OQLSTX",

@@ -31,8 +31,10 @@ constexpr std::string_view kUsageStart =
     "\n"
     "Home directory: ";
 
+constexpr std::string_view kUsageHomeEnd =
+    "  (the directory of the program file)\n";
+
 constexpr std::string_view kUsageFiles =
-    "  (the directory of the program file)\n"
     "Files there:    MASTER.CFG, MASTER.DAT, MASTER.DRV (read), master.lst,\n"
     "                MASTER.ZIP (made), MASTER.LCK (the lock of a run)\n";
 
@@ -78,9 +80,9 @@ std::string ManualLines(std::string_view own_path) {
     text += "/OQLST)\n";
     return text;
   }
-  text += ";\n                ";
+  text += "; installed here:\n                ";
   text += Below(prefix, OQLST_MAN_DIR);
-  text += "/man1/OQLST.1, ";
+  text += "/man1/OQLST.1\n                ";
   text += Below(prefix, OQLST_DOC_DIR);
   text += "/README.md\n";
   return text;
@@ -139,10 +141,11 @@ int AnswerArguments(ArgumentRequest request,
   Write(
       process, wrong,
       home.empty() ? "(none: the program's own path is unknown)" : home.view());
-  Write(process, wrong, kUsageFiles);
+  Write(process, wrong, kUsageHomeEnd);
   if (InstalledPrefix(own_path, &prefix)) {
     Write(process, wrong, kInstalledCopy);
   }
+  Write(process, wrong, kUsageFiles);
   Write(process, wrong, ManualLines(own_path));
   return wrong ? kUsageStatus : 0;
 }
