@@ -96,9 +96,11 @@ TEST(NoTerminalTest, ReportGoesToStandardOutputAndLogToStandardError) {
   ExpectOpeningLine(lines[0], (scratch / "listmaker"));
   EXPECT_NE(lines[1].find("OQLST"), std::string::npos);
   EXPECT_EQ(lines[2], "");
-  EXPECT_EQ(lines[3],
-            "OQLST: changing to the home directory failed: path not found "
-            "(error 3)");
+  EXPECT_EQ(lines[3], "OQLST: changing to the home directory " +
+                          (scratch / "listmaker") +
+                          " failed: path not found (error 3); the program's "
+                          "file name must start with OQLST and be at most 12 "
+                          "characters");
   ExpectClosingLine(lines[4], "3: 0 areas added, 0 showed ERROR!");
 }
 

@@ -71,8 +71,8 @@ TEST(TmuxSessionTest, EndsWhatStillRunsWhenItGoes) {
 }
 
 // Without MASTER.CFG the run shows the banner, the message and its cause,
-// leaves an empty master list and ends with status 1; the screen stays
-// and the next output follows the message.
+// which names the home and its rule, makes nothing and ends with status 1;
+// the screen stays and the next output follows the message.
 TEST(RunTest, WithoutConfigurationShowsBannerAndMessage) {
   ScratchDirectory scratch;
   InstallProgram(scratch / "OQLST");
@@ -89,17 +89,36 @@ TEST(RunTest, WithoutConfigurationShowsBannerAndMessage) {
     EXPECT_TRUE(cell.background == -1 || cell.background == 40)
         << "row 2 drawn on SGR " << cell.background;
   }
-  ExpectRows(tmux.Rows(),
-             {"", "ERROR: Cant find MASTER.CFG",
-              "  " + scratch / "MASTER.CFG" + ": no such file", "next"},
-             2);
-  EXPECT_TRUE(Exists(scratch / "master.lst"));
-  EXPECT_EQ(ReadFile(scratch / "master.lst"), "");
+  // The detail line fills as many rows as it takes (an empty one after a
+  // line of exactly 80 columns), and the next output follows it.
+  std::vector<std::string> rows = tmux.Rows();
+  ASSERT_EQ(rows[1], "");
+  ASSERT_EQ(rows[2], "ERROR: Cant find MASTER.CFG");
+  std::string detail;
+  size_t row = 3;
+  for (; row < rows.size() && rows[row] != "next"; ++row) {
+    if (rows[row].empty()) continue;
+    detail += rows[row];
+    detail.resize(detail.size() + 80 - rows[row].size(), ' ');
+  }
+  detail.erase(detail.find_last_not_of(' ') + 1);
+  EXPECT_EQ(detail,
+            "  no MASTER.CFG in the home " + scratch.path() +
+                ", the directory of the program file: the program's file "
+                "name must start with OQLST and be at most 12 characters");
+  EXPECT_LT(row, rows.size()) << "no next output";
+  std::vector<std::string> names;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(scratch.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"OQLST"});
 }
 
 // Where the program file lies and what it is called decide its home: the
 // directory before the first home tag, less the 13 characters from the
-// separator before it.
+// separator before it. A MASTER.CFG there that names no host lets the run
+// go as far as the master list.
 struct HomeCase {
   const char* name;
   const char* program;  // below the scratch directory
@@ -123,6 +142,8 @@ TEST_P(HomeDirectoryTest, MasterListIsCreatedInTheHome) {
     std::filesystem::create_symlink(scratch / c.program, run);
   }
   std::filesystem::create_directories(scratch / "elsewhere");
+  std::string home = *c.home == '\0' ? scratch.path() : scratch / c.home;
+  WriteFile(home + "/MASTER.CFG", "");
 
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start({run}, scratch / "elsewhere"));
@@ -130,8 +151,7 @@ TEST_P(HomeDirectoryTest, MasterListIsCreatedInTheHome) {
 
   EXPECT_EQ(tmux.exit_status(), kHandledFailureStatus);
   EXPECT_TRUE(IsBannerRow(tmux.StyledRows()[0]));
-  EXPECT_EQ(tmux.Rows()[2], "ERROR: Cant find MASTER.CFG");
-  std::string home = *c.home == '\0' ? scratch.path() : scratch / c.home;
+  EXPECT_EQ(tmux.Rows()[2], "ERROR: MASTER.CFG is incorect please correct!");
   EXPECT_TRUE(Exists(home + "/master.lst")) << "no master.lst in " << home;
   EXPECT_FALSE(Exists(scratch / "elsewhere/master.lst"));
 }
@@ -150,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A program file without the tag cannot find its home: the report goes to
-// standard output and its words to standard error, the banner stays on the
-// screen and no file is made.
+// standard output and its words, which name the path tried and the rule,
+// to standard error; the banner stays on the screen and no file is made.
 TEST(RunTest, NameWithoutTagEndsWithErrorThree) {
   ScratchDirectory scratch;
   InstallProgram(scratch / "bbs/listmaker");
@@ -163,11 +183,15 @@ TEST(RunTest, NameWithoutTagEndsWithErrorThree) {
   EXPECT_EQ(tmux.standard_output(), "Runtime error 003 at 0001:0010.\r\n");
   EXPECT_TRUE(IsBannerRow(tmux.StyledRows()[0]));
   // The report in words on standard error, which is the terminal here.
-  ExpectRows(tmux.Rows(),
-             {"",
-              "OQLST: changing to the home directory failed: path not found "
-              "(error 3)"},
-             2);
+  std::vector<std::string> rows = {""};
+  for (const std::string& row : WrappedRows(
+           "OQLST: changing to the home directory " +
+           (scratch / "bbs/listmaker") +
+           " failed: path not found (error 3); the program's "
+           "file name must start with OQLST and be at most 12 characters")) {
+    rows.push_back(row);
+  }
+  ExpectRows(tmux.Rows(), rows, 2);
   std::vector<std::string> names;
   for (const auto& entry :
        std::filesystem::directory_iterator(scratch / "bbs")) {

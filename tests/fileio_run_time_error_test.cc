@@ -32,6 +32,36 @@ TEST(RunTimeErrorTest, ReportFormat) {
   }
 }
 
+TEST(RunTimeErrorTest, WordsNameTheSubjectThePathAndTheNote) {
+  struct Case {
+    RunTimeError error;
+    std::string words;
+  };
+  const std::string long_path = "/" + std::string(4094, 'd');
+  const Case cases[] = {
+      {{161, kPlaceReadSelectionLine, 4},
+       "OQLST: reading line 4 of MASTER.DAT failed: read fault (error 161)\n"},
+      {{3, kPlaceChangeToHome, -1, "/srv/bbs/listmaker", "a rule"},
+       "OQLST: changing to the home directory /srv/bbs/listmaker failed: path "
+       "not found (error 3); a rule\n"},
+      {{3, kPlaceChangeToHome, -1, {}, "no path"},
+       "OQLST: changing to the home directory failed: path not found (error "
+       "3); no path\n"},
+      {{2, Place{0x0009, 0x0009}},
+       "OQLST: a file operation failed: no such "
+       "file (error 2)\n"},
+      // A path as long as Linux allows is named whole.
+      {{3, kPlaceChangeToHome, -1, long_path, "a rule"},
+       "OQLST: changing to the home directory " + long_path +
+           " failed: path not found (error 3); a rule\n"},
+  };
+  for (const Case& c : cases) {
+    char buffer[kWordsSize];
+    size_t length = FormatRunTimeErrorWords(c.error, buffer);
+    EXPECT_EQ(std::string(buffer, length), c.words);
+  }
+}
+
 TEST(RunTimeErrorTest, CheckIoPassesWhenNothingIsPending) {
   FakeFileSystem file_system;
   PendingError pending_error;

@@ -63,18 +63,61 @@ TEST(ArgumentsTest, AreAnsweredWithoutTouchingAnything) {
   }
 }
 
+// The usage names the home, the files there and the manual: for the
+// installed program, the pages of its own install, found from its path.
 TEST(ArgumentsTest, UsageNamesTheHomeItsFilesAndTheManual) {
-  FakeFileSystem file_system;
-  FakeConsoleDevice console_device;
-  FakeProcess process(&file_system);
-  process.set_own_path("/srv/bbs/util/OQLST");
-  const char* help[] = {"--help"};
-  ASSERT_EQ(RunProgram({&file_system, &console_device, &process}, help), 0);
-  const std::string& usage = process.standard_output();
-  for (const char* part :
-       {"Home directory: /srv/bbs/util ", "MASTER.CFG", "MASTER.DAT",
-        "master.lst", "MASTER.ZIP", "MASTER.LCK", "man OQLST", "README"}) {
-    EXPECT_NE(usage.find(part), std::string::npos) << part << " in\n" << usage;
+  struct Case {
+    const char* own_path;  // "" for none
+    std::vector<std::string> parts;
+    std::vector<std::string> absent;
+  };
+  const std::vector<std::string> files = {
+      "MASTER.CFG", "MASTER.DAT", "MASTER.DRV", "master.lst",
+      "MASTER.ZIP", "MASTER.LCK", "man OQLST",  "man oqlst-zip"};
+  const Case cases[] = {
+      {"/srv/bbs/util/OQLST",
+       {"Home directory: /srv/bbs/util ",
+        "PREFIX/share/man/man1/OQLST.1 beside PREFIX/lib/oqlst/OQLST"},
+       {"installed copy", "README"}},
+      {"/opt/o/lib/oqlst/OQLST",
+       {"Home directory: /opt/o/lib/oqlst ", "installed copy",
+        "installed here:\n                /opt/o/share/man/man1/OQLST.1\n"
+        "                /opt/o/share/doc/oqlst/README.md\n"},
+       {"PREFIX"}},
+      // Installed with the prefix "/".
+      {"/lib/oqlst/OQLST",
+       {"\n                /share/man/man1/OQLST.1\n"
+        "                /share/doc/oqlst/README.md\n"},
+       {"PREFIX", "//"}},
+      // A copy in a directory of that name is not the installed one.
+      {"/srv/lib/oqlst/OQLSTX",
+       {"Home directory: /srv/lib/oqlst ", "PREFIX"},
+       {"installed copy"}},
+      {"", {"Home directory: (none: the program's own path is unknown)"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.own_path);
+    FakeFileSystem file_system;
+    FakeConsoleDevice console_device;
+    FakeProcess process(&file_system);
+    if (*c.own_path == '\0') {
+      process.clear_own_path();
+    } else {
+      process.set_own_path(c.own_path);
+    }
+    const char* help[] = {"--help"};
+    ASSERT_EQ(RunProgram({&file_system, &console_device, &process}, help), 0);
+    const std::string& usage = process.standard_output();
+    std::vector<std::string> parts = files;
+    parts.insert(parts.end(), c.parts.begin(), c.parts.end());
+    for (const std::string& part : parts) {
+      EXPECT_NE(usage.find(part), std::string::npos) << part << " in\n"
+                                                     << usage;
+    }
+    for (const std::string& part : c.absent) {
+      EXPECT_EQ(usage.find(part), std::string::npos) << part << " in\n"
+                                                     << usage;
+    }
   }
 }
 

@@ -366,12 +366,28 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                                     EACCES);
                    },
                    "Runtime error 005 at 0001:0010.\r\n", 5, kBeforeWindow,
-                   false, kNone, kNone},
+                   false, kNone, kNone, Host, {},
+                   "OQLST: changing to the home directory /home failed: "
+                   "permission denied (error 5)\n"},
                   // Files missing or wrong: a message and its cause.
+                  // Not there at all: nothing is made in the home.
                   {"MASTER.CFG missing", Remove("/home/MASTER.CFG"), "",
                    kHandledFailureStatus,
+                   Concat(Concat(kBeforeWindow, {"ERROR: Cant find MASTER.CFG"}),
+                          WrappedRows("  no MASTER.CFG in the home /home, the "
+                                      "directory of the program file: the "
+                                      "program's file name must start with "
+                                      "OQLST and be at most 12 characters")),
+                   true, kNone, kNone, HostWithLeftovers},
+                  // There but no file: as far as the open at stage 1.
+                  {"MASTER.CFG a directory",
+                   [](FakeFileSystem& files) {
+                     files.Delete("/home/MASTER.CFG");
+                     files.AddDirectory("/home/MASTER.CFG");
+                   },
+                   "", kHandledFailureStatus,
                    Concat(kBeforeWindow, {"ERROR: Cant find MASTER.CFG",
-                                          "  /home/MASTER.CFG: no such file"}),
+                                          "  /home/MASTER.CFG: permission denied"}),
                    true, "", kNone, HostWithLeftovers},
                   {"host configuration missing", Remove("/home/HOST.CFG"), "",
                    kHandledFailureStatus,

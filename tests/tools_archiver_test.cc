@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "run/arguments.h"
 #include "support/test_system.h"
 
 namespace {
@@ -305,6 +306,69 @@ TEST_F(ArchiverTest, ABrokenArchiveIsAFailure) {
   CommandResult run = Archive({"MASTER.ZIP", "MASTER.LST", "-EX"});
 
   EXPECT_EQ(run.status, 1) << run.output;
+}
+
+// --help and --version alone are answered on standard output with status
+// 0, the version that of the program the archiver comes with; with another
+// word they are wrong arguments.
+TEST_F(ArchiverTest, HelpAndVersionAreAnswered) {
+  struct Case {
+    std::string words;
+    int status;
+    std::string output;  // what standard output begins with
+  };
+  const std::string version(oqlst::kVersionLine.substr(sizeof("OQLST")));
+  const Case cases[] = {
+      {"--help", 0, "usage: oqlst-zip ARCHIVE FILE [-EX]\n"},
+      {"--version", 0, "oqlst-zip " + version},
+      {"--version MASTER.LST", 2, ""},
+      {"--help --version", 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    CommandResult run =
+        ShellCommand(ShellQuoted(kArchiver) + " " + c.words + " 2>/dev/null");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(run.output.starts_with(c.output)) << run.output;
+    EXPECT_EQ(run.output.empty(), c.output.empty()) << run.output;
+  }
+  EXPECT_EQ(ShellCommand(ShellQuoted(kArchiver) + " --version").output,
+            "oqlst-zip " + version);
+}
+
+// On a terminal a list over 64 MiB is packed with zip's dots of progress;
+// one of 64 MiB, or any list in a log, shows zip's line as it always is.
+TEST_F(ArchiverTest, ABigListShowsProgressOnATerminalOnly) {
+  struct Case {
+    const char* what;
+    uint64_t size;
+    bool terminal;
+    bool dots;
+  };
+  const Case cases[] = {
+      {"over 64 MiB on a terminal", (64u << 20) + 1, true, true},
+      {"64 MiB on a terminal", 64u << 20, true, false},
+      {"over 64 MiB in a log", (64u << 20) + 1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir_ / "MASTER.ZIP");
+    WriteFile("master.lst", "");
+    fs::resize_file(dir_ / "master.lst", c.size);
+    std::string command = ShellQuoted(kArchiver) + " MASTER.ZIP MASTER.LST -EX";
+    // script(1) gives the archiver a terminal of its own.
+    if (c.terminal)
+      command = "script -qec " + ShellQuoted(command) + " /dev/null";
+
+    CommandResult run = Shell(command);
+
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("adding: MASTER.LST .") != std::string::npos,
+              c.dots)
+        << run.output;
+    EXPECT_NE(run.output.find("(deflated"), std::string::npos) << run.output;
+    EXPECT_EQ(Entries("MASTER.ZIP"), "MASTER.LST\n");
+  }
 }
 
 }  // namespace

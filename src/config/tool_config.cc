@@ -5,6 +5,7 @@
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "runstate/fatal_exit.h"
+#include "runstate/home_directory.h"
 
 namespace oqlst {
 namespace {
@@ -15,6 +16,16 @@ constexpr int kHostConfigLine = 3;
 constexpr std::string_view kSelected = "1";
 
 }  // namespace
+
+void RequireToolConfig(RunState& run) {
+  if (run.files->Exists(kToolConfigName)) return;
+  Detail detail;
+  detail.Text("no ").Text(kToolConfigName).Text(" in the home ");
+  std::string_view home = run.home_directory.view();
+  detail.Text(home.empty() ? "(the current directory)" : home);
+  detail.Text(", the directory of the program file: ").Text(kHomeRule);
+  FatalExit(run, kCantFindConfig, detail, /*pause=*/true);
+}
 
 ShortText ReadHostConfigPath(RunState& run) {
   run.text.Open(kToolConfigName);

@@ -11,6 +11,12 @@ namespace oqlst {
 inline constexpr char kToolConfigName[] = "MASTER.CFG";
 inline constexpr char kSelectionName[] = "MASTER.DAT";
 
+// Before anything is made in the home: when MASTER.CFG is not there at
+// all, ends the run with "ERROR: Cant find MASTER.CFG" and a detail line
+// that names the home and the home rule, so a program run outside its home
+// leaves nothing behind. One that is there but cannot be read is left to
+// ReadHostConfigPath.
+void RequireToolConfig(RunState& run);
 // Stage 1 start: reads line 3 of MASTER.CFG, the host configuration
 // file's name, and returns it (cut at 255 bytes). MASTER.CFG that cannot be
 // opened ends the run with "ERROR: Cant find MASTER.CFG"; a file of fewer

@@ -42,10 +42,19 @@ size_t FormatRunTimeErrorWords(const RunTimeError& error, char* buffer) {
     }
   }
   if (words[0] == '\0') append("a file operation");
+  if (!error.path.empty()) {
+    append(" ");
+    append(error.path);
+  }
   append(" failed: ");
   append(ReasonWords(error.number));
-  std::snprintf(number, sizeof(number), " (error %d)\n", error.number);
+  std::snprintf(number, sizeof(number), " (error %d)", error.number);
   append(number);
+  if (!error.note.empty()) {
+    append("; ");
+    append(error.note);
+  }
+  append("\n");
   buffer[size] = '\0';
   return size;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "fileio/file_layer.h"
 #include "fileio/place_codes.h"
@@ -16,6 +17,12 @@ struct RunTimeError {
   Place place;
   // The line or record number the place's words name; -1 for none.
   int64_t subject = -1;
+  // A path the words name after the place's own words ("changing to the
+  // home directory /srv/bbs/listmaker"), and a note that follows the
+  // reason ("...(error 3); the program's file name must ..."); empty for
+  // none. Both are views of text that outlives the report.
+  std::string_view path = {};
+  std::string_view note = {};
 };
 
 // The check after a checked operation: if the pending error is set, it is
@@ -31,8 +38,9 @@ size_t FormatRunTimeErrorReport(int number, Place place, char* buffer);
 
 // The same failure in words, for standard error, with a line end:
 // "OQLST: reading line 4 of MASTER.DAT failed: read fault (error 161)".
-// Written into `buffer` (at least kWordsSize bytes); returns the length.
-constexpr size_t kWordsSize = 160;
+// Written into `buffer` (at least kWordsSize bytes, room for a path as
+// long as Linux allows); returns the length.
+constexpr size_t kWordsSize = 4400;
 size_t FormatRunTimeErrorWords(const RunTimeError& error, char* buffer);
 
 }  // namespace oqlst

@@ -1,7 +1,20 @@
 #include "run/arguments.h"
 
+#include <string>
+
+#include "runstate/home_directory.h"
+
+// Where an install puts the program, its manual pages and its README,
+// below the install prefix (the build sets them from the install's
+// layout); an absolute directory stands as it is.
+#ifndef OQLST_PROGRAM_DIR
+#define OQLST_PROGRAM_DIR "lib/oqlst"
+#endif
+#ifndef OQLST_MAN_DIR
+#define OQLST_MAN_DIR "share/man"
+#endif
 #ifndef OQLST_DOC_DIR
-#define OQLST_DOC_DIR "/usr/local/share/doc/oqlst"
+#define OQLST_DOC_DIR "share/doc/oqlst"
 #endif
 
 namespace oqlst {
@@ -18,11 +31,62 @@ constexpr std::string_view kUsageStart =
     "\n"
     "Home directory: ";
 
-constexpr std::string_view kUsageEnd =
-    "  (the directory of the program file)\n"
-    "Files there:    MASTER.CFG, MASTER.DAT (read), master.lst, MASTER.ZIP\n"
-    "                (made), MASTER.LCK (the lock of a run)\n"
-    "Manual:         man OQLST, man oqlst-zip; " OQLST_DOC_DIR "/README.md\n";
+constexpr std::string_view kUsageHomeEnd =
+    "  (the directory of the program file)\n";
+
+constexpr std::string_view kUsageFiles =
+    "Files there:    MASTER.CFG, MASTER.DAT, MASTER.DRV (read), master.lst,\n"
+    "                MASTER.ZIP (made), MASTER.LCK (the lock of a run)\n";
+
+constexpr std::string_view kInstalledCopy =
+    "                This is the installed copy: copy it into the home\n"
+    "                directory (beside MASTER.CFG) and run that copy.\n";
+
+constexpr std::string_view kProgramDir = OQLST_PROGRAM_DIR;
+
+// The install's prefix when `own_path` is the installed program,
+// PREFIX/lib/oqlst/OQLST; false for a copy anywhere else.
+bool InstalledPrefix(std::string_view own_path, std::string_view* prefix) {
+  std::string tail = "/";
+  tail += kProgramDir;
+  tail += "/OQLST";
+  if (!own_path.ends_with(tail)) return false;
+  *prefix = own_path.substr(0, own_path.size() - tail.size());
+  return true;
+}
+
+// `dir` below `prefix`, or `dir` alone when it is absolute.
+std::string Below(std::string_view prefix, std::string_view dir) {
+  std::string path;
+  if (!dir.starts_with('/')) {
+    path = prefix;
+    path += '/';
+  }
+  path += dir;
+  return path;
+}
+
+// The manual's lines: the installed pages by their paths when this is the
+// installed program, else where an install puts them.
+std::string ManualLines(std::string_view own_path) {
+  std::string text = "Manual:         man OQLST, man oqlst-zip";
+  std::string_view prefix;
+  if (!InstalledPrefix(own_path, &prefix)) {
+    text += " (installed with the program:\n";
+    text += "                ";
+    text += Below("PREFIX", OQLST_MAN_DIR);
+    text += "/man1/OQLST.1 beside PREFIX/";
+    text += kProgramDir;
+    text += "/OQLST)\n";
+    return text;
+  }
+  text += "; installed here:\n                ";
+  text += Below(prefix, OQLST_MAN_DIR);
+  text += "/man1/OQLST.1\n                ";
+  text += Below(prefix, OQLST_DOC_DIR);
+  text += "/README.md\n";
+  return text;
+}
 
 void Write(Process& process, bool to_error, std::string_view text) {
   if (to_error) {
@@ -46,7 +110,7 @@ ArgumentRequest ReadArguments(std::span<const char* const> arguments) {
 
 int AnswerArguments(ArgumentRequest request,
                     std::span<const char* const> arguments,
-                    std::string_view home, Process& process) {
+                    std::string_view own_path, Process& process) {
   if (request == ArgumentRequest::kVersion) {
     Write(process, false, kVersionLine);
     return 0;
@@ -71,9 +135,18 @@ int AnswerArguments(ArgumentRequest request,
       Write(process, true, "OQLST: one argument at most\n");
     }
   }
+  HomePath home = HomeDirectoryFromPath(own_path);
+  std::string_view prefix;
   Write(process, wrong, kUsageStart);
-  Write(process, wrong, home.empty() ? "(the current directory)" : home);
-  Write(process, wrong, kUsageEnd);
+  Write(
+      process, wrong,
+      home.empty() ? "(none: the program's own path is unknown)" : home.view());
+  Write(process, wrong, kUsageHomeEnd);
+  if (InstalledPrefix(own_path, &prefix)) {
+    Write(process, wrong, kInstalledCopy);
+  }
+  Write(process, wrong, kUsageFiles);
+  Write(process, wrong, ManualLines(own_path));
   return wrong ? kUsageStatus : 0;
 }
 

@@ -26,12 +26,15 @@ enum class ArgumentRequest {
 ArgumentRequest ReadArguments(std::span<const char* const> arguments);
 
 // Answers a request other than kRun without touching any file: the usage
-// (naming `home`, the home directory the program would work in) or the
-// version on standard output, or for kWrong the word that is wrong and the
-// usage on standard error. Returns the exit status: 0, or kUsageStatus.
+// or the version on standard output, or for kWrong the word that is wrong
+// and the usage on standard error. The usage names the home directory the
+// program would work in and the manual, both from `own_path` (the
+// program's own path, empty when unknown): for the installed program,
+// PREFIX/lib/oqlst/OQLST, the manual pages of that install by their paths.
+// Returns the exit status: 0, or kUsageStatus.
 int AnswerArguments(ArgumentRequest request,
                     std::span<const char* const> arguments,
-                    std::string_view home, Process& process);
+                    std::string_view own_path, Process& process);
 
 }  // namespace oqlst
 

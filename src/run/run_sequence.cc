@@ -61,13 +61,22 @@ HomePath FindHomeDirectory(Process& process, bool* found) {
   return HomeDirectoryFromPath(own_path);
 }
 
+// A failure's words name the path tried, and when it is no directory
+// (what a program file of another name leaves) the home rule; or they say
+// that the program has no path of its own.
 void EnterHomeDirectory(RunState& run, bool found) {
   if (!found) {
-    run.files->Fail(kErrorPathNotFound);
-    CheckIo(*run.files, kPlaceChangeToHome);
+    RunTimeError error{kErrorPathNotFound, kPlaceChangeToHome};
+    error.note = "the system gave no path of the program file";
+    throw error;
   }
   run.files->ChangeDirectory(run.home_directory.view());
-  CheckIo(*run.files, kPlaceChangeToHome);
+  if (int number = run.files->ExamineError(); number != 0) {
+    RunTimeError error{number, kPlaceChangeToHome};
+    error.path = run.home_directory.view();
+    if (number == kErrorPathNotFound) error.note = kHomeRule;
+    throw error;
+  }
 }
 
 // The screen the program expects is 25 rows tall; on a shorter terminal
@@ -85,6 +94,7 @@ void RunSequence(RunState& run, bool found_home) {
   LogRunStart(run);
   DrawBanner(console);
   EnterHomeDirectory(run, found_home);
+  RequireToolConfig(run);
   LockHome(run);
   RefuseOtherCaseMasterList(run);
 
@@ -143,11 +153,9 @@ int RunProgram(const Platform& platform,
                std::span<const char* const> arguments) {
   ArgumentRequest request = ReadArguments(arguments);
   if (request != ArgumentRequest::kRun) {
-    bool found_home = false;
-    return AnswerArguments(
-        request, arguments,
-        FindHomeDirectory(*platform.process, &found_home).view(),
-        *platform.process);
+    char own_path[HomePath::kMaxSize + 1];
+    platform.process->OwnPath(own_path, sizeof(own_path));
+    return AnswerArguments(request, arguments, own_path, *platform.process);
   }
 
   // The one pending error, which the file layer sets and the console

@@ -7,6 +7,11 @@
 namespace oqlst {
 
 inline constexpr char kHomeTag[] = "OQLST";
+// The rule a program file must follow for its directory to be the home,
+// in the words the run's failures give it.
+inline constexpr char kHomeRule[] =
+    "the program's file name must start with OQLST and be at most 12 "
+    "characters";
 
 // A directory path as long as Linux allows (PATH_MAX - 1 bytes).
 class HomePath {

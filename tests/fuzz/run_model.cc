@@ -447,6 +447,12 @@ class Model {
     if (int error = Due(FileOp::kChangeDirectory, kHome)) {
       Report(Number(error, FileOp::kChangeDirectory), 1, 0x10);
     }
+    // MASTER.CFG not there at all: nothing is made.
+    const std::string config_path = std::string(kHome) + "/MASTER.CFG";
+    if (!files_.count(config_path) && !directories_.count(config_path) &&
+        !case_.special_files.count(config_path)) {
+      Message("ERROR: Cant find MASTER.CFG");
+    }
     // Another name for the master list in some letter case.
     for (const auto& [path, bytes] : files_) {
       if (ParentOf(path) != kHome) continue;
