@@ -153,9 +153,10 @@ TEST(DriveTableTest, TellsTheFirstBadLine) {
        DriveTableProblem::kMappedAgain, 3},
       {"[autoexec]\nimgmount c /b.img\r\nmount C /a\r\n",
        DriveTableProblem::kMappedAgain, 3},
-      {"[autoexec]\n@echo off\nBBS.EXE\n", DriveTableProblem::kNoDrive, 0},
+      {"[autoexec]\n@echo off\nBBS.EXE\n", DriveTableProblem::kNoDrive, 1},
       {"[sdl]\noutput=opengl\n", DriveTableProblem::kNoDrive, 0},
-      {"[autoexec]\nimgmount c /b.img\n", DriveTableProblem::kNoDrive, 0},
+      {"# conf\n[sdl]\n[autoexec]\nimgmount c /b.img\n[AUTOEXEC]\n",
+       DriveTableProblem::kNoDrive, 3},
   };
   for (const Case& c : cases) {
     DriveTable table;
@@ -230,12 +231,13 @@ TEST(DriveTableTest, ABadOrUnreadableTableEndsTheRunNamingWhy) {
        },
        "ERROR: MASTER.DRV line 2 is not a drive mapping",
        "  /home/MASTER.DRV line 2: \"emulator\" takes dosbox or dosemu2"},
-      {"a configuration without drives",
+      {"a configuration without [autoexec]",
        [](FakeFileSystem& fs) {
          fs.AddFile("/home/MASTER.DRV", "[sdl]\nfullscreen=false\n");
        },
        "ERROR: MASTER.DRV maps no drive",
-       "  /home/MASTER.DRV: its [autoexec] section mounts no directory"},
+       "  /home/MASTER.DRV: it is a DOSBox configuration without an [autoexec] "
+       "section"},
       {"a directory",
        [](FakeFileSystem& fs) { fs.AddDirectory("/home/MASTER.DRV"); },
        "ERROR: MASTER.DRV cannot be read",

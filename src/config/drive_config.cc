@@ -197,6 +197,7 @@ DriveTableProblem ParseConfiguration(const std::vector<std::string_view>& lines,
                                      DriveTable* table) {
   table->set_emulator(DriveTable::Emulator::kDosbox);
   bool in_autoexec = false;
+  int autoexec_line = 0;
   int number = 0;
   for (std::string_view raw : lines) {
     ++number;
@@ -208,6 +209,7 @@ DriveTableProblem ParseConfiguration(const std::vector<std::string_view>& lines,
       size_t close = line.find(']');
       if (close != std::string_view::npos) {
         in_autoexec = EqualsIgnoringCase(line.substr(1, close - 1), "autoexec");
+        if (in_autoexec && autoexec_line == 0) autoexec_line = number;
       }
       continue;
     }
@@ -249,7 +251,9 @@ DriveTableProblem ParseConfiguration(const std::vector<std::string_view>& lines,
     if (!mapped)
       return {DriveTableProblem::kMappedAgain, number, Upper(letter)};
   }
-  if (!table->MapsADirectory()) return {DriveTableProblem::kNoDrive, 0, 0};
+  if (!table->MapsADirectory()) {
+    return {DriveTableProblem::kNoDrive, autoexec_line, 0};
+  }
   return {};
 }
 
@@ -360,7 +364,10 @@ void ReadDriveTable(RunState& run) {
     FatalExit(run, kDriveTableMapsNoDrive,
               Detail()
                   .HomeFile(run, kDriveTableName)
-                  .Text(": its [autoexec] section mounts no directory"),
+                  .Text(problem.line == 0
+                            ? ": it is a DOSBox configuration without an "
+                              "[autoexec] section"
+                            : ": its [autoexec] section mounts no directory"),
               /*pause=*/true);
   }
   if (problem.kind != DriveTableProblem::kNone) {

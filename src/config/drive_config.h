@@ -21,7 +21,8 @@ struct DriveTableProblem {
     kNoDrive,          // a configuration that mounts no directory
   };
   Kind kind = kNone;
-  int line = 0;     // counted from 1; 0 for kNoDrive
+  // Counted from 1; for kNoDrive the first [autoexec] header's, 0 for none.
+  int line = 0;
   char letter = 0;  // the drive mapped again, in upper case
 };
 
