@@ -13,17 +13,21 @@
 namespace oqlst {
 namespace {
 
-// A drive table as "C=/dir D=/dir *C" (mapped drives, then the current).
+// A drive table as "C=/dir D=/dir E=image *C" (mapped drives, then the
+// current), with " dosemu2" when that is the emulator.
 std::string Describe(const DriveTable& table) {
   std::string text;
   for (int drive = 0; drive < DriveTable::kDrives; ++drive) {
+    const std::string letter(1, static_cast<char>('A' + drive));
     if (const std::string* root = table.Root(drive)) {
-      text +=
-          std::string(1, static_cast<char>('A' + drive)) + "=" + *root + " ";
+      text += letter + "=" + *root + " ";
+    } else if (table.IsDiskImage(drive)) {
+      text += letter + "=image ";
     }
   }
   if (table.current() >= 0)
     text += "*" + std::string(1, static_cast<char>('A' + table.current()));
+  if (table.emulator() == DriveTable::Emulator::kDosemu2) text += " dosemu2";
   return text;
 }
 
@@ -51,6 +55,53 @@ TEST(DriveTableTest, ReadsBothFormsAndPassesOverComments) {
        "# drives\n; more\nrem mount d /x\nREM\n\n   \nc: /c\n", "C=/c "},
       {"Ctrl-Z ends the text", "c: /c\n\x1amount d /d\n", "C=/c "},
       {"no drives", "", ""},
+      {"the emulator, either case", "EMULATOR DOSEMU2\nc: /c\n",
+       "C=/c  dosemu2"},
+      {"DOSBox named", "@emulator\tDosBox\n", ""},
+  };
+  for (const Case& c : cases) {
+    DriveTable table;
+    DriveTableProblem problem =
+        ParseDriveTable(c.text, "/srv/util", "/users/sysop", &table);
+    EXPECT_EQ(problem.kind, DriveTableProblem::kNone) << c.what;
+    EXPECT_EQ(Describe(table), c.table) << c.what;
+  }
+}
+
+TEST(DriveTableTest, ReadsTheAutoexecSectionOfADosboxConfiguration) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string table;
+  };
+  const Case cases[] = {
+      {"mount lines, options, quotes, @",
+       "[sdl]\r\noutput = opengl\r\n[autoexec]\r\n@echo off\r\n"
+       "mount c /srv/bbs/c\r\n@MOUNT D \"/srv/my bbs/d\" -t dir -label X\r\n"
+       "mount e: ~/e -freesize 1024\r\nc:\r\ncd \\BBS\r\nBBS.EXE\r\nexit\r\n",
+       "C=/srv/bbs/c D=/srv/my bbs/d E=/users/sysop/e *C"},
+      {"imgmount, by letter only",
+       "[autoexec]\nmount c c\nimgmount d /srv/cd.iso -t iso\n"
+       "imgmount 2 /srv/hdd.img -size 512,63,16,142\n@imgmount -t floppy e "
+       "a.img\n",
+       "C=/srv/util/c D=image E=image "},
+      {"mount -u takes a drive out, after which it may be mounted again",
+       "[autoexec]\nmount c /a\nimgmount d x.iso\nmount -u c\nmount -u d:\n"
+       "mount c /b\nmount d /d\nmount -u z\n",
+       "C=/b D=/d "},
+      {"only [autoexec] counts, in any case, and as often as it comes",
+       "# DOSBox configuration\n\n[dosbox]\nmount c /x\nc: /y\n[AutoExec]\n"
+       "mount c /c\n[dos]\nmount d /z\n[autoexec] trailing words\nd:\n"
+       "mount e /e\n",
+       "C=/c E=/e *D"},
+      {"the drive table's own lines are DOS commands there",
+       "[autoexec]\nmount c /c\nD: /d\nemulator dosemu2\nrem mount e /e\n"
+       "[broken header\nmount f /f\n",
+       "C=/c F=/f "},
+      {"mount lines that map nothing are passed over",
+       "[autoexec]\nmount\nmount -cd\nmount c\nmount d \"/unclosed\n"
+       "mount e /a /b\nmount g /g\n",
+       "G=/g "},
   };
   for (const Case& c : cases) {
     DriveTable table;
@@ -92,6 +143,20 @@ TEST(DriveTableTest, TellsTheFirstBadLine) {
       {"remount c /c\n", DriveTableProblem::kNotAMapping, 1},
       {std::string("C: /srv\0/c\n", 11), DriveTableProblem::kNotAMapping, 1},
       {"C: /a\r\nmount c /b\r\n", DriveTableProblem::kMappedAgain, 2},
+      {"emulator dosemu2\nc: /c\nemulator dosbox\n",
+       DriveTableProblem::kEmulatorAgain, 3},
+      {"emulator dosemu\n", DriveTableProblem::kUnknownEmulator, 1},
+      {"emulator\n", DriveTableProblem::kUnknownEmulator, 1},
+      {"emulator dosbox dosemu2\n", DriveTableProblem::kUnknownEmulator, 1},
+      {"imgmount d /x.iso\n", DriveTableProblem::kNotAMapping, 1},
+      {"[autoexec]\nmount c /a\nimgmount c /b.img\n",
+       DriveTableProblem::kMappedAgain, 3},
+      {"[autoexec]\nimgmount c /b.img\r\nmount C /a\r\n",
+       DriveTableProblem::kMappedAgain, 3},
+      {"[autoexec]\n@echo off\nBBS.EXE\n", DriveTableProblem::kNoDrive, 1},
+      {"[sdl]\noutput=opengl\n", DriveTableProblem::kNoDrive, 0},
+      {"# conf\n[sdl]\n[autoexec]\nimgmount c /b.img\n[AUTOEXEC]\n",
+       DriveTableProblem::kNoDrive, 3},
   };
   for (const Case& c : cases) {
     DriveTable table;
@@ -147,6 +212,32 @@ TEST(DriveTableTest, ABadOrUnreadableTableEndsTheRunNamingWhy) {
        },
        "ERROR: MASTER.DRV line 2 maps drive C: again",
        "  /home/MASTER.DRV line 2: drive C: is mapped on an earlier line"},
+      {"a letter mounted twice in a configuration",
+       [](FakeFileSystem& fs) {
+         fs.AddFile("/home/MASTER.DRV",
+                    "[autoexec]\r\nmount c /c\r\nimgmount c c.img\r\n");
+       },
+       "ERROR: MASTER.DRV line 3 maps drive C: again",
+       "  /home/MASTER.DRV line 3: drive C: is mapped on an earlier line"},
+      {"emulator twice",
+       [](FakeFileSystem& fs) {
+         fs.AddFile("/home/MASTER.DRV", "emulator dosemu2\nemulator DOSEMU2\n");
+       },
+       "ERROR: MASTER.DRV line 2 names the emulator again",
+       "  /home/MASTER.DRV line 2: the emulator is named on an earlier line"},
+      {"an emulator not known",
+       [](FakeFileSystem& fs) {
+         fs.AddFile("/home/MASTER.DRV", "c: /c\nemulator wine\n");
+       },
+       "ERROR: MASTER.DRV line 2 is not a drive mapping",
+       "  /home/MASTER.DRV line 2: \"emulator\" takes dosbox or dosemu2"},
+      {"a configuration without [autoexec]",
+       [](FakeFileSystem& fs) {
+         fs.AddFile("/home/MASTER.DRV", "[sdl]\nfullscreen=false\n");
+       },
+       "ERROR: MASTER.DRV maps no drive",
+       "  /home/MASTER.DRV: it is a DOSBox configuration without an [autoexec] "
+       "section"},
       {"a directory",
        [](FakeFileSystem& fs) { fs.AddDirectory("/home/MASTER.DRV"); },
        "ERROR: MASTER.DRV cannot be read",

@@ -1,10 +1,11 @@
 // A host tree written the DOS way, laid out on the disk as DOSBox leaves it
 // (upper-case files) and as dosemu2 does (lower-case files), run in a real
-// 80x25 terminal with the drive table in both of its forms and the real
-// archiver.
+// 80x25 terminal with the drive table in its forms (lines, or a symbolic
+// link to the board's dosbox.conf) and the real archiver.
 
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -19,7 +20,9 @@ TEST(DosHostTest, DosboxAndDosemu2TreesGiveTheMasterListAndTheArchive) {
   struct Case {
     const char* what;
     DiskCase disk_case;
-    // The drive table; %s is the home directory.
+    // The drive table; %s is the home directory. Null: MASTER.DRV is a
+    // symbolic link to DOSBox Staging's configuration, which mounts C: as
+    // "drive/c".
     const char* drive_table;
   };
   const Case cases[] = {
@@ -28,6 +31,7 @@ TEST(DosHostTest, DosboxAndDosemu2TreesGiveTheMasterListAndTheArchive) {
        "mount c \"%s/drive/c\" -t dir\r\n"
        "C:\r\n"},
       {"dosemu2", DiskCase::kLower, "C: drive/c\nC:\n"},
+      {"DOSBox, MASTER.DRV a link to dosbox.conf", DiskCase::kUpper, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -36,10 +40,22 @@ TEST(DosHostTest, DosboxAndDosemu2TreesGiveTheMasterListAndTheArchive) {
     WriteFile(home / "oqlst-zip",
               ReadFile(std::string(OQLST_SOURCE_DIR) + "/tools/oqlst-zip"),
               0755);
-    char table[512];
-    snprintf(table, sizeof(table), c.drive_table, home.path().c_str());
+    char table[512] = "";
+    if (c.drive_table != nullptr) {
+      snprintf(table, sizeof(table), c.drive_table, home.path().c_str());
+    }
     DosWrittenHost dos(c.disk_case, table, home / "oqlst-zip");
     dos.host.WriteTo(home.path());
+    if (c.drive_table == nullptr) {
+      WriteFile(home / "dosbox.conf",
+                ReadFile(std::string(OQLST_SOURCE_DIR) +
+                         "/tests/data/dosbox-staging.conf"),
+                0644);
+      ASSERT_EQ(unlink((home / "MASTER.DRV").c_str()), 0);
+      ASSERT_EQ(symlink((home / "dosbox.conf").c_str(),
+                        (home / "MASTER.DRV").c_str()),
+                0);
+    }
     std::unique_ptr<FileHold> selection = HoldSelectionEnd(
         home / "MASTER.DAT", dos.host.files().at("MASTER.DAT"));
     if (!selection->armed()) GTEST_SKIP() << selection->why_not();

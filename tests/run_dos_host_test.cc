@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "runstate/fatal_exit.h"
 #include "support/dos_host.h"
 #include "support/host_fixture.h"
+#include "support/test_system.h"
 #include "support/whole_run.h"
 
 namespace oqlst {
@@ -76,6 +78,87 @@ TEST(RunDosHostTest, ABadDriveTableEndsTheRunBeforeMasterCfgIsRead) {
   EXPECT_EQ(run.console_device.sleeps(), std::vector<int>{100});
   for (const FakeFileCall& call : run.file_system.calls()) {
     EXPECT_NE(call.path, "/home/MASTER.CFG");
+  }
+}
+
+TEST(RunDosHostTest, TheBoardsOwnDosboxConfigurationIsTheDriveTable) {
+  // Every section DOSBox Staging writes; its [autoexec] mounts C: and D:
+  // (relative directories, one with a blank), a disk image as E:, and F:
+  // taken out again.
+  const std::string configuration = ReadFile(std::string(OQLST_SOURCE_DIR) +
+                                             "/tests/data/dosbox-staging.conf");
+  ASSERT_NE(configuration.find("[autoexec]"), std::string::npos);
+  DosWrittenHost dos(DiskCase::kUpper, configuration, "PACK");
+  dos.host.File("PACK", "");
+  // The listing on drive D:, which the line form's host leaves unmapped.
+  dos.host.Listing("drive/file areas/GAMES.LST", "GAMES 5 files\r\n");
+  WholeRun run(dos.host);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.archived_list, dos.master_list + "GAMES 5 files\r\n");
+  Rows expected = Stage1(dos);
+  std::string& drive_d_row = expected.back();
+  ASSERT_TRUE(drive_d_row.ends_with("ERROR!"));
+  drive_d_row.replace(drive_d_row.size() - 6, 6, " done.");
+  Rows rows = run.LogRows();
+  ASSERT_GE(rows.size(), expected.size());
+  rows.resize(expected.size());
+  EXPECT_EQ(rows, expected);
+}
+
+TEST(RunDosHostTest, ADiskImageOrAConfigurationWithoutDrivesIsTold) {
+  struct Case {
+    const char* what;
+    std::string drive_table;
+    // Where the second conference's area file is, "" as the host has it.
+    std::string games_area_file;
+    std::string message;
+    // The detail line; a long one wraps onto the next row.
+    std::string detail;
+    bool pause;
+  };
+  const Case cases[] = {
+      {"MASTER.CFG's line 3 on a disk image",
+       "[sdl]\r\noutput = opengl\r\n[autoexec]\r\nimgmount c bbs.img -t "
+       "hdd\r\nmount d drive/c\r\n",
+       "", "ERROR: MASTER.CFG is incorect please correct!",
+       "  line 3 of MASTER.CFG: C:\\BBS\\HOST.CFG: invalid drive, C: is a "
+       "disk image",
+       true},
+      {"an area file on a disk image",
+       "[autoexec]\nmount c drive/c\n@imgmount D games.iso\n",
+       "D:\\GAMES\\AREAS.DAT", "Error File Area file not found",
+       "  conference record 1 (line 2 of MASTER.DAT, GAMES): area file "
+       "D:\\GAMES\\AREAS.DAT: invalid drive, D: is a disk image",
+       false},
+      {"only a disk image",
+       "# dosbox.conf\n[autoexec]\nimgmount c bbs.img\nc:\n", "",
+       "ERROR: MASTER.DRV maps no drive",
+       "  /home/MASTER.DRV: its [autoexec] section mounts no directory", true},
+      {"a mount taken out again", "[autoexec]\nmount c drive/c\nmount -u c\n",
+       "", "ERROR: MASTER.DRV maps no drive",
+       "  /home/MASTER.DRV: its [autoexec] section mounts no directory", true},
+      {"mounts outside [autoexec]",
+       "[sdl]\nmount c drive/c\n[autoexec]\n@echo off\nBBS.EXE\n[dos]\n"
+       "mount d drive/c\n",
+       "", "ERROR: MASTER.DRV maps no drive",
+       "  /home/MASTER.DRV: its [autoexec] section mounts no directory", true},
+  };
+  for (const Case& c : cases) {
+    DosWrittenHost dos(DiskCase::kUpper, c.drive_table, "PACK");
+    if (!c.games_area_file.empty()) {
+      dos.host.Conference(1, "GAMES", c.games_area_file);
+    }
+    WholeRun run(dos.host);
+    EXPECT_EQ(run.status, kHandledFailureStatus) << c.what;
+    Rows rows = run.LogRows();
+    auto message = std::find(rows.begin(), rows.end(), c.message);
+    ASSERT_NE(message, rows.end()) << c.what;
+    std::string detail;
+    for (auto row = message + 1; row != rows.end(); ++row) detail += *row;
+    EXPECT_EQ(detail, c.detail) << c.what;
+    EXPECT_EQ(run.console_device.sleeps(),
+              c.pause ? std::vector<int>{100} : std::vector<int>{})
+        << c.what;
   }
 }
 

@@ -120,27 +120,157 @@ bool ParseMount(const std::vector<std::string>& words, char* letter,
   return have_letter && have_directory;
 }
 
-}  // namespace
+// The first word after the command that is no option, skipping the values
+// of the options that take one; empty when there is none.
+std::string FirstOperand(const std::vector<std::string>& words) {
+  static constexpr std::string_view kWithValue[] = {
+      "-t", "-label", "-size", "-freesize", "-usecd", "-fs", "-ide"};
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word.size() > 1 && word[0] == '-') {
+      for (std::string_view option : kWithValue) {
+        if (EqualsIgnoringCase(word, option)) {
+          ++i;
+          break;
+        }
+      }
+      continue;
+    }
+    return word;
+  }
+  return std::string();
+}
 
-DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
-                                  std::string_view user_home,
-                                  DriveTable* table) {
+bool HasUnmountOption(const std::vector<std::string>& words) {
+  for (size_t i = 1; i < words.size(); ++i) {
+    if (EqualsIgnoringCase(words[i], "-u")) return true;
+  }
+  return false;
+}
+
+// "C" or "C:", either case.
+bool IsLetterWord(std::string_view word) {
+  return (word.size() == 1 && DriveTable::DriveIndex(word[0]) >= 0) ||
+         IsDriveWord(word);
+}
+
+char Upper(char letter) {
+  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32)
+                                        : letter;
+}
+
+// Cuts `text` into lines as the other text files are: a line ends at CR LF,
+// LF or CR, a Ctrl-Z ends the text.
+std::vector<std::string_view> SplitLines(std::string_view text) {
   size_t end_of_text = text.find(kCtrlZ);
   if (end_of_text != std::string_view::npos) text = text.substr(0, end_of_text);
-  int number = 0;
+  std::vector<std::string_view> lines;
   while (!text.empty()) {
-    // A line ends at CR LF, LF or CR, as in the other text files.
     size_t end = text.find_first_of("\r\n");
-    std::string_view line = text.substr(0, end);
+    lines.push_back(text.substr(0, end));
     size_t next = end == std::string_view::npos ? text.size() : end + 1;
     if (end != std::string_view::npos && text[end] == '\r' &&
         next < text.size() && text[next] == '\n') {
       ++next;
     }
     text.remove_prefix(next);
-    ++number;
+  }
+  return lines;
+}
 
-    line = Trim(line);
+// True when the first line that is not empty and no comment opens a
+// section ("[sdl]"): the text is an emulator's configuration.
+bool IsConfiguration(const std::vector<std::string_view>& lines) {
+  for (std::string_view raw : lines) {
+    std::string_view line = Trim(raw);
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    return line[0] == '[';
+  }
+  return false;
+}
+
+// The table in a DOSBox configuration: its [autoexec] section, where the
+// mount and imgmount commands and the drive switch count.
+DriveTableProblem ParseConfiguration(const std::vector<std::string_view>& lines,
+                                     std::string_view home,
+                                     std::string_view user_home,
+                                     DriveTable* table) {
+  table->set_emulator(DriveTable::Emulator::kDosbox);
+  bool in_autoexec = false;
+  int autoexec_line = 0;
+  int number = 0;
+  for (std::string_view raw : lines) {
+    ++number;
+    std::string_view line = Trim(raw);
+    if (line.empty()) continue;
+    if (line[0] == '[') {
+      // As DOSBox reads a header: what follows the "]" does not count, a
+      // line without one is passed over.
+      size_t close = line.find(']');
+      if (close != std::string_view::npos) {
+        in_autoexec = EqualsIgnoringCase(line.substr(1, close - 1), "autoexec");
+        if (in_autoexec && autoexec_line == 0) autoexec_line = number;
+      }
+      continue;
+    }
+    if (!in_autoexec) continue;
+    if (line[0] == '@') line = Trim(line.substr(1));
+    if (IsDriveWord(line)) {
+      table->SetCurrent(line[0]);
+      continue;
+    }
+    std::string_view first = line.substr(0, line.find_first_of(" \t"));
+    const bool mount = EqualsIgnoringCase(first, "mount");
+    const bool image = EqualsIgnoringCase(first, "imgmount");
+    if (!mount && !image) continue;
+    std::vector<std::string> words;
+    // A line DOSBox cannot take maps nothing there either.
+    if (line.find('\0') != std::string_view::npos ||
+        !SplitWords(line, &words)) {
+      continue;
+    }
+    char letter = 0;
+    bool mapped = true;
+    if (HasUnmountOption(words)) {
+      std::string operand = FirstOperand(words);
+      if (IsLetterWord(operand)) table->Unmap(operand[0]);
+      continue;
+    }
+    if (image) {
+      std::string operand = FirstOperand(words);
+      if (!IsLetterWord(operand)) continue;  // a disk by number, or nothing
+      letter = operand[0];
+      mapped = table->MapDiskImage(letter);
+    } else {
+      std::string directory;
+      if (!ParseMount(words, &letter, &directory) || directory.empty()) {
+        continue;
+      }
+      mapped = table->Map(letter, DirectoryPath(directory, home, user_home));
+    }
+    if (!mapped)
+      return {DriveTableProblem::kMappedAgain, number, Upper(letter)};
+  }
+  if (!table->MapsADirectory()) {
+    return {DriveTableProblem::kNoDrive, autoexec_line, 0};
+  }
+  return {};
+}
+
+}  // namespace
+
+DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
+                                  std::string_view user_home,
+                                  DriveTable* table) {
+  const std::vector<std::string_view> lines = SplitLines(text);
+  if (IsConfiguration(lines)) {
+    return ParseConfiguration(lines, home, user_home, table);
+  }
+  bool emulator_named = false;
+  int number = 0;
+  for (std::string_view raw : lines) {
+    ++number;
+    std::string_view line = Trim(raw);
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     if (line[0] == '@') line = Trim(line.substr(1));
     std::string_view first = line.substr(0, line.find_first_of(" \t"));
@@ -148,6 +278,21 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
 
     DriveTableProblem problem{DriveTableProblem::kNotAMapping, number, 0};
     if (line.find('\0') != std::string_view::npos) return problem;
+    if (EqualsIgnoringCase(first, "emulator")) {
+      std::string_view name = Trim(line.substr(first.size()));
+      DriveTable::Emulator emulator;
+      if (EqualsIgnoringCase(name, "dosbox")) {
+        emulator = DriveTable::Emulator::kDosbox;
+      } else if (EqualsIgnoringCase(name, "dosemu2")) {
+        emulator = DriveTable::Emulator::kDosemu2;
+      } else {
+        return {DriveTableProblem::kUnknownEmulator, number, 0};
+      }
+      if (emulator_named) return {DriveTableProblem::kEmulatorAgain, number, 0};
+      emulator_named = true;
+      table->set_emulator(emulator);
+      continue;
+    }
     char letter = 0;
     std::string directory;
     if (IsDriveWord(line)) {
@@ -172,8 +317,7 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
     }
     if (directory.empty()) return problem;
     if (!table->Map(letter, DirectoryPath(directory, home, user_home))) {
-      char upper = letter >= 'a' && letter <= 'z' ? letter - 32 : letter;
-      return {DriveTableProblem::kMappedAgain, number, upper};
+      return {DriveTableProblem::kMappedAgain, number, Upper(letter)};
     }
   }
   return {};
@@ -216,26 +360,44 @@ void ReadDriveTable(RunState& run) {
   DriveTable table;
   DriveTableProblem problem = ParseDriveTable(
       text, run.home_directory.view(), run.files->UserHomeDirectory(), &table);
+  if (problem.kind == DriveTableProblem::kNoDrive) {
+    FatalExit(run, kDriveTableMapsNoDrive,
+              Detail()
+                  .HomeFile(run, kDriveTableName)
+                  .Text(problem.line == 0
+                            ? ": it is a DOSBox configuration without an "
+                              "[autoexec] section"
+                            : ": its [autoexec] section mounts no directory"),
+              /*pause=*/true);
+  }
   if (problem.kind != DriveTableProblem::kNone) {
     std::string message(kDriveTableLine);
     message += std::to_string(problem.line);
-    if (problem.kind == DriveTableProblem::kNotAMapping) {
-      message += kNotADriveMapping;
-    } else {
-      message += kDriveMappedAgain;
-      message += problem.letter;
-      message += kDriveMappedAgainEnd;
-    }
     Detail detail;
     detail.HomeFile(run, kDriveTableName)
         .Text(" line ")
         .Number(static_cast<uint64_t>(problem.line));
-    if (problem.kind == DriveTableProblem::kNotAMapping) {
-      detail.Text(": not \"C: DIR\", \"mount c DIR\" or \"C:\"");
-    } else {
-      detail.Text(": drive ")
-          .Text(std::string_view(&problem.letter, 1))
-          .Text(": is mapped on an earlier line");
+    switch (problem.kind) {
+      case DriveTableProblem::kMappedAgain:
+        message += kDriveMappedAgain;
+        message += problem.letter;
+        message += kDriveMappedAgainEnd;
+        detail.Text(": drive ")
+            .Text(std::string_view(&problem.letter, 1))
+            .Text(": is mapped on an earlier line");
+        break;
+      case DriveTableProblem::kEmulatorAgain:
+        message += kEmulatorNamedAgain;
+        detail.Text(": the emulator is named on an earlier line");
+        break;
+      case DriveTableProblem::kUnknownEmulator:
+        message += kNotADriveMapping;
+        detail.Text(": \"emulator\" takes dosbox or dosemu2");
+        break;
+      default:
+        message += kNotADriveMapping;
+        detail.Text(": not \"C: DIR\", \"mount c DIR\" or \"C:\"");
+        break;
     }
     FatalExit(run, message, detail, /*pause=*/true);
   }

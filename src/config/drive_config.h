@@ -12,33 +12,58 @@ inline constexpr char kDriveTableName[] = "MASTER.DRV";
 
 // What is wrong with a drive table, and where.
 struct DriveTableProblem {
-  enum Kind { kNone, kNotAMapping, kMappedAgain };
+  enum Kind {
+    kNone,
+    kNotAMapping,
+    kMappedAgain,
+    kUnknownEmulator,  // "emulator" with a name other than dosbox, dosemu2
+    kEmulatorAgain,    // a second "emulator" line
+    kNoDrive,          // a configuration that mounts no directory
+  };
   Kind kind = kNone;
-  int line = 0;     // counted from 1
+  // Counted from 1; for kNoDrive the first [autoexec] header's, 0 for none.
+  int line = 0;
   char letter = 0;  // the drive mapped again, in upper case
 };
 
-// Reads the text of a drive table into *table. One entry a line (ended by
-// CR LF, LF or CR; a Ctrl-Z ends the text; blanks and tabs around it do not
-// count):
+// Reads the text of a drive table into *table. Lines end at CR LF, LF or
+// CR; a Ctrl-Z ends the text; blanks and tabs around a line do not count.
+//
+// The line form, one entry a line:
 //   "C: /srv/bbs/c"            drive C: is that directory;
 //   "mount c /srv/bbs/c -t dir" the same, as DOSBox's command has it (its
 //                              options are ignored; a directory in double
 //                              quotes may hold blanks; "@mount" too);
 //   "C:"                       C: is the current drive (the last such
-//                              line counts).
+//                              line counts);
+//   "emulator dosemu2"         the host sees dosemu2's short names
+//                              ("dosbox": DOSBox's, as without the line;
+//                              both words either case; one such line).
 // Empty lines and lines starting with "#", ";" or the word "rem" are
-// passed over. A relative directory is relative to `home`; "~" and "~/" at
-// its start stand for `user_home`. Stops at the first line that is none
-// of these, or that maps a drive mapped before, and tells which.
+// passed over. Stops at the first line that is none of these, that maps a
+// drive mapped before or names the emulator again, and tells which.
+//
+// A text whose first line that is not empty and no "#" or ";" comment
+// starts with "[" is a DOSBox configuration (dosbox.conf): only the lines
+// of its [autoexec] section count, and of these only "mount" lines as
+// above ("mount -u c" takes C: out again), "imgmount" lines (the drive is
+// a disk image), the drive switch "c:", and the same with "@" in front.
+// Every other line, and a mount line that maps nothing, is passed over; a
+// letter mounted while it is mounted is refused as in the line form, and a
+// configuration that mounts no directory is kNoDrive. The emulator is
+// DOSBox.
+//
+// A relative directory is relative to `home`; "~" and "~/" at its start
+// stand for `user_home`.
 DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
                                   std::string_view user_home,
                                   DriveTable* table);
 
 // Reads MASTER.DRV in the home directory and hands its drives to the
 // lookup of host names. No MASTER.DRV means no drives. A MASTER.DRV that
-// cannot be read, or one with a bad line, ends the run with a message of
-// its own that names the line, and the pause.
+// cannot be read, one with a bad line, or a configuration that maps no
+// drive ends the run with a message of its own (that names the line, for a
+// bad one), and the pause.
 void ReadDriveTable(RunState& run);
 
 }  // namespace oqlst

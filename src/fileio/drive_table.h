@@ -8,9 +8,15 @@
 namespace oqlst {
 
 // The DOS drives of the host system: the Linux directory each drive letter
-// stands for, and the drive that is current, if one is named.
+// stands for, the letters that stand for a disk image instead, the drive
+// that is current, if one is named, and the emulator whose short names the
+// host sees.
 class DriveTable {
  public:
+  // The emulator the host runs under; its rule gives the short names of
+  // Linux names that are no 8.3 names.
+  enum class Emulator { kDosbox, kDosemu2 };
+
   // The index of a drive letter, either case; -1 for anything else.
   static int DriveIndex(char letter) {
     if (letter >= 'A' && letter <= 'Z') return letter - 'A';
@@ -20,12 +26,36 @@ class DriveTable {
 
   // Maps `letter` to the directory `root` (absolute). False, changing
   // nothing, when the letter is no drive letter or is mapped already.
+  // A letter that stands for a disk image counts as mapped.
   bool Map(char letter, std::string_view root) {
     int index = DriveIndex(letter);
-    if (index < 0 || mapped_[static_cast<size_t>(index)]) return false;
+    if (index < 0 || mapped_[static_cast<size_t>(index)] ||
+        disk_image_[static_cast<size_t>(index)]) {
+      return false;
+    }
     mapped_[static_cast<size_t>(index)] = true;
     roots_[static_cast<size_t>(index)] = root;
     return true;
+  }
+  // Makes `letter` a drive that is a disk image, which no name on the
+  // Linux disk is on. False, changing nothing, as Map.
+  bool MapDiskImage(char letter) {
+    int index = DriveIndex(letter);
+    if (index < 0 || mapped_[static_cast<size_t>(index)] ||
+        disk_image_[static_cast<size_t>(index)]) {
+      return false;
+    }
+    disk_image_[static_cast<size_t>(index)] = true;
+    return true;
+  }
+  // Takes `letter` out of the table, a directory or a disk image alike;
+  // nothing happens for a letter that is not mapped.
+  void Unmap(char letter) {
+    int index = DriveIndex(letter);
+    if (index < 0) return;
+    mapped_[static_cast<size_t>(index)] = false;
+    disk_image_[static_cast<size_t>(index)] = false;
+    roots_[static_cast<size_t>(index)].clear();
   }
   // Names the current drive; the last one named counts.
   void SetCurrent(char letter) { current_ = DriveIndex(letter); }
@@ -37,15 +67,33 @@ class DriveTable {
                ? &roots_[static_cast<size_t>(index)]
                : nullptr;
   }
+  // True when drive `index` stands for a disk image.
+  bool IsDiskImage(int index) const {
+    return index >= 0 && index < kDrives &&
+           disk_image_[static_cast<size_t>(index)];
+  }
+  // True when some letter is mapped to a directory.
+  bool MapsADirectory() const {
+    for (bool mapped : mapped_) {
+      if (mapped) return true;
+    }
+    return false;
+  }
   // The current drive's index, or -1 when none is named.
   int current() const { return current_; }
+
+  void set_emulator(Emulator emulator) { emulator_ = emulator; }
+  // DOSBox's unless the table names another.
+  Emulator emulator() const { return emulator_; }
 
   static constexpr int kDrives = 26;
 
  private:
   std::array<std::string, kDrives> roots_;
   std::array<bool, kDrives> mapped_{};
+  std::array<bool, kDrives> disk_image_{};
   int current_ = -1;
+  Emulator emulator_ = Emulator::kDosbox;
 };
 
 }  // namespace oqlst

@@ -22,7 +22,9 @@ ShortText LocateConferenceFile(RunState& run,
                                std::string_view host_config_path) {
   run.text.OpenHost(host_config_path);
   CheckOpened(run, kConfigIncorrect, /*pause=*/true, [&](int error) {
-    return Detail().NameOnLine("MASTER.CFG", 3, host_config_path, error);
+    return Detail()
+        .NameOnLine("MASTER.CFG", 3, host_config_path, error)
+        .DiskImageDrive(run, host_config_path, error);
   });
   // Each line replaces the one before, so line 31 is what stays.
   ShortText name;
@@ -95,7 +97,10 @@ void OpenAreaFile(RunState& run, uint64_t conference_index,
     if (FileName(area_file_path).empty()) {
       detail.Text("the area file's name is empty");
     } else {
-      detail.Text("area file ").Name(area_file_path).Reason(error);
+      detail.Text("area file ")
+          .Name(area_file_path)
+          .Reason(error)
+          .DiskImageDrive(run, area_file_path, error);
     }
     return detail;
   });

@@ -68,7 +68,9 @@ void CheckListingsAdded(RunState& run) {
   Detail name;
   name.Name(run.first_failed_listing.view());
   detail.Text(name.view().empty() ? "a listing of an empty name" : name.view())
-      .Reason(run.first_failed_error);
+      .Reason(run.first_failed_error)
+      .DiskImageDrive(run, run.first_failed_listing.view(),
+                      run.first_failed_error);
   uint64_t more = run.listings_failed - 1;
   if (more > 0) {
     detail.Text(", and ")

@@ -49,6 +49,27 @@ Detail& Detail::Reason(int number) {
   return Text(": ").Text(ReasonWords(number));
 }
 
+Detail& Detail::DiskImageDrive(const RunState& run, std::string_view stored,
+                               int error) {
+  if (error != kErrorInvalidDrive || run.files->resolver() == nullptr) {
+    return *this;
+  }
+  const DriveTable& drives = run.files->resolver()->drives();
+  FileName file_name(stored);
+  std::string_view name = file_name.view();
+  int drive = -1;
+  if (name.size() >= 2 && name[1] == ':') {
+    drive = DriveTable::DriveIndex(name[0]);
+  } else if (!name.empty() && name[0] == '\\') {
+    drive = drives.current();
+  }
+  if (!drives.IsDiskImage(drive)) return *this;
+  const char letter = static_cast<char>('A' + drive);
+  return Text(", ")
+      .Text(std::string_view(&letter, 1))
+      .Text(": is a disk image");
+}
+
 void FatalExit(RunState& run, std::string_view message, const Detail& detail,
                bool pause) {
   Console& console = *run.console;

@@ -39,6 +39,12 @@ class Detail {
                      int error);
   // ": " and the words of error `number`.
   Detail& Reason(int number);
+  // What follows the reason of error 15 for the host name `stored` when
+  // its drive (its "X:", or the current drive for a name starting with
+  // "\") is a disk image: ", D: is a disk image". Nothing for any other
+  // name or error.
+  Detail& DiskImageDrive(const RunState& run, std::string_view stored,
+                         int error);
 
   std::string_view view() const { return std::string_view(data_, size_); }
 
@@ -100,6 +106,11 @@ inline constexpr std::string_view kDriveTableUnreadable =
     "ERROR: MASTER.DRV cannot be read";
 inline constexpr std::string_view kDriveTableTooBig =
     "ERROR: MASTER.DRV is too big";
+// "ERROR: MASTER.DRV line 5 names the emulator again".
+inline constexpr std::string_view kEmulatorNamedAgain =
+    " names the emulator again";
+inline constexpr std::string_view kDriveTableMapsNoDrive =
+    "ERROR: MASTER.DRV maps no drive";
 
 }  // namespace oqlst
 

@@ -1,0 +1,201 @@
+#include "fileio/dosemu2_short_name.h"
+
+#include <cstddef>
+
+namespace oqlst {
+namespace {
+
+constexpr std::string_view kChecksumCharacters =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_-!@#$%";
+
+// A character DOS allows in a name.
+bool IsAllowed(uint8_t code) {
+  if (code >= 128) return true;
+  if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
+      (code >= 'a' && code <= 'z')) {
+    return true;
+  }
+  return code != 0 &&
+         std::string_view("._^$~!#%&-{}()@'`").find(static_cast<char>(code)) !=
+             std::string_view::npos;
+}
+
+// Code page 437's lower-case letters whose upper case it also has, and
+// those upper-case letters.
+struct CasePair {
+  uint8_t lower;
+  uint8_t upper;
+};
+constexpr CasePair kCasePairs[] = {
+    {0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F},
+    {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}, {0xE5, 0xE4}, {0xED, 0xE8},
+};
+// Upper-case letters of code page 437 without a lower case there.
+constexpr uint8_t kUpperOnly[] = {0xE2, 0xE9, 0xEA};
+
+bool IsUpper(uint8_t code) {
+  if (code >= 'A' && code <= 'Z') return true;
+  for (CasePair pair : kCasePairs) {
+    if (pair.upper == code) return true;
+  }
+  for (uint8_t upper : kUpperOnly) {
+    if (upper == code) return true;
+  }
+  return false;
+}
+
+char ToUpper(uint8_t code) {
+  if (code >= 'a' && code <= 'z') return static_cast<char>(code - 32);
+  for (CasePair pair : kCasePairs) {
+    if (pair.lower == code) return static_cast<char>(pair.upper);
+  }
+  return static_cast<char>(code);
+}
+
+std::string UpperCase(std::string_view name) {
+  std::string upper;
+  for (char c : name) upper += ToUpper(static_cast<uint8_t>(c));
+  return upper;
+}
+
+// `linux_name` in code page 437, a character beyond U+FFFF as "_" (which
+// sets *replaced); false when a character has no code there.
+bool ToCodePage(std::string_view linux_name, CodePageGlyphs glyphs,
+                std::string* dos_name, bool* replaced) {
+  size_t i = 0;
+  while (i < linux_name.size()) {
+    const uint8_t lead = static_cast<uint8_t>(linux_name[i]);
+    if (lead == 0) return false;
+    if (lead < 0x80) {
+      *dos_name += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || i + length > linux_name.size()) return false;
+    for (size_t k = 1; k < length; ++k) {
+      if ((static_cast<uint8_t>(linux_name[i + k]) & 0xC0) != 0x80) {
+        return false;
+      }
+    }
+    if (length == 4) {
+      *dos_name += '_';
+      *replaced = true;
+      i += length;
+      continue;
+    }
+    std::string_view character = linux_name.substr(i, length);
+    int found = -1;
+    for (int code = 1; code < 256 && found < 0; ++code) {
+      if (glyphs(static_cast<uint8_t>(code)) == character) found = code;
+    }
+    if (found < 0) return false;
+    *dos_name += static_cast<char>(found);
+    i += length;
+  }
+  return true;
+}
+
+// dosemu2's checksum of a name's bytes, each taken as a signed char, as
+// the 32-bit int it computes.
+int32_t Checksum(std::string_view name) {
+  uint32_t sum = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const int32_t signed_code = static_cast<int8_t>(name[i]);
+    const uint32_t code = static_cast<uint32_t>(signed_code);
+    const unsigned shift = static_cast<unsigned>(i % 15);
+    sum ^= (code << shift) ^ (code >> (15 - shift));
+  }
+  return static_cast<int32_t>(sum);
+}
+
+// The name as it stands when it is a DOS name already (the dot at its end
+// dropped); false when it is none.
+bool AsDosName(std::string_view name, std::string_view* kept) {
+  if (name.empty() || name.size() > 12) return false;
+  for (char c : name) {
+    if (!IsAllowed(static_cast<uint8_t>(c))) return false;
+  }
+  const size_t dot = name.find('.');
+  if (dot == std::string_view::npos) {
+    *kept = name;
+    return name.size() <= 8;
+  }
+  if (dot == 0) {
+    *kept = name;
+    return name == "." || name == "..";
+  }
+  if (dot > 8) return false;
+  const size_t after = name.size() - dot - 1;
+  if (after == 0) {
+    *kept = name.substr(0, dot);
+    return true;
+  }
+  if (after > 3 || name.find('.', dot + 1) != std::string_view::npos) {
+    return false;
+  }
+  *kept = name;
+  return true;
+}
+
+// Up to `limit` allowed characters of `part`, dots left out.
+std::string AllowedPrefix(std::string_view part, size_t limit) {
+  std::string prefix;
+  for (char c : part) {
+    if (prefix.size() == limit) break;
+    if (c != '.' && IsAllowed(static_cast<uint8_t>(c))) prefix += c;
+  }
+  return prefix;
+}
+
+}  // namespace
+
+std::string Dosemu2ShortName(std::string_view linux_name,
+                             CodePageGlyphs glyphs) {
+  std::string name;
+  bool replaced = false;
+  if (!ToCodePage(linux_name, glyphs, &name, &replaced)) return std::string();
+  std::string_view kept;
+  if (AsDosName(name, &kept)) {
+    return kept.size() == name.size() && !replaced ? std::string()
+                                                   : UpperCase(kept);
+  }
+
+  const size_t dot = name.rfind('.');
+  std::string_view base = name;
+  std::string_view checked = name;
+  std::string extension;
+  if (dot != std::string::npos) {
+    std::string_view after = std::string_view(name).substr(dot + 1);
+    bool has_upper = false;
+    for (char c : after)
+      has_upper = has_upper || IsUpper(static_cast<uint8_t>(c));
+    if (!after.empty() && after.size() <= 3 && !has_upper) {
+      checked = std::string_view(name).substr(0, dot);
+    }
+    if (dot == 0) {
+      extension = "___";
+    } else {
+      base = std::string_view(name).substr(0, dot);
+      extension = AllowedPrefix(after, 3);
+    }
+  }
+  // The checksum, an int, is taken modulo 43 * 43 as a 64-bit unsigned
+  // value, so a negative one counts from 2^64.
+  const uint64_t sum =
+      static_cast<uint64_t>(static_cast<int64_t>(Checksum(checked)));
+  const uint64_t base_count = kChecksumCharacters.size();
+  const uint64_t value = sum % (base_count * base_count);
+
+  std::string short_name = AllowedPrefix(base, 5);
+  short_name += '~';
+  short_name += kChecksumCharacters[(value / base_count) % base_count];
+  short_name += kChecksumCharacters[value % base_count];
+  if (!extension.empty()) {
+    short_name += '.';
+    short_name += extension;
+  }
+  return UpperCase(short_name);
+}
+
+}  // namespace oqlst
