@@ -94,6 +94,7 @@ refusals=(
   "1|the user root|$fresh root $host_config"
   "1|an unknown user|$fresh no-such-user-here $host_config"
   "1|a missing dosbox.conf|--dosbox-conf $scratch/none.conf $fresh $me $host_config"
+  "1|no parent directory|$fresh/util $me $host_config"
   "64|no arguments|"
   "64|two arguments|$fresh $me"
   "64|an unknown option|--bogus $fresh $me $host_config"
@@ -104,6 +105,10 @@ refusals=(
   "64|a current drive alone|--current-drive C: $fresh $me $host_config"
   "64|--update without a home|--update"
 )
+# Where a timer cannot be enabled (no root, no systemd), nothing is written.
+if [[ $(id -u) -ne 0 || ! -d /run/systemd/system ]]; then
+  refusals+=("1|a timer that cannot be enabled|--enable-timer $fresh $me $host_config")
+fi
 for row in "${refusals[@]}"; do
   IFS='|' read -r want what words <<<"$row"
   read -r -a args <<<"$words"
