@@ -134,6 +134,11 @@ exec 9>&-
    $out == *"$scratch/none: skipped"* ]] || fail "--update's report:"$'\n'"$out"
 cmp -s "$prefix/lib/oqlst/OQLST" "$home/OQLST" || fail "--update left the old program"
 [[ $(cat "$second/OQLST") == old ]] || fail "--update replaced a locked home's program"
+rm -f "$second/MASTER.LCK"
+mkfifo "$second/MASTER.LCK"
+expect_status 1 "--update, a FIFO for the lock" timeout 10 "$setup" --update "$second"
+[[ $out == *"skipped: MASTER.LCK is not a regular file"* ]] || fail "a FIFO lock: $out"
+rm -f "$second/MASTER.LCK"
 expect_status 0 "--update" "$setup" --update "$second"
 cmp -s "$prefix/lib/oqlst/OQLST" "$second/OQLST" || fail "--update left the old program"
 
