@@ -95,6 +95,7 @@ refusals=(
   "1|an unknown user|$fresh no-such-user-here $host_config"
   "1|a missing dosbox.conf|--dosbox-conf $scratch/none.conf $fresh $me $host_config"
   "1|no parent directory|$fresh/util $me $host_config"
+  "1|a host configuration name over 79 bytes|$fresh $me /$(printf 'x%.0s' {1..79})"
   "64|no arguments|"
   "64|two arguments|$fresh $me"
   "64|an unknown option|--bogus $fresh $me $host_config"
