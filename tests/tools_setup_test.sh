@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# oqlst-setup, installed to a fresh prefix, on the demonstration host: the
+# files of a new home, refusals and usage errors with their statuses, a
+# planted link, --update with a held lock, and (as root) a home made for
+# another user. Then the nightly units through systemd-analyze, where it
+# is installed.
+#
+#   tools_setup_test.sh CMAKE BUILD_DIR DEMO_HOST_TOOL
+set -uo pipefail
+cmake=$1 build=$2 demo_host=$3
+
+scratch=$(mktemp -d)
+trap 'rm -rf -- "$scratch"' EXIT
+chmod 755 "$scratch"
+failures=0
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+# expect_status WANT WHAT COMMAND...: runs COMMAND, output in $out.
+expect_status() {
+  local want=$1 what=$2
+  shift 2
+  out=$("$@" 2>&1)
+  local got=$?
+  [[ $got -eq $want ]] || fail "$what: status $got, not $want:"$'\n'"$out"
+}
+
+prefix=$scratch/prefix
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null || { echo "install failed" >&2; exit 1; }
+setup=$prefix/bin/oqlst-setup
+# The host: the demonstration's drive C:, with DOS names in its records
+# and lower-case files on the disk.
+"$demo_host" layout "$scratch/demo" "$prefix/lib/oqlst/OQLST" "$prefix/bin/oqlst-zip" >/dev/null
+drive_c=$scratch/demo/drive_c
+host_config=$drive_c/bbs/host.cfg
+printf 'mount c %s\nc:\n' "$drive_c" >"$scratch/dosbox.conf"
+# The board's user: this one, or nobody when the test runs as root (the
+# set-up refuses root).
+me=$(id -un)
+if [[ $(id -u) -eq 0 ]]; then
+  me=nobody
+  getent passwd nobody >/dev/null || { echo "no user nobody to set up for" >&2; exit 1; }
+fi
+
+# A new home: every file as written, the check run, the job not run.
+home=$scratch/board/util
+mkdir "$scratch/board"
+[[ $me != nobody ]] || chown nobody "$scratch/board"
+expect_status 0 "a new home" "$setup" --drive "C:$drive_c" --current-drive c: "$home" "$me" "$host_config"
+[[ $out == *"checking: $home/OQLST --check"* && $out == *"the check ended with status "* ]] ||
+  fail "a new home: no check shown:"$'\n'"$out"
+cmp -s "$prefix/lib/oqlst/OQLST" "$home/OQLST" || fail "OQLST is not the installed program"
+[[ $(stat -c '%h %a' "$home/OQLST") == "1 755" ]] || fail "OQLST: links and mode $(stat -c '%h %a' "$home/OQLST")"
+[[ $(cat "$home/MASTER.CFG") == "$prefix/bin/oqlst-zip"$'\n'*$'\n'"$host_config" ]] ||
+  fail "MASTER.CFG: $(cat "$home/MASTER.CFG")"
+[[ $(cat "$home/MASTER.DAT") == $'0\n0\n0\n0' ]] || fail "MASTER.DAT: $(cat "$home/MASTER.DAT")"
+[[ $(cat "$home/MASTER.DRV") == "C: $drive_c"$'\nC:' ]] || fail "MASTER.DRV: $(cat "$home/MASTER.DRV")"
+for made in master.lst MASTER.ZIP; do
+  [[ ! -e $home/$made ]] || fail "the set-up ran the job: $made"
+done
+[[ -z $(find "$home" -name '.*' ! -name . -print -quit) ]] || fail "a temporary file was left"
+
+# Without --force nothing is replaced; with it all is.
+echo 1 >"$home/MASTER.DAT"
+expect_status 1 "a second set-up" "$setup" --all "$home" "$me" "$host_config"
+[[ $out == *"already holds MASTER.CFG MASTER.DAT"* ]] || fail "the refusal names no file: $out"
+[[ $(cat "$home/MASTER.DAT") == 1 ]] || fail "the refusal replaced MASTER.DAT"
+expect_status 0 "--force --all --dosbox-conf" \
+  "$setup" --force --all --dosbox-conf "$scratch/dosbox.conf" "$home" "$me" "$host_config"
+[[ $(cat "$home/MASTER.DAT") == $'1\n1\n1\n1' ]] || fail "--all: $(cat "$home/MASTER.DAT")"
+[[ -L $home/MASTER.DRV && $(readlink "$home/MASTER.DRV") == "$scratch/dosbox.conf" ]] ||
+  fail "MASTER.DRV is not a link to dosbox.conf"
+
+# A link planted in the home is replaced, never written through.
+echo victim >"$scratch/victim"
+for file in OQLST MASTER.CFG MASTER.DAT; do
+  rm -f "$home/$file"
+  ln -s "$scratch/victim" "$home/$file"
+done
+expect_status 0 "planted links" "$setup" --force --conferences 2 "$home" "$me" "$host_config"
+[[ $(cat "$scratch/victim") == victim ]] || fail "a planted link was written through"
+for file in OQLST MASTER.CFG MASTER.DAT; do
+  [[ -f $home/$file && ! -L $home/$file ]] || fail "$file is still a link"
+done
+[[ $(cat "$home/MASTER.DAT") == $'0\n0' ]] || fail "--conferences 2: $(cat "$home/MASTER.DAT")"
+
+# Refusals (1) and wrong arguments (64); none leaves a file.
+fresh=$scratch/fresh
+refusals=(
+  "1|host configuration missing|$fresh $me $scratch/none.cfg"
+  "1|drive not mapped|--drive D:$drive_c $fresh $me C:\\BBS\\HOST.CFG"
+  "1|OQLST in the home's path|$scratch/OQLST/util $me $host_config"
+  "1|the user root|$fresh root $host_config"
+  "1|an unknown user|$fresh no-such-user-here $host_config"
+  "1|a missing dosbox.conf|--dosbox-conf $scratch/none.conf $fresh $me $host_config"
+  "1|no parent directory|$fresh/util $me $host_config"
+  "1|a host configuration name over 79 bytes|$fresh $me /$(printf 'x%.0s' {1..79})"
+  "64|no arguments|"
+  "64|two arguments|$fresh $me"
+  "64|an unknown option|--bogus $fresh $me $host_config"
+  "64|a count that is no number|--conferences 4x $fresh $me $host_config"
+  "64|a drive without its letter|--drive $drive_c $fresh $me $host_config"
+  "64|a drive given twice|--drive C:/a --drive c:/b $fresh $me $host_config"
+  "64|both kinds of drive|--dosbox-conf $scratch/dosbox.conf --drive C:/a $fresh $me $host_config"
+  "64|a current drive alone|--current-drive C: $fresh $me $host_config"
+  "64|--update without a home|--update"
+)
+# Where a timer cannot be enabled (no root, no systemd), nothing is written.
+if [[ $(id -u) -ne 0 || ! -d /run/systemd/system ]]; then
+  refusals+=("1|a timer that cannot be enabled|--enable-timer $fresh $me $host_config")
+fi
+for row in "${refusals[@]}"; do
+  IFS='|' read -r want what words <<<"$row"
+  read -r -a args <<<"$words"
+  expect_status "$want" "$what" "$setup" "${args[@]}"
+  [[ $want -ne 64 || $out == *"usage: oqlst-setup"* ]] || fail "$what: no usage:"$'\n'"$out"
+  [[ ! -e $fresh ]] || fail "$what: left $(ls -A "$fresh")"
+  rm -rf "$fresh"
+done
+expect_status 0 "--help" "$setup" --help
+[[ $out == "usage: oqlst-setup"* ]] || fail "--help: $out"
+
+# --update: a home under a run's lock is skipped, the others updated.
+second=$scratch/second
+expect_status 0 "a second home" "$setup" --conferences 1 "$second" "$me" "$host_config"
+echo old >"$home/OQLST"
+echo old >"$second/OQLST"
+# The lock held as a run holds it: flock on a descriptor of this shell.
+exec 9>>"$second/MASTER.LCK"
+flock -n 9 || fail "the test cannot take the lock"
+expect_status 1 "--update with a lock held" "$setup" --update "$home" "$second" "$scratch/none"
+exec 9>&-
+[[ $out == *"$home: updated"* && $out == *"$second: skipped: a run holds its lock"* &&
+   $out == *"$scratch/none: skipped"* ]] || fail "--update's report:"$'\n'"$out"
+cmp -s "$prefix/lib/oqlst/OQLST" "$home/OQLST" || fail "--update left the old program"
+[[ $(cat "$second/OQLST") == old ]] || fail "--update replaced a locked home's program"
+rm -f "$second/MASTER.LCK"
+mkfifo "$second/MASTER.LCK"
+expect_status 1 "--update, a FIFO for the lock" timeout 10 "$setup" --update "$second"
+[[ $out == *"skipped: MASTER.LCK is not a regular file"* ]] || fail "a FIFO lock: $out"
+rm -f "$second/MASTER.LCK"
+expect_status 0 "--update" "$setup" --update "$second"
+cmp -s "$prefix/lib/oqlst/OQLST" "$second/OQLST" || fail "--update left the old program"
+
+# As root, for another user: the home made and given to that user alone,
+# every file that user's, and a root-owned file behind a planted link
+# left as it was.
+if [[ $(id -u) -eq 0 ]]; then
+  other=$scratch/root-made/util
+  mkdir -m 755 "$scratch/root-made"
+  expect_status 0 "root for nobody" "$setup" --conferences 3 "$other" nobody "$host_config"
+  for file in "$other" "$other"/*; do
+    [[ $(stat -c %U "$file") == nobody ]] || fail "$file is $(stat -c %U "$file")'s"
+  done
+  [[ $(stat -c %U "$scratch/root-made") == root ]] || fail "the home's parent changed owner"
+  echo secret >"$scratch/root-file"
+  chmod 600 "$scratch/root-file"
+  rm "$other/MASTER.CFG"
+  ln -s "$scratch/root-file" "$other/MASTER.CFG"
+  expect_status 0 "root, a planted link" "$setup" --force --conferences 3 "$other" nobody "$host_config"
+  [[ $(cat "$scratch/root-file") == secret && $(stat -c '%U %a' "$scratch/root-file") == "root 600" ]] ||
+    fail "root wrote through a link nobody planted"
+else
+  echo "not root: the set-up for another user is not tried"
+fi
+
+# The units load clean, instantiated for a home.
+if command -v systemd-analyze >/dev/null; then
+  units=$scratch/units
+  mkdir -p "$units/home"
+  instance=$(systemd-escape --path "$units/home")
+  cp "$prefix/lib/systemd/system/oqlst@.service" "$units/oqlst@$instance.service"
+  cp "$prefix/lib/systemd/system/oqlst@.timer" "$units/oqlst@$instance.timer"
+  cp "$prefix/lib/oqlst/OQLST" "$units/home/OQLST"
+  expect_status 0 "systemd-analyze verify" \
+    systemd-analyze verify --man=no "$units/oqlst@$instance.service" "$units/oqlst@$instance.timer"
+  [[ -z $out ]] || fail "systemd-analyze verify: $out"
+fi
+
+((failures == 0)) || { echo "$failures failed" >&2; exit 1; }
+echo "all passed"

@@ -1,0 +1,122 @@
+// oqlst-conferences: how many conference records the host's conference
+// file holds, found as a run in the working directory would find it.
+//
+//   oqlst-conferences HOST_CONFIG [DRIVES]
+//
+// Run in the home directory. HOST_CONFIG is line 3 of MASTER.CFG; DRIVES,
+// when given, is read as MASTER.DRV is (the drive lines or the emulator's
+// configuration), so host names are looked up through the same drives.
+// Line 31 of the host configuration file, without its trailing blanks and
+// with ".@@@" appended, names the conference file; the count of its whole
+// 548-byte records goes to standard output. Status 0; 1 when a file cannot
+// be found or read (the reason on standard error); 64 for wrong arguments.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "config/drive_config.h"
+#include "console/cp437.h"
+#include "fileio/dos_name_resolver.h"
+#include "fileio/drive_table.h"
+#include "fileio/file_layer.h"
+#include "fileio/short_text.h"
+#include "fileio/text_reader.h"
+#include "host/host_records.h"
+#include "platform/error_numbers.h"
+#include "platform/posix_file_system.h"
+
+namespace {
+
+int Fail(std::string_view name, std::string_view what, int error) {
+  std::fprintf(stderr, "oqlst-conferences: %.*s: %.*s (%.*s, error %d)\n",
+               static_cast<int>(name.size()), name.data(),
+               static_cast<int>(what.size()), what.data(),
+               static_cast<int>(oqlst::ReasonWords(error).size()),
+               oqlst::ReasonWords(error).data(), error);
+  return 1;
+}
+
+// The whole text of the file `name`, read as it stands, into *text.
+int ReadWhole(oqlst::FileLayer& files, std::string_view name,
+              std::string* text) {
+  oqlst::FileHandle handle = -1;
+  if (!files.OpenFile(name, /*create=*/false, &handle, /*whole_name=*/true))
+    return files.ExamineError();
+  char buffer[4096];
+  size_t count = 0;
+  while (files.Read(handle, buffer, sizeof buffer, &count) && count > 0)
+    text->append(buffer, count);
+  files.CloseFile(handle);
+  return files.ExamineError();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fputs("usage: oqlst-conferences HOST_CONFIG [DRIVES]\n", stderr);
+    return 64;
+  }
+  oqlst::PosixFileSystem file_system;
+  oqlst::PendingError error;
+  oqlst::DosNameResolver resolver(&file_system, oqlst::Cp437Glyph);
+  oqlst::FileLayer files(&file_system, &error, nullptr, &resolver);
+
+  if (argc == 3) {
+    std::string text;
+    int failure = ReadWhole(files, argv[2], &text);
+    if (failure != 0) return Fail(argv[2], "cannot be read", failure);
+    char home[4096];
+    if (getcwd(home, sizeof home) == nullptr)
+      return Fail(".", "the working directory cannot be told",
+                  oqlst::kErrorPathNotFound);
+    oqlst::DriveTable drives;
+    oqlst::DriveTableProblem problem =
+        oqlst::ParseDriveTable(text, home, files.UserHomeDirectory(), &drives);
+    if (problem.kind != oqlst::DriveTableProblem::kNone) {
+      std::fprintf(stderr, "oqlst-conferences: %s: line %d %s\n", argv[2],
+                   problem.line,
+                   problem.kind == oqlst::DriveTableProblem::kMappedAgain
+                       ? "maps a drive mapped before"
+                       : "is no drive mapping");
+      return 1;
+    }
+    resolver.SetDrives(drives);
+  }
+
+  oqlst::TextReader reader(&files);
+  reader.OpenHost(argv[1]);
+  if (int failure = files.ExamineError(); failure != 0)
+    return Fail(argv[1], "cannot be opened", failure);
+  // Each line replaces the one before, so the last line read stays.
+  oqlst::ShortText name;
+  for (int line = 1; line <= oqlst::kConferenceFileLine; ++line)
+    reader.ReadLine(&name);
+  reader.Close();
+  if (int failure = files.ExamineError(); failure != 0)
+    return Fail(argv[1], "cannot be read", failure);
+  size_t kept = name.size();
+  while (kept > 0 && name[kept - 1] == ' ') --kept;
+  name.Erase(kept, name.size() - kept);
+  name.Append(oqlst::kConferenceFileExtension);
+
+  oqlst::FileHandle handle = -1;
+  if (!files.OpenHostFile(name.view(), &handle))
+    return Fail(name.view(), "the conference file cannot be opened",
+                files.ExamineError());
+  uint64_t size = 0;
+  char buffer[65536];
+  size_t count = 0;
+  while (files.Read(handle, buffer, sizeof buffer, &count) && count > 0)
+    size += count;
+  files.CloseFile(handle);
+  if (int failure = files.ExamineError(); failure != 0)
+    return Fail(name.view(), "the conference file cannot be read", failure);
+  std::printf("%llu\n", static_cast<unsigned long long>(
+                            size / oqlst::kConferenceRecordSize));
+  return 0;
+}
