@@ -16,7 +16,8 @@ void LogRenderer::CellChanged(int, int row) {
 }
 
 void LogRenderer::LeavingRow(int row) {
-  if (!logged_[row - 1]) WriteRow(row);
+  if (!logged_[row - 1]) WriteRow(row, wrapping_);
+  wrapping_ = false;
 }
 
 void LogRenderer::Scrolled(const Window& window, uint8_t) {
@@ -54,6 +55,7 @@ void LogRenderer::WindowChanged(const Window&) {
 }
 
 void LogRenderer::WriteNote(std::string_view text) {
+  EndOpenLine();
   output_.Append(text);
   output_.Append('\n');
 }
@@ -63,6 +65,7 @@ void LogRenderer::Finish() {
     bool pending = written_[row - 1] || row == screen_->cursor_row();
     if (pending && !logged_[row - 1] && !RowIsBlank(row)) WriteRow(row);
   }
+  EndOpenLine();
   output_.Flush();
 }
 
@@ -79,10 +82,18 @@ bool LogRenderer::RowIsBlank(int row) const {
   return true;
 }
 
-void LogRenderer::WriteRow(int row) {
+void LogRenderer::EndOpenLine() {
+  if (!line_open_) return;
+  output_.Append('\n');
+  line_open_ = false;
+}
+
+void LogRenderer::WriteRow(int row, bool wraps) {
   const Cell* cells = screen_->Row(row);
   int end = screen_->columns();
-  while (end > 0 && IsBlank(cells[end - 1].code)) --end;
+  if (!wraps) {
+    while (end > 0 && IsBlank(cells[end - 1].code)) --end;
+  }
   // At most three bytes of UTF-8 a glyph, and the line end.
   char text[3 * ScreenModel::kMaxColumns + 1];
   size_t size = 0;
@@ -95,7 +106,8 @@ void LogRenderer::WriteRow(int row) {
     std::string_view glyph = Cp437Glyph(code);
     for (char byte : glyph) text[size++] = byte;
   }
-  text[size++] = '\n';
+  if (!wraps) text[size++] = '\n';
+  line_open_ = wraps;
   output_.Append(std::string_view(text, size));
   logged_[row - 1] = true;
   written_[row - 1] = false;

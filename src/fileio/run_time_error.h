@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "fileio/file_layer.h"
 #include "fileio/place_codes.h"
@@ -16,6 +17,10 @@ struct RunTimeError {
   Place place;
   // The line or record number the place's words name; -1 for none.
   int64_t subject = -1;
+  // Said after the place's words: which file, where its name came from.
+  std::string about = {};
+  // Said in place of the error's own words when not empty.
+  std::string reason = {};
 };
 
 // The check after a checked operation: if the pending error is set, it is
@@ -30,10 +35,10 @@ constexpr size_t kReportSize = 48;
 size_t FormatRunTimeErrorReport(int number, Place place, char* buffer);
 
 // The same failure in words, for standard error, with a line end:
-// "OQLST: reading line 4 of MASTER.DAT failed: read fault (error 161)".
-// Written into `buffer` (at least kWordsSize bytes); returns the length.
-constexpr size_t kWordsSize = 160;
-size_t FormatRunTimeErrorWords(const RunTimeError& error, char* buffer);
+// "OQLST: reading line 4 of MASTER.DAT failed: read fault (error 161)",
+// the error's `about` after the place's words and its `reason` in place
+// of the error's words when they are given.
+std::string RunTimeErrorWords(const RunTimeError& error);
 
 }  // namespace oqlst
 

@@ -5,6 +5,7 @@
 #include "fileio/file_name.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
+#include "platform/error_numbers.h"
 #include "runstate/fatal_exit.h"
 
 namespace oqlst {
@@ -40,9 +41,31 @@ ShortText LocateConferenceFile(RunState& run,
   return name;
 }
 
-void OpenConferenceFile(RunState& run, std::string_view name) {
+void OpenConferenceFile(RunState& run, std::string_view name,
+                        std::string_view host_config_path) {
   run.conference_file.OpenHost(name);
-  CheckIo(*run.files, kPlaceOpenConferenceFile);
+  run.conference_file_path = run.files->last_host_path();
+  int error = run.files->ExamineError();
+  if (error == 0) return;
+  // "opening the conference file C:\PCB\CNAMES.@@@ (line 31 of
+  // C:\PCB\PCBOARD.DAT plus .@@@, tried as /srv/bbs/c/PCB/CNAMES.@@@)"
+  Detail about;
+  about.Text(" ").Shown(FileName(name).view()).Text(" (line 31");
+  if (!host_config_path.empty()) {
+    about.Text(" of ").Shown(FileName(host_config_path).view());
+  }
+  about.Text(" plus ").Text(kConferenceFileExtension);
+  if (!run.conference_file_path.empty()) {
+    about.Text(", tried as ").Text(run.conference_file_path);
+  }
+  about.Text(")");
+  Detail reason;
+  reason.HostReason(run, name, error);
+  RunTimeError failure{error, kPlaceOpenConferenceFile};
+  failure.about = about.view();
+  // HostReason starts with ": ".
+  failure.reason = reason.view().substr(2);
+  throw failure;
 }
 
 void SeekConferenceName(RunState& run, uint64_t index) {
@@ -56,7 +79,31 @@ ShortText ReadConferenceName(RunState& run, uint64_t index) {
   uint8_t byte = 0;
   for (int i = 0; i < kConferenceNameSize; ++i) {
     run.conference_file.ReadByte(&byte);
-    CheckIo(*run.files, kPlaceReadConferenceName, static_cast<int64_t>(index));
+    if (run.files->error().IsSet()) {
+      int error = run.files->ExamineError();
+      RunTimeError failure{error, kPlaceReadConferenceName,
+                           static_cast<int64_t>(index)};
+      if (error == kErrorEndOfFile) {
+        // "(line 8 of MASTER.DAT selects it; the conference file
+        // /srv/bbs/c/PCB/CNAMES.@@@ holds 5 records)"
+        FileFacts facts = run.files->Inspect(run.conference_file_path);
+        constexpr uint64_t kSize = kConferenceRecordSize;
+        uint64_t records = facts.size / kSize;
+        uint64_t rest = facts.size % kSize;
+        Detail about;
+        about.Text(" (line ")
+            .Number(index + 1)
+            .Text(" of MASTER.DAT selects it; the conference file ")
+            .Text(run.conference_file_path)
+            .Text(" holds ")
+            .Number(records)
+            .Text(records == 1 ? " record" : " records");
+        if (rest != 0) about.Text(" and ").Number(rest).Text(" bytes");
+        about.Text(")");
+        failure.about = about.view();
+      }
+      throw failure;
+    }
     run.console->WriteByte(byte);
     name.Append(static_cast<char>(byte));
   }
@@ -123,7 +170,8 @@ bool ReadListingPath(RunState& run, uint64_t index, ShortText* path) {
   return read;
 }
 
-bool ReadAreaName(RunState& run, uint64_t index) {
+bool ReadAreaName(RunState& run, uint64_t index, ShortText* name) {
+  if (name != nullptr) name->Clear();
   const bool sought = run.area_file.Seek(
       FieldPosition(index, kAreaRecordSize, kAreaNameOffset));
   // The whole field already read from the file: shown in one piece, as
@@ -132,6 +180,7 @@ bool ReadAreaName(RunState& run, uint64_t index) {
     std::string_view field = run.area_file.TakeBuffered(kAreaNameSize);
     if (!field.empty()) {
       run.console->WriteText(field);
+      if (name != nullptr) name->Append(field);
       return true;
     }
   }
@@ -140,6 +189,7 @@ bool ReadAreaName(RunState& run, uint64_t index) {
     // After a failed seek the first read is still made.
     if (!run.area_file.ReadByte(&byte) || !sought) return false;
     run.console->WriteByte(byte);
+    if (name != nullptr) name->Append(static_cast<char>(byte));
   }
   return true;
 }

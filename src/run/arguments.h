@@ -19,14 +19,15 @@ enum class ArgumentRequest {
   kRun,      // no arguments: the run
   kHelp,     // exactly "--help"
   kVersion,  // exactly "--version"
+  kCheck,    // exactly "--check"
   kWrong,    // anything else
 };
 
 // `arguments` are the words after the program's name.
 ArgumentRequest ReadArguments(std::span<const char* const> arguments);
 
-// Answers a request other than kRun without touching any file: the usage
-// (naming `home`, the home directory the program would work in) or the
+// Answers a request other than kRun and kCheck without touching any file: the
+// usage (naming `home`, the home directory the program would work in) or the
 // version on standard output, or for kWrong the word that is wrong and the
 // usage on standard error. Returns the exit status: 0, or kUsageStatus.
 int AnswerArguments(ArgumentRequest request,

@@ -27,8 +27,11 @@ class Detail {
   Detail& Text(std::string_view text);
   Detail& Number(uint64_t number);
   // A name as a record or a line stores it: up to its first NUL, trailing
-  // blanks dropped.
+  // blanks dropped; in double quotes when it starts with a blank.
   Detail& Name(std::string_view stored);
+  // `name` as it stands, in double quotes when a blank starts or ends it,
+  // so that the blank can be seen.
+  Detail& Shown(std::string_view name);
   // `name` in the home directory: "/srv/bbs/util/MASTER.CFG".
   Detail& HomeFile(const RunState& run, std::string_view name);
   // A file name on line `line` of `file` that could not be opened:
@@ -39,6 +42,12 @@ class Detail {
                      int error);
   // ": " and the words of error `number`.
   Detail& Reason(int number);
+  // ": " and why the host name `stored` could not be opened with error
+  // `number`: the words of the error and, for an invalid drive (15), which
+  // drive and what MASTER.DRV says of it: "invalid drive, D: is not mapped
+  // in MASTER.DRV", "invalid drive, D: is not mapped: there is no
+  // MASTER.DRV".
+  Detail& HostReason(RunState& run, std::string_view stored, int number);
 
   std::string_view view() const { return std::string_view(data_, size_); }
 

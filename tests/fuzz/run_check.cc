@@ -69,6 +69,7 @@ class BoundedFileSystem : public FileSystem {
     return inner_->ListDirectory(path, visit);
   }
   NodeKind Probe(const char* name) override { return inner_->Probe(name); }
+  FileFacts Inspect(const char* name) override { return inner_->Inspect(name); }
   int RealPath(const char* path, std::string* real) override {
     return inner_->RealPath(path, real);
   }
