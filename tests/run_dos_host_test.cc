@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/fake_file_system.h"
+#include "run/lost_listings.h"
 #include "runstate/fatal_exit.h"
 #include "support/dos_host.h"
 #include "support/host_fixture.h"
@@ -39,12 +40,21 @@ TEST(RunDosHostTest, AHostWrittenTheDosWayGivesTheWholeMasterList) {
     DosWrittenHost dos(c.disk_case, c.drive_table, "PACK");
     dos.host.File("PACK", "");
     WholeRun run(dos.host);
-    EXPECT_EQ(run.status, 0) << c.what;
+    // Two of its listings cannot be found: the archive is made all the
+    // same, and the run ends on why those two were lost.
+    EXPECT_EQ(run.status, kLostListingsStatus) << c.what;
     EXPECT_TRUE(run.archived) << c.what;
     EXPECT_EQ(run.archived_list, dos.master_list) << c.what;
     Rows rows = run.LogRows();
     Rows expected = Stage1(dos);
-    ASSERT_GE(rows.size(), expected.size()) << c.what;
+    ASSERT_GE(rows.size(), expected.size() + 3) << c.what;
+    EXPECT_EQ(Rows(rows.end() - 3, rows.end()),
+              (Rows{"4 areas added, 2 showed ERROR!:",
+                    "  conference GAMES, area Missing: "
+                    "C:\\FILES\\GAMES\\GONE.LST: no such file",
+                    "  conference GAMES, area On drive D:: D:\\GAMES.LST: "
+                    "invalid drive, D: is not mapped in MASTER.DRV"}))
+        << c.what;
     rows.resize(expected.size());
     EXPECT_EQ(rows, expected) << c.what;
   }

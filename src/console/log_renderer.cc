@@ -84,11 +84,19 @@ bool LogRenderer::RowIsBlank(int row) const {
 
 void LogRenderer::EndOpenLine() {
   if (!line_open_) return;
-  output_.Append('\n');
+  while (!open_line_.empty() && open_line_.back() == ' ') open_line_.pop_back();
+  open_line_ += '\n';
+  output_.Append(open_line_);
+  open_line_.clear();
   line_open_ = false;
 }
 
 void LogRenderer::WriteRow(int row, bool wraps) {
+  if (line_open_ && !wraps && RowIsBlank(row)) {
+    // The line ended at the right-most column: the blank row after it is
+    // a row of its own, as the screen shows it.
+    EndOpenLine();
+  }
   const Cell* cells = screen_->Row(row);
   int end = screen_->columns();
   if (!wraps) {
@@ -106,11 +114,17 @@ void LogRenderer::WriteRow(int row, bool wraps) {
     std::string_view glyph = Cp437Glyph(code);
     for (char byte : glyph) text[size++] = byte;
   }
-  if (!wraps) text[size++] = '\n';
-  line_open_ = wraps;
-  output_.Append(std::string_view(text, size));
   logged_[row - 1] = true;
   written_[row - 1] = false;
+  if (wraps || line_open_) {
+    // A row the line wraps out of, or the one it ends in.
+    open_line_.append(text, size);
+    line_open_ = true;
+    if (!wraps) EndOpenLine();
+    return;
+  }
+  text[size++] = '\n';
+  output_.Append(std::string_view(text, size));
 }
 
 }  // namespace oqlst

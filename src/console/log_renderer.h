@@ -2,6 +2,7 @@
 #define OQLST_CONSOLE_LOG_RENDERER_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/held_output.h"
@@ -15,7 +16,7 @@ namespace oqlst {
 // as one plain UTF-8 text line (code page 437 glyphs, trailing blanks
 // trimmed, no control sequences), written when the cursor leaves the row
 // downward. A row the text wraps out of is no line of its own: it is
-// written whole, blanks and all, and the rows it goes on in complete the
+// kept whole, blanks and all, and the rows it goes on in complete the
 // line, so that a line of the program is one line of the log however long. A
 // row already written and not changed since is not written again, so the log
 // reads like the screen: a row that the cursor returns to and leaves once more
@@ -64,8 +65,9 @@ class LogRenderer : public ScreenRenderer {
   bool written_[ScreenModel::kMaxRows] = {};
   // The cursor is leaving its row by a wrap.
   bool wrapping_ = false;
-  // The log's last line has no line end yet: its text goes on.
+  // A line that wraps: the rows it has filled so far, not yet in the log.
   bool line_open_ = false;
+  std::string open_line_;
 };
 
 }  // namespace oqlst

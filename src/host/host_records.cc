@@ -56,7 +56,7 @@ void OpenConferenceFile(RunState& run, std::string_view name,
   }
   about.Text(" plus ").Text(kConferenceFileExtension);
   if (!run.conference_file_path.empty()) {
-    about.Text(", tried as ").Text(run.conference_file_path);
+    about.Text(", tried as ").LinuxFile(run, run.conference_file_path);
   }
   about.Text(")");
   Detail reason;
@@ -94,7 +94,7 @@ ShortText ReadConferenceName(RunState& run, uint64_t index) {
         about.Text(" (line ")
             .Number(index + 1)
             .Text(" of MASTER.DAT selects it; the conference file ")
-            .Text(run.conference_file_path)
+            .LinuxFile(run, run.conference_file_path)
             .Text(" holds ")
             .Number(records)
             .Text(records == 1 ? " record" : " records");

@@ -51,6 +51,11 @@ Detail& Detail::HomeFile(const RunState& run, std::string_view name) {
   return Text(name);
 }
 
+Detail& Detail::LinuxFile(const RunState& run, std::string_view path) {
+  if (path.starts_with('/')) return Text(path);
+  return HomeFile(run, path);
+}
+
 Detail& Detail::NameOnLine(std::string_view file, int line,
                            std::string_view value, int error) {
   Text("line ").Number(static_cast<uint64_t>(line)).Text(" of ").Text(file);

@@ -34,6 +34,8 @@ class Detail {
   Detail& Shown(std::string_view name);
   // `name` in the home directory: "/srv/bbs/util/MASTER.CFG".
   Detail& HomeFile(const RunState& run, std::string_view name);
+  // A Linux path: as it stands when absolute, else in the home directory.
+  Detail& LinuxFile(const RunState& run, std::string_view path);
   // A file name on line `line` of `file` that could not be opened:
   // "line 3 of MASTER.CFG: /srv/bbs/HOST.CFG: no such file", or "line 3 of
   // MASTER.CFG is empty" when it names no file. The name is shown as the

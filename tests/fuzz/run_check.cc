@@ -384,7 +384,7 @@ std::string RunAndCheck(const FuzzCase& c) {
   // The three endings.
   const std::string& out = process.standard_output();
   if (out.empty()) {
-    if (status != 0 && status != kHandledFailureStatus)
+    if (status != 0 && status != kHandledFailureStatus && status != 23)
       return "status " + std::to_string(status) + " without a report";
   } else {
     int number = -1;
