@@ -71,6 +71,10 @@ class SetUpCheck {
     return std::string(
         Detail().HostReason(run(), stored, error).view().substr(2));
   }
+  // A Linux path as the report shows it: absolute.
+  std::string Absolute(std::string_view path) {
+    return std::string(Detail().LinuxFile(run(), path).view());
+  }
   void Fault(const CheckLine& line) { report_.Add(CheckMark::kFault, line); }
   void Ok(const CheckLine& line) { report_.Add(CheckMark::kOk, line); }
   void Warn(const CheckLine& line) { report_.Add(CheckMark::kWarning, line); }
@@ -345,7 +349,7 @@ bool SetUpCheck::CheckHostConfig(const ShortText& host_config,
          .Text("host configuration ")
          .Linux(FileName(host_config.view()).view())
          .Text(" (line 3 of MASTER.CFG) is ")
-         .Linux(tried));
+         .Linux(Absolute(tried)));
   return true;
 }
 
@@ -361,14 +365,14 @@ bool SetUpCheck::CheckConferenceFile(const ShortText& host_config,
       .Linux(FileName(host_config.view()).view())
       .Text(" plus .@@@)");
   if (int error = files_.ExamineError(); error != 0) {
-    if (!tried.empty()) line.Text(", tried as ").Linux(tried);
+    if (!tried.empty()) line.Text(", tried as ").Linux(Absolute(tried));
     Fault(line.Text(": ").Text(HostReason(conferences.view(), error)));
     return false;
   }
   *size = files_.Inspect(tried).size;
   constexpr uint64_t kRecord = kConferenceRecordSize;
   Ok(line.Text(" is ")
-         .Linux(tried)
+         .Linux(Absolute(tried))
          .Text(", ")
          .Number(*size / kRecord)
          .Text(*size / kRecord == 1 ? " record" : " records"));
@@ -437,17 +441,18 @@ void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
 void SetUpCheck::CheckConference(uint64_t line, uint64_t index,
                                  uint64_t file_size) {
   constexpr uint64_t kRecord = kConferenceRecordSize;
-  CheckLine where;
-  where.Text("MASTER.DAT line ")
-      .Number(line)
-      .Text(", conference record ")
-      .Number(index);
+  // "conference SYSOPS (MASTER.DAT line 1, record 0): area file ..."
+  CheckLine at;
+  at.Text("MASTER.DAT line ").Number(line).Text(", record ").Number(index);
   // A run reads the name at offset 2 and the area file's path at 484;
   // both must be in the file.
   constexpr uint64_t kEnd =
       static_cast<uint64_t>(kAreaFilePathOffset) + kAreaFilePathSize;
   if (index * kRecord + kEnd > file_size) {
-    Fault(where.Text(": beyond the end of the conference file, which holds ")
+    Fault(CheckLine()
+              .Text("conference (")
+              .Text(at.text())
+              .Text("): beyond the end of the conference file, which holds ")
               .Number(file_size / kRecord)
               .Text(file_size / kRecord == 1 ? " record" : " records")
               .Text("; a run ends with Runtime error 100"));
@@ -463,13 +468,21 @@ void SetUpCheck::CheckConference(uint64_t line, uint64_t index,
                                  kAreaFilePathOffset) &&
       run().conference_file.ReadBlock(path, sizeof(path)) == sizeof(path);
   if (int error = files_.ExamineError(); error != 0 || !read) {
-    Fault(where.Text(": reading the record failed: ")
+    Fault(CheckLine()
+              .Text("conference (")
+              .Text(at.text())
+              .Text("): reading the record failed: ")
               .Text(Reason(error != 0 ? error : kErrorEndOfFile)));
     return;
   }
   const std::string_view conference_name(name, sizeof(name));
   const std::string_view area_file(path, sizeof(path));
-  where.Text(", ").HostName(conference_name).Text(": area file ");
+  CheckLine where;
+  where.Text("conference ")
+      .HostName(conference_name)
+      .Text(" (")
+      .Text(at.text())
+      .Text("): area file ");
   Detail shown;
   shown.Name(area_file);
   if (shown.view().empty()) {
@@ -480,14 +493,14 @@ void SetUpCheck::CheckConference(uint64_t line, uint64_t index,
   run().area_file.OpenHost(area_file);
   const std::string tried = files_.last_host_path();
   if (int error = files_.ExamineError(); error != 0) {
-    if (!tried.empty()) where.Text(", tried as ").Linux(tried);
+    if (!tried.empty()) where.Text(", tried as ").Linux(Absolute(tried));
     Fault(where.Text(": ")
               .Text(HostReason(area_file, error))
               .Text("; a run ends with ")
               .Text(kAreaFileNotFound));
     return;
   }
-  Ok(where.Text(" is ").Linux(tried));
+  Ok(where.Text(" is ").Linux(Absolute(tried)));
   CheckAreas(conference_name);
   run().area_file.Close();
   files_.ExamineError();
@@ -554,7 +567,7 @@ void SetUpCheck::CheckListing(std::string_view conference_name,
   const std::string tried = files_.last_host_path();
   if (int error = files_.ExamineError(); !opened || error != 0) {
     ++listings_failed_;
-    if (!tried.empty()) line.Text(", tried as ").Linux(tried);
+    if (!tried.empty()) line.Text(", tried as ").Linux(Absolute(tried));
     Fault(
         line.Text(": ")
             .Text(HostReason(listing, error != 0 ? error : kErrorFileNotFound))
@@ -567,7 +580,7 @@ void SetUpCheck::CheckListing(std::string_view conference_name,
   ++listings_opened_;
   FileFacts facts = files_.Inspect(tried);
   line.Text(" is ")
-      .Linux(tried)
+      .Linux(Absolute(tried))
       .Text(", ")
       .Number(facts.size)
       .Text(facts.size == 1 ? " byte" : " bytes");
