@@ -60,16 +60,34 @@ TEST(RunDosHostTest, AHostWrittenTheDosWayGivesTheWholeMasterList) {
   }
 }
 
-TEST(RunDosHostTest, WithoutTheDriveTableNothingOnDriveCIsFound) {
-  DosWrittenHost dos(DiskCase::kLower, "", "PACK");
-  WholeRun run(dos.host,
-               [](FakeFileSystem& fs) { fs.Delete("/home/MASTER.DRV"); });
-  EXPECT_EQ(run.status, kHandledFailureStatus);
-  EXPECT_EQ(
-      run.LogRows(),
-      (Rows{kBannerRow, "", "ERROR: MASTER.CFG is incorect please correct!",
-            "  line 3 of MASTER.CFG: C:\\BBS\\HOST.CFG: invalid drive"}));
-  EXPECT_EQ(run.List(), "");
+// The detail names the drive and what MASTER.DRV says of it.
+TEST(RunDosHostTest, WithoutDriveCNothingOnItIsFound) {
+  struct Case {
+    const char* what;
+    const char* drive_table;  // null: no MASTER.DRV
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"no MASTER.DRV", nullptr,
+       "  line 3 of MASTER.CFG: C:\\BBS\\HOST.CFG: invalid drive, C: is not "
+       "mapped: there is no MASTER.DRV"},
+      {"MASTER.DRV maps D: alone", "D: drive/c\n",
+       "  line 3 of MASTER.CFG: C:\\BBS\\HOST.CFG: invalid drive, C: is not "
+       "mapped in MASTER.DRV"},
+  };
+  for (const Case& c : cases) {
+    DosWrittenHost dos(DiskCase::kLower,
+                       c.drive_table == nullptr ? "" : c.drive_table, "PACK");
+    WholeRun run(dos.host, [&](FakeFileSystem& fs) {
+      if (c.drive_table == nullptr) fs.Delete("/home/MASTER.DRV");
+    });
+    EXPECT_EQ(run.status, kHandledFailureStatus) << c.what;
+    EXPECT_EQ(run.LogRows(),
+              (Rows{kBannerRow, "",
+                    "ERROR: MASTER.CFG is incorect please correct!", c.detail}))
+        << c.what;
+    EXPECT_EQ(run.List(), "") << c.what;
+  }
 }
 
 TEST(RunDosHostTest, ABadDriveTableEndsTheRunBeforeMasterCfgIsRead) {

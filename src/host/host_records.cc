@@ -23,7 +23,8 @@ ShortText LocateConferenceFile(RunState& run,
                                std::string_view host_config_path) {
   run.text.OpenHost(host_config_path);
   CheckOpened(run, kConfigIncorrect, /*pause=*/true, [&](int error) {
-    return Detail().NameOnLine("MASTER.CFG", 3, host_config_path, error);
+    return Detail().HostNameOnLine(run, "MASTER.CFG", 3, host_config_path,
+                                   error);
   });
   // Each line replaces the one before, so line 31 is what stays.
   ShortText name;
@@ -142,7 +143,9 @@ void OpenAreaFile(RunState& run, uint64_t conference_index,
     if (FileName(area_file_path).empty()) {
       detail.Text("the area file's name is empty");
     } else {
-      detail.Text("area file ").Name(area_file_path).Reason(error);
+      detail.Text("area file ")
+          .Name(area_file_path)
+          .HostReason(run, area_file_path, error);
     }
     return detail;
   });

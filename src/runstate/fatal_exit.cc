@@ -64,6 +64,14 @@ Detail& Detail::NameOnLine(std::string_view file, int line,
   return Text(": ").Shown(name.view()).Reason(error);
 }
 
+Detail& Detail::HostNameOnLine(RunState& run, std::string_view file, int line,
+                               std::string_view value, int error) {
+  Text("line ").Number(static_cast<uint64_t>(line)).Text(" of ").Text(file);
+  FileName name(value);
+  if (name.empty()) return Text(" is empty");
+  return Text(": ").Shown(name.view()).HostReason(run, value, error);
+}
+
 Detail& Detail::Reason(int number) {
   return Text(": ").Text(ReasonWords(number));
 }

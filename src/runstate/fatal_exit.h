@@ -42,6 +42,10 @@ class Detail {
   // file layer takes it.
   Detail& NameOnLine(std::string_view file, int line, std::string_view value,
                      int error);
+  // The same for a name of the host system, with the reason HostReason
+  // gives.
+  Detail& HostNameOnLine(RunState& run, std::string_view file, int line,
+                         std::string_view value, int error);
   // ": " and the words of error `number`.
   Detail& Reason(int number);
   // ": " and why the host name `stored` could not be opened with error
