@@ -1,5 +1,6 @@
 #include "host/host_records.h"
 
+#include <string>
 #include <string_view>
 
 #include "fileio/file_name.h"
@@ -17,6 +18,38 @@ int64_t FieldPosition(uint64_t index, int64_t record_size, int64_t offset) {
   return static_cast<int64_t>(index) * record_size + offset;
 }
 
+// The check after an operation on the conference file at record `index`:
+// the words name the file, and for a record beyond its end (error 100)
+// the line of MASTER.DAT that selected it and how many records it holds:
+// "(line 8 of MASTER.DAT selects it; the conference file
+// /srv/bbs/c/PCB/CNAMES.@@@ holds 5 records)".
+void CheckConferenceFile(RunState& run, Place place, uint64_t index) {
+  int error = run.files->ExamineError();
+  if (error == 0) return;
+  Detail about;
+  if (error == kErrorEndOfFile) {
+    FileFacts facts = run.files->Inspect(run.conference_file_path);
+    constexpr uint64_t kSize = kConferenceRecordSize;
+    uint64_t records = facts.size / kSize;
+    uint64_t rest = facts.size % kSize;
+    about.Text(" (line ")
+        .Number(index + 1)
+        .Text(" of MASTER.DAT selects it; the conference file ")
+        .LinuxFile(run, run.conference_file_path)
+        .Text(" holds ")
+        .Number(records)
+        .Text(records == 1 ? " record" : " records");
+    if (rest != 0) about.Text(" and ").Number(rest).Text(" bytes");
+  } else {
+    about.Text(" (the conference file ")
+        .LinuxFile(run, run.conference_file_path);
+  }
+  about.Text(")");
+  RunTimeError failure{error, place, static_cast<int64_t>(index)};
+  failure.about = about.view();
+  throw failure;
+}
+
 }  // namespace
 
 ShortText LocateConferenceFile(RunState& run,
@@ -26,11 +59,24 @@ ShortText LocateConferenceFile(RunState& run,
     return Detail().HostNameOnLine(run, "MASTER.CFG", 3, host_config_path,
                                    error);
   });
+  const std::string tried = run.files->last_host_path();
   // Each line replaces the one before, so line 31 is what stays.
   ShortText name;
   for (int line = 1; line <= kConferenceFileLine; ++line) {
     run.text.ReadLine(&name);
-    CheckIo(*run.files, kPlaceReadConferenceLine, line);
+    if (int error = run.files->ExamineError(); error != 0) {
+      // "reading line 4 of the host configuration file C:\BBS\HOST.CFG
+      // (/srv/bbs/c/BBS/HOST.CFG)"
+      Detail about;
+      about.Text(" ")
+          .Shown(FileName(host_config_path).view())
+          .Text(" (")
+          .LinuxFile(run, tried)
+          .Text(")");
+      RunTimeError failure{error, kPlaceReadConferenceLine, line};
+      failure.about = about.view();
+      throw failure;
+    }
   }
   // The host pads its names with blanks; they are no part of the name.
   size_t kept = name.size();
@@ -72,7 +118,7 @@ void OpenConferenceFile(RunState& run, std::string_view name,
 void SeekConferenceName(RunState& run, uint64_t index) {
   run.conference_file.Seek(
       FieldPosition(index, kConferenceRecordSize, kConferenceNameOffset));
-  CheckIo(*run.files, kPlaceSeekConferenceName, static_cast<int64_t>(index));
+  CheckConferenceFile(run, kPlaceSeekConferenceName, index);
 }
 
 ShortText ReadConferenceName(RunState& run, uint64_t index) {
@@ -80,31 +126,7 @@ ShortText ReadConferenceName(RunState& run, uint64_t index) {
   uint8_t byte = 0;
   for (int i = 0; i < kConferenceNameSize; ++i) {
     run.conference_file.ReadByte(&byte);
-    if (run.files->error().IsSet()) {
-      int error = run.files->ExamineError();
-      RunTimeError failure{error, kPlaceReadConferenceName,
-                           static_cast<int64_t>(index)};
-      if (error == kErrorEndOfFile) {
-        // "(line 8 of MASTER.DAT selects it; the conference file
-        // /srv/bbs/c/PCB/CNAMES.@@@ holds 5 records)"
-        FileFacts facts = run.files->Inspect(run.conference_file_path);
-        constexpr uint64_t kSize = kConferenceRecordSize;
-        uint64_t records = facts.size / kSize;
-        uint64_t rest = facts.size % kSize;
-        Detail about;
-        about.Text(" (line ")
-            .Number(index + 1)
-            .Text(" of MASTER.DAT selects it; the conference file ")
-            .LinuxFile(run, run.conference_file_path)
-            .Text(" holds ")
-            .Number(records)
-            .Text(records == 1 ? " record" : " records");
-        if (rest != 0) about.Text(" and ").Number(rest).Text(" bytes");
-        about.Text(")");
-        failure.about = about.view();
-      }
-      throw failure;
-    }
+    CheckConferenceFile(run, kPlaceReadConferenceName, index);
     run.console->WriteByte(byte);
     name.Append(static_cast<char>(byte));
   }
@@ -114,12 +136,12 @@ ShortText ReadConferenceName(RunState& run, uint64_t index) {
 ShortText ReadAreaFilePath(RunState& run, uint64_t index) {
   run.conference_file.Seek(
       FieldPosition(index, kConferenceRecordSize, kAreaFilePathOffset));
-  CheckIo(*run.files, kPlaceSeekAreaFilePath, static_cast<int64_t>(index));
+  CheckConferenceFile(run, kPlaceSeekAreaFilePath, index);
   ShortText path;
   uint8_t byte = 0;
   for (int i = 0; i < kAreaFilePathSize; ++i) {
     run.conference_file.ReadByte(&byte);
-    CheckIo(*run.files, kPlaceReadAreaFilePath, static_cast<int64_t>(index));
+    CheckConferenceFile(run, kPlaceReadAreaFilePath, index);
     path.Append(static_cast<char>(byte));
   }
   return path;

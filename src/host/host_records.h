@@ -40,9 +40,10 @@ void OpenConferenceFile(RunState& run, std::string_view name,
 void SeekConferenceName(RunState& run, uint64_t index);
 // Reads the 13 name bytes of conference record `index` at the conference
 // file's position (checked), writing each byte to the console as soon as
-// it is read, and returns them. A record beyond the end of the file ends
-// the run with the report, whose words name the line of MASTER.DAT that
-// selected it and how many records the file holds.
+// it is read, and returns them. A failure ends the run with the report,
+// whose words name the conference file, and for a record beyond its end
+// the line of MASTER.DAT that selected it and how many records the file
+// holds; so do those of the seeks and of ReadAreaFilePath.
 ShortText ReadConferenceName(RunState& run, uint64_t index);
 // Reads the 33 area-file path bytes of conference record `index`
 // (checked) and returns them.
