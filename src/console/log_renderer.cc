@@ -84,11 +84,9 @@ bool LogRenderer::RowIsBlank(int row) const {
 
 void LogRenderer::EndOpenLine() {
   if (!line_open_) return;
-  while (!open_line_.empty() && open_line_.back() == ' ') open_line_.pop_back();
-  open_line_ += '\n';
-  output_.Append(open_line_);
-  open_line_.clear();
+  output_.Append('\n');
   line_open_ = false;
+  open_blanks_ = 0;
 }
 
 void LogRenderer::WriteRow(int row, bool wraps) {
@@ -97,11 +95,11 @@ void LogRenderer::WriteRow(int row, bool wraps) {
     // a row of its own, as the screen shows it.
     EndOpenLine();
   }
+  logged_[row - 1] = true;
+  written_[row - 1] = false;
   const Cell* cells = screen_->Row(row);
   int end = screen_->columns();
-  if (!wraps) {
-    while (end > 0 && IsBlank(cells[end - 1].code)) --end;
-  }
+  while (end > 0 && IsBlank(cells[end - 1].code)) --end;
   // At most three bytes of UTF-8 a glyph, and the line end.
   char text[3 * ScreenModel::kMaxColumns + 1];
   size_t size = 0;
@@ -114,16 +112,19 @@ void LogRenderer::WriteRow(int row, bool wraps) {
     std::string_view glyph = Cp437Glyph(code);
     for (char byte : glyph) text[size++] = byte;
   }
-  logged_[row - 1] = true;
-  written_[row - 1] = false;
-  if (wraps || line_open_) {
-    // A row the line wraps out of, or the one it ends in.
-    open_line_.append(text, size);
-    line_open_ = true;
-    if (!wraps) EndOpenLine();
-    return;
+  // The blanks at the end of a row the line wraps out of are written
+  // only when more of the line follows them.
+  if (line_open_ && end > 0) {
+    for (; open_blanks_ > 0; --open_blanks_) output_.Append(' ');
   }
-  text[size++] = '\n';
+  if (wraps) {
+    open_blanks_ += screen_->columns() - end;
+    line_open_ = true;
+  } else {
+    text[size++] = '\n';
+    line_open_ = false;
+    open_blanks_ = 0;
+  }
   output_.Append(std::string_view(text, size));
 }
 

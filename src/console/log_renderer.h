@@ -2,7 +2,6 @@
 #define OQLST_CONSOLE_LOG_RENDERER_H_
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "console/held_output.h"
@@ -15,9 +14,9 @@ namespace oqlst {
 // Writes the screen model to the log when there is no terminal: each row
 // as one plain UTF-8 text line (code page 437 glyphs, trailing blanks
 // trimmed, no control sequences), written when the cursor leaves the row
-// downward. A row the text wraps out of is no line of its own: it is
-// kept whole, blanks and all, and the rows it goes on in complete the
-// line, so that a line of the program is one line of the log however long. A
+// downward. A row the text wraps out of is no line of its own: the rows
+// it goes on in complete the line, blanks between them kept, so that a
+// line of the program is one line of the log however long. A
 // row already written and not changed since is not written again, so the log
 // reads like the screen: a row that the cursor returns to and leaves once more
 // gives one line, and a blank row that a scroll or a clear brings in counts as
@@ -65,9 +64,10 @@ class LogRenderer : public ScreenRenderer {
   bool written_[ScreenModel::kMaxRows] = {};
   // The cursor is leaving its row by a wrap.
   bool wrapping_ = false;
-  // A line that wraps: the rows it has filled so far, not yet in the log.
+  // The log's last line wraps: more of it follows, after the blanks that
+  // ended the rows it filled so far (written only if more text follows).
   bool line_open_ = false;
-  std::string open_line_;
+  int open_blanks_ = 0;
 };
 
 }  // namespace oqlst
