@@ -15,20 +15,21 @@
 #include "fileio/short_text.h"
 #include "host/host_records.h"
 #include "platform/error_numbers.h"
+#include "run/home_lock.h"
 #include "runstate/fatal_exit.h"
 #include "runstate/run_state.h"
 
 namespace oqlst {
 namespace {
 
-constexpr char kLockName[] = "MASTER.LCK";
 constexpr char kArchiveName[] = "MASTER.ZIP";
 
 // Line 3 of MASTER.CFG names the host configuration file, line 1 the
 // archiver.
 constexpr int kArchiverLine = 1;
 constexpr int kHostConfigLine = 3;
-// More than any drive table needs, as a run reads it.
+// More than any drive table needs: a bigger one ends a run (see
+// ReadDriveTable).
 constexpr size_t kMaxDriveTableSize = 1 << 20;
 
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
@@ -63,7 +64,8 @@ class SetUpCheck {
 
  private:
   RunState& run() { return *run_; }
-  // The pending error's words after a failed step, examined.
+  // The words of error `error`, and of one opening a host name, as the
+  // detail lines have them.
   std::string Reason(int error) {
     return std::string(Detail().Reason(error).view().substr(2));
   }
@@ -161,7 +163,7 @@ bool SetUpCheck::CheckHome() {
   } else {
     Ok(line.Text(": the running user may create files in it"));
   }
-  CheckWritable(kLockName);
+  CheckWritable(kLockFileName);
   CheckWritable(kMasterListName);
   CheckWritable(kArchiveName);
 
