@@ -48,7 +48,7 @@ std::string Lines(int first, int last) {
 
 const std::string kStart = kBannerLine + "\n\nStage 1 - Reading CONF.@@@\n";
 
-TEST(LogTest, EachRowIsOneLineAsTheScreenShowsIt) {
+TEST(LogTest, EachLineIsOneLineAsTheScreenShowsIt) {
   struct Case {
     const char* name;
     std::function<void(Console&)> run;
@@ -112,6 +112,30 @@ TEST(LogTest, EachRowIsOneLineAsTheScreenShowsIt) {
          c.EndLine();
        },
        "A ä←¢\u00A0\n"},
+      // A line of the program is one line of the log however long; the
+      // screen wraps it.
+      {"a 300-character line is written whole, its blanks kept",
+       [](Console& c) {
+         StageOne(c);
+         Line(c, std::string(79, 'a') + "  " + std::string(219, 'b'));
+         Line(c, "next");
+       },
+       kStart + std::string(79, 'a') + "  " + std::string(219, 'b') +
+           "\nnext\n"},
+      {"a wrapped line that Finish ends",
+       [](Console& c) {
+         StageOne(c);
+         c.WriteText(std::string(81, 'y'));
+       },
+       kStart + std::string(81, 'y') + "\n"},
+      {"a wrapped name keeps its glyphs",
+       [](Console& c) {
+         c.WriteText(std::string(79, '-'));
+         const uint8_t name[] = {0x84, 0x1B, 0x01};
+         for (uint8_t byte : name) c.WriteByte(byte);
+         c.EndLine();
+       },
+       std::string(79, '-') + "ä←☺\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "run/lost_listings.h"
 #include "support/dos_host.h"
 #include "support/e2e_support.h"
 #include "support/tmux_session.h"
@@ -72,7 +73,8 @@ TEST(DosHostTest, DosboxAndDosemu2TreesGiveTheMasterListAndTheArchive) {
 
     selection->Release();
     ASSERT_TRUE(tmux.WaitForEnd());
-    EXPECT_EQ(tmux.exit_status(), 0);
+    // Two listings cannot be found: archived all the same, status 23.
+    EXPECT_EQ(tmux.exit_status(), kLostListingsStatus);
     EXPECT_FALSE(Exists(home / "master.lst"));
     const std::string archive = ShellQuoted(home / "MASTER.ZIP");
     EXPECT_EQ(CommandOutput("unzip -Z1 " + archive), "MASTER.LST\n");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "run/lost_listings.h"
 #include "runstate/fatal_exit.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
@@ -99,12 +100,14 @@ TEST(HardeningTest, LinksAndSpecialFilesEndAsTheyShouldAndNeverHang) {
          Host(s.path(), "host/PIPE.LST").WriteTo(s.path());
          ASSERT_EQ(mkfifo((s / "host/PIPE.LST").c_str(), 0644), 0);
        },
-       "", 0, AreaRow("host/PIPE.LST", "First", "ERROR!"), "two\r\n", "", ""},
+       "", kLostListingsStatus, AreaRow("host/PIPE.LST", "First", "ERROR!"),
+       "two\r\n", "", ""},
       {"a listing /dev/zero",
        [](const ScratchDirectory& s) {
          Host(s.path(), "/dev/zero").WriteTo(s.path());
        },
-       "", 0, AreaRow("/dev/zero", "First", "ERROR!"), "two\r\n", "", ""},
+       "", kLostListingsStatus, AreaRow("/dev/zero", "First", "ERROR!"),
+       "two\r\n", "", ""},
       {"a listing of /proc, size 0 but not empty",
        [](const ScratchDirectory& s) {
          Host(s.path(), "host/LIST1.LST", "/proc/version").WriteTo(s.path());

@@ -164,10 +164,13 @@ TEST_P(StageOneEndTest, MessageLandsOnItsRow) {
   EXPECT_EQ(tmux.standard_output(), c.standard_output);
   EXPECT_TRUE(IsBannerRow(tmux.StyledRows()[0]));
   EXPECT_EQ(tmux.Rows()[1], "");
-  std::vector<std::string> rows = c.rows;
-  for (std::string& row : rows) {
+  // A row naming the home is as long as its path: the terminal wraps it.
+  std::vector<std::string> rows;
+  for (std::string row : c.rows) {
     size_t at = row.find("{home}");
     if (at != std::string::npos) row.replace(at, 6, run.home().path());
+    for (const std::string& part : WrappedRows(row)) rows.push_back(part);
+    if (row.empty()) rows.push_back(row);
   }
   ExpectRows(tmux.Rows(), rows, 3);
   EXPECT_TRUE(Exists(run.home() / "master.lst"));
@@ -233,9 +236,10 @@ INSTANTIATE_TEST_SUITE_P(
             // The report's words on standard error, the terminal here, on
             // a line of their own.
             {"Stage 1 - Reading host/CONF.@@@", "", " Prosessing conference,",
-             "OQLST: reading the name of conference record 1 failed: read past "
-             "the end of the",
-             "file (error 100)"},
+             "OQLST: reading the name of conference record 1 (line 2 of "
+             "MASTER.DAT selects it; the conference file "
+             "{home}/host/CONF.@@@ holds 1 record) failed: read past the end "
+             "of the file (error 100)"},
             100,
             "Runtime error 100 at 0003:0050.\r\n"},
         EarlyEndCase{"ConferenceFileMissing",
@@ -244,8 +248,9 @@ INSTANTIATE_TEST_SUITE_P(
                        host.Selection({"1"});
                      },
                      {"Stage 1 - Reading host/CONF.@@@",
-                      "OQLST: opening the conference file failed: no such "
-                      "file (error 2)"},
+                      "OQLST: opening the conference file host/CONF.@@@ (line "
+                      "31 of host/HOST.CFG plus .@@@, tried as "
+                      "{home}/host/CONF.@@@) failed: no such file (error 2)"},
                      2,
                      "Runtime error 002 at 0003:0030.\r\n"},
         EarlyEndCase{"HostConfigurationTooShort",
@@ -255,8 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
                        host.Selection({"1"});
                      },
                      {"Stage 1 - Reading .@@@",
-                      "OQLST: opening the conference file failed: no such "
-                      "file (error 2)"},
+                      "OQLST: opening the conference file .@@@ (line 31 of "
+                      "host/HOST.CFG plus .@@@, tried as {home}/.@@@) failed: "
+                      "no such file (error 2)"},
                      2,
                      "Runtime error 002 at 0003:0030.\r\n"}),
     [](const testing::TestParamInfo<EarlyEndCase>& param_info) {

@@ -56,9 +56,7 @@ TEST(RunTimeErrorTest, WordsNameTheSubjectThePathAndTheNote) {
            " failed: path not found (error 3); a rule\n"},
   };
   for (const Case& c : cases) {
-    char buffer[kWordsSize];
-    size_t length = FormatRunTimeErrorWords(c.error, buffer);
-    EXPECT_EQ(std::string(buffer, length), c.words);
+    EXPECT_EQ(RunTimeErrorWords(c.error), c.words);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/error_numbers.h"
 #include "platform/signals.h"
 #include "run/arguments.h"
+#include "run/lost_listings.h"
 #include "runstate/fatal_exit.h"
 
 namespace oqlst {
@@ -213,8 +214,8 @@ TEST(ManualTablesTest, ErrorNumbersAndWordsAreTheProgramsOwn) {
 // The manual says an error number is its own exit status: it must fit in
 // one and be told apart from every other status.
 TEST(ManualTablesTest, ExitStatusesAreTheProgramsOwn) {
-  const std::set<int> fixed = {0, kHandledFailureStatus, kUsageStatus,
-                               kBreakStatus};
+  const std::set<int> fixed = {0, kHandledFailureStatus, kLostListingsStatus,
+                               kUsageStatus, kBreakStatus};
   std::set<int> numeric;
   std::set<std::string> symbolic;
   for (const Row& row : TableRows("EXIT STATUS")) {

@@ -1,5 +1,5 @@
-// The command line: --help and --version answered, anything else refused,
-// and none of them touches a file or the screen.
+// The command line: --help and --version answered, anything but --check
+// refused, and none of them touches a file or the screen.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(ArgumentsTest, AreAnsweredWithoutTouchingAnything) {
     std::string output;
     std::string error;
   };
-  const std::string usage = "usage: OQLST [--help | --version]\n";
+  const std::string usage = "usage: OQLST [--check | --help | --version]\n";
   const Case cases[] = {
       {{"--help"}, 0, usage, ""},
       {{"--version"}, 0, "OQLST 1.0\n", ""},
@@ -36,6 +36,14 @@ TEST(ArgumentsTest, AreAnsweredWithoutTouchingAnything) {
        kUsageStatus,
        "",
        "OQLST: one argument at most\n" + usage},
+      {{"--check", "--help"},
+       kUsageStatus,
+       "",
+       "OQLST: one argument at most\n" + usage},
+      {{"--check", "now"},
+       kUsageStatus,
+       "",
+       "OQLST: no such argument: 'now'\n" + usage},
       {{""}, kUsageStatus, "", "OQLST: no such argument: ''\n" + usage},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/fake_file_system.h"
+#include "run/lost_listings.h"
 #include "runstate/fatal_exit.h"
 #include "support/dos_host.h"
 #include "support/host_fixture.h"
@@ -41,27 +42,54 @@ TEST(RunDosHostTest, AHostWrittenTheDosWayGivesTheWholeMasterList) {
     DosWrittenHost dos(c.disk_case, c.drive_table, "PACK");
     dos.host.File("PACK", "");
     WholeRun run(dos.host);
-    EXPECT_EQ(run.status, 0) << c.what;
+    // Two of its listings cannot be found: the archive is made all the
+    // same, and the run ends on why those two were lost.
+    EXPECT_EQ(run.status, kLostListingsStatus) << c.what;
     EXPECT_TRUE(run.archived) << c.what;
     EXPECT_EQ(run.archived_list, dos.master_list) << c.what;
     Rows rows = run.LogRows();
     Rows expected = Stage1(dos);
-    ASSERT_GE(rows.size(), expected.size()) << c.what;
+    ASSERT_GE(rows.size(), expected.size() + 3) << c.what;
+    EXPECT_EQ(Rows(rows.end() - 3, rows.end()),
+              (Rows{"4 areas added, 2 showed ERROR!:",
+                    "  conference GAMES, area Missing: "
+                    "C:\\FILES\\GAMES\\GONE.LST: no such file",
+                    "  conference GAMES, area On drive D:: D:\\GAMES.LST: "
+                    "invalid drive, D: is not mapped in MASTER.DRV"}))
+        << c.what;
     rows.resize(expected.size());
     EXPECT_EQ(rows, expected) << c.what;
   }
 }
 
-TEST(RunDosHostTest, WithoutTheDriveTableNothingOnDriveCIsFound) {
-  DosWrittenHost dos(DiskCase::kLower, "", "PACK");
-  WholeRun run(dos.host,
-               [](FakeFileSystem& fs) { fs.Delete("/home/MASTER.DRV"); });
-  EXPECT_EQ(run.status, kHandledFailureStatus);
-  EXPECT_EQ(
-      run.LogRows(),
-      (Rows{kBannerRow, "", "ERROR: MASTER.CFG is incorect please correct!",
-            "  line 3 of MASTER.CFG: C:\\BBS\\HOST.CFG: invalid drive"}));
-  EXPECT_EQ(run.List(), "");
+// The detail names the drive and what MASTER.DRV says of it.
+TEST(RunDosHostTest, WithoutDriveCNothingOnItIsFound) {
+  struct Case {
+    const char* what;
+    const char* drive_table;  // null: no MASTER.DRV
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"no MASTER.DRV", nullptr,
+       "  line 3 of MASTER.CFG: C:\\BBS\\HOST.CFG: invalid drive, C: is not "
+       "mapped: there is no MASTER.DRV"},
+      {"MASTER.DRV maps D: alone", "D: drive/c\n",
+       "  line 3 of MASTER.CFG: C:\\BBS\\HOST.CFG: invalid drive, C: is not "
+       "mapped in MASTER.DRV"},
+  };
+  for (const Case& c : cases) {
+    DosWrittenHost dos(DiskCase::kLower,
+                       c.drive_table == nullptr ? "" : c.drive_table, "PACK");
+    WholeRun run(dos.host, [&](FakeFileSystem& fs) {
+      if (c.drive_table == nullptr) fs.Delete("/home/MASTER.DRV");
+    });
+    EXPECT_EQ(run.status, kHandledFailureStatus) << c.what;
+    EXPECT_EQ(run.LogRows(),
+              (Rows{kBannerRow, "",
+                    "ERROR: MASTER.CFG is incorect please correct!", c.detail}))
+        << c.what;
+    EXPECT_EQ(run.List(), "") << c.what;
+  }
 }
 
 TEST(RunDosHostTest, ABadDriveTableEndsTheRunBeforeMasterCfgIsRead) {
@@ -93,7 +121,8 @@ TEST(RunDosHostTest, TheBoardsOwnDosboxConfigurationIsTheDriveTable) {
   // The listing on drive D:, which the line form's host leaves unmapped.
   dos.host.Listing("drive/file areas/GAMES.LST", "GAMES 5 files\r\n");
   WholeRun run(dos.host);
-  EXPECT_EQ(run.status, 0);
+  // The fixture's area whose listing is gone still shows ERROR!.
+  EXPECT_EQ(run.status, kLostListingsStatus);
   EXPECT_EQ(run.archived_list, dos.master_list + "GAMES 5 files\r\n");
   Rows expected = Stage1(dos);
   std::string& drive_d_row = expected.back();

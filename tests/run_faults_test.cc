@@ -13,6 +13,7 @@
 #include "platform/fake_console_device.h"
 #include "platform/fake_file_system.h"
 #include "platform/fake_process.h"
+#include "run/lost_listings.h"
 #include "run/run_sequence.h"
 #include "runstate/fatal_exit.h"
 #include "support/e2e_support.h"
@@ -193,10 +194,20 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                    Fail(FileOp::kRead, "MASTER.CFG", 1, EIO),
                    "Runtime error 161 at 0002:0010.\r\n", 161, kBeforeWindow,
                    false, "", kNone},
+                  // The words name the host's file as stored and as found.
                   {"EIO on a line of the host configuration",
                    Fail(FileOp::kRead, "HOST.CFG", 1, EIO),
-                   "Runtime error 161 at 0003:0010.\r\n", 161, kBeforeWindow,
-                   false, "", kNone},
+                   "Runtime error 161 at 0003:0010.\r\n",
+                   161,
+                   kBeforeWindow,
+                   false,
+                   "",
+                   kNone,
+                   Host,
+                   {},
+                   "OQLST: reading line 1 of the host configuration file "
+                   "HOST.CFG (/home/HOST.CFG) failed: read fault (error "
+                   "161)\n"},
                   {"EIO on MASTER.DAT",
                    Fail(FileOp::kRead, "MASTER.DAT", 1, EIO),
                    "Runtime error 161 at 0002:0060.\r\n", 161, kStage1, false,
@@ -207,9 +218,17 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                    kAll.c_str(), kNone},
                   {"EIO on a byte of a conference name",
                    Fail(FileOp::kRead, "CONF.@@@", 1, EIO),
-                   "Runtime error 161 at 0003:0050.\r\n", 161,
-                   Concat(kStage1, {"", " Prosessing conference,"}), false, "",
-                   kNone},
+                   "Runtime error 161 at 0003:0050.\r\n",
+                   161,
+                   Concat(kStage1, {"", " Prosessing conference,"}),
+                   false,
+                   "",
+                   kNone,
+                   Host,
+                   {},
+                   "OQLST: reading the name of conference record 0 (the "
+                   "conference file /home/CONF.@@@) failed: read fault (error "
+                   "161)\n"},
                   {"EIO seeking a conference name",
                    Fail(FileOp::kSeek, "CONF.@@@", 1, EIO),
                    "Runtime error 162 at 0003:0040.\r\n", 162, kStage1, false,
@@ -275,9 +294,9 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                   {"too many open files: an area file", OpenLimit(3), "",
                    kHandledFailureStatus,
                    Concat(Concat(kSysops, {"Error File Area file not found"}),
-                          WrappedRows("  conference record 0 (line 1 of "
-                                      "MASTER.DAT, SYSOPS): area file "
-                                      "AREAS0.DAT: too many open files")),
+                          WholeLine("  conference record 0 (line 1 of "
+                                    "MASTER.DAT, SYSOPS): area file "
+                                    "AREAS0.DAT: too many open files")),
                    false, "", kNone},
                   // Not one listing added: nothing is archived.
                   {"too many open files: every listing", OpenLimit(4), "",
@@ -290,9 +309,9 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                                         "", ConferenceRow("PUBLIC"),
                                         AreaRow("LIST3.TXT", "Games", "ERROR!"),
                                         "ERROR: No listing could be added"}),
-                       WrappedRows("  LIST1.TXT: too many open files, and 2 "
-                                   "more listings could not be opened; "
-                                   "MASTER.ZIP is left as it was")),
+                       WholeLine("  LIST1.TXT: too many open files, and 2 "
+                                 "more listings could not be opened; "
+                                 "MASTER.ZIP is left as it was")),
                    true, "", kNone},
                   // Access denied on each open.
                   {"access denied: master.lst",
@@ -333,17 +352,23 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                        Concat(kSysops, {kList1Done,
                                         kList2Done, "", ConferenceRow("PUBLIC"),
                                         "Error File Area file not found"}),
-                       WrappedRows("  conference record 2 (line 3 of "
-                                   "MASTER.DAT, PUBLIC): area file "
-                                   "AREAS2.DAT: permission denied")),
+                       WholeLine("  conference record 2 (line 3 of "
+                                 "MASTER.DAT, PUBLIC): area file "
+                                 "AREAS2.DAT: permission denied")),
                    false, "one\r\ntwo\r\n", kNone},
-                  {"access denied: a listing",
-                   Fail(FileOp::kOpen, "LIST1.TXT", 1, EACCES), "", 0,
-                   Concat(kSysops,
-                          {AreaRow("LIST1.TXT", "Uploads", "ERROR!"),
-                           kList2Done, "", ConferenceRow("PUBLIC"),
-                           kList3Done, "", "Stage 2 - Compres Master List"}),
-                   false, kNone, "two\r\nthree\r\n"},
+                  // Archived, and the night's loss said at its end.
+                  {
+                      "access denied: a listing",
+                      Fail(FileOp::kOpen, "LIST1.TXT", 1, EACCES),
+                      "", kLostListingsStatus,
+                      Concat(kSysops,
+                             {AreaRow("LIST1.TXT", "Uploads", "ERROR!"),
+                              kList2Done, "", ConferenceRow("PUBLIC"),
+                              kList3Done, "", "Stage 2 - Compres Master List",
+                              "2 areas added, 1 showed ERROR!:",
+                              "  conference SYSOPS, area Uploads: LIST1.TXT: "
+                              "permission denied"}),
+                      false, kNone, "two\r\nthree\r\n"},
                   {"access denied: MASTER.CFG at stage 2",
                    Fail(FileOp::kOpen, "MASTER.CFG", 2, EACCES),
                    "Runtime error 005 at 0002:0030.\r\n", 5, kStage2, false,
@@ -374,7 +399,7 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                   {"MASTER.CFG missing", Remove("/home/MASTER.CFG"), "",
                    kHandledFailureStatus,
                    Concat(Concat(kBeforeWindow, {"ERROR: Cant find MASTER.CFG"}),
-                          WrappedRows("  no MASTER.CFG in the home /home, the "
+                          WholeLine("  no MASTER.CFG in the home /home, the "
                                       "directory of the program file: the "
                                       "program's file name must start with "
                                       "OQLST and be at most 12 characters")),
@@ -419,9 +444,9 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                    Concat(Concat(kFirstConferenceRows,
                                  {"", ConferenceRow("PUBLIC"),
                                   "Error File Area file not found"}),
-                          WrappedRows("  conference record 2 (line 3 of "
-                                      "MASTER.DAT, PUBLIC): area file "
-                                      "/srv/bbs/AREAS2.DAT: no such file")),
+                          WholeLine("  conference record 2 (line 3 of "
+                                    "MASTER.DAT, PUBLIC): area file "
+                                    "/srv/bbs/AREAS2.DAT: no such file")),
                    false, "one\r\ntwo\r\n", kNone, HostWithLeftovers},
                   {"area file path starting with NUL",
                    {},
@@ -430,9 +455,9 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                    Concat(Concat(kFirstConferenceRows,
                                  {"", ConferenceRow("PUBLIC"),
                                   "Error File Area file not found"}),
-                          WrappedRows("  conference record 2 (line 3 of "
-                                      "MASTER.DAT, PUBLIC): the area file's "
-                                      "name is empty")),
+                          WholeLine("  conference record 2 (line 3 of "
+                                    "MASTER.DAT, PUBLIC): the area file's "
+                                    "name is empty")),
                    false,
                    "one\r\ntwo\r\n",
                    kNone,
@@ -455,8 +480,10 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                    [](HostFixture& host) {
                      host.Selection({"1", "0", "0", "1"});
                    },
-                   "OQLST: reading the name of conference record 3 failed: "
-                   "read past the end of the file (error 100)\n"},
+                   "OQLST: reading the name of conference record 3 (line 4 of "
+                   "MASTER.DAT selects it; the conference file "
+                   "/home/CONF.@@@ holds 3 records) failed: read past the "
+                   "end of the file (error 100)\n"},
                   {"conference file missing",
                    {},
                    "Runtime error 002 at 0003:0030.\r\n",
@@ -469,8 +496,9 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                    [](HostFixture& host) {
                      host.HostConfig("HOST.CFG", "NOCONF");
                    },
-                   "OQLST: opening the conference file failed: no such file "
-                   "(error 2)\n"},
+                   "OQLST: opening the conference file NOCONF.@@@ (line 31 of "
+                   "HOST.CFG plus .@@@, tried as /home/NOCONF.@@@) failed: no "
+                   "such file (error 2)\n"},
                   {"host configuration shorter than 31 lines",
                    {},
                    "Runtime error 002 at 0003:0030.\r\n",
@@ -481,8 +509,9 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
                    kNone,
                    HostWithLeftovers,
                    [](HostFixture& host) { host.File("HOST.CFG", "CONF\r\n"); },
-                   "OQLST: opening the conference file failed: no such file "
-                   "(error 2)\n"},
+                   "OQLST: opening the conference file .@@@ (line 31 of "
+                   "HOST.CFG plus .@@@, tried as /home/.@@@) failed: no such "
+                   "file (error 2)\n"},
                   {"full disk, the first listing not copied whole",
                    [](FakeFileSystem& files) {
                      files.LimitFileSize("/home/master.lst", 2);

@@ -11,6 +11,7 @@
 #include "platform/fake_console_device.h"
 #include "platform/fake_file_system.h"
 #include "platform/fake_process.h"
+#include "run/lost_listings.h"
 #include "run/run_sequence.h"
 #include "runstate/fatal_exit.h"
 #include "support/e2e_support.h"
@@ -187,8 +188,8 @@ TEST(RunHardeningTest, LinksSpecialFilesAndStrayNamesEndAsTheyShould) {
        special("/home/LIST1.TXT", FakeFileKind::kFifo),
        {},
        "",
-       0,
-       kStage2,
+       kLostListingsStatus,
+       "  conference SYSOPS, area Uploads: LIST1.TXT: permission denied",
        "two\r\n",
        "",
        ""},
@@ -196,8 +197,8 @@ TEST(RunHardeningTest, LinksSpecialFilesAndStrayNamesEndAsTheyShould) {
        special("/home/LIST2.TXT", FakeFileKind::kDevice),
        {},
        "",
-       0,
-       kStage2,
+       kLostListingsStatus,
+       "  conference SYSOPS, area New files: LIST2.TXT: permission denied",
        "one\r\n",
        "",
        ""},

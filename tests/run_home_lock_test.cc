@@ -70,7 +70,7 @@ TEST(HomeLockTest, AnotherRunsLockIsRefusedBeforeAnyFileIsTouched) {
     });
     EXPECT_EQ(run.status, kHandledFailureStatus) << c.what;
     Rows rows = {kBannerRow, ""};
-    for (const std::string& row : WrappedRows(c.message)) rows.push_back(row);
+    for (const std::string& row : WholeLine(c.message)) rows.push_back(row);
     rows.push_back("  /home/MASTER.LCK: locked by another run");
     EXPECT_EQ(run.LogRows(), rows) << c.what;
     EXPECT_EQ(run.console_device.sleeps(), std::vector<int>{100}) << c.what;

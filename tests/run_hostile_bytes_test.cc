@@ -130,13 +130,13 @@ TEST(HostileBytesTest, MasterListIsNeverItsOwnListingOrAreaFile) {
   WholeRun run(host);
   EXPECT_EQ(run.status, kHandledFailureStatus);
   const std::vector<std::string> rows = run.LogRows();
-  ASSERT_EQ(rows.size(), 12u);
+  ASSERT_EQ(rows.size(), 11u);
   EXPECT_EQ(rows[6], AreaRow("master.lst", "Itself", "ERROR!"));
   EXPECT_EQ(rows[8], ConferenceRow("LOOP"));
   EXPECT_EQ(rows[9], "Error File Area file not found");
   EXPECT_EQ(std::vector<std::string>(rows.begin() + 10, rows.end()),
-            WrappedRows("  conference record 1 (line 2 of MASTER.DAT, LOOP): "
-                        "area file master.lst: permission denied"));
+            WholeLine("  conference record 1 (line 2 of MASTER.DAT, LOOP): "
+                      "area file master.lst: permission denied"));
   EXPECT_EQ(run.List(), kListing);
 }
 

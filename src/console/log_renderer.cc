@@ -16,7 +16,8 @@ void LogRenderer::CellChanged(int, int row) {
 }
 
 void LogRenderer::LeavingRow(int row) {
-  if (!logged_[row - 1]) WriteRow(row);
+  if (!logged_[row - 1]) WriteRow(row, wrapping_);
+  wrapping_ = false;
 }
 
 void LogRenderer::Scrolled(const Window& window, uint8_t) {
@@ -54,6 +55,7 @@ void LogRenderer::WindowChanged(const Window&) {
 }
 
 void LogRenderer::WriteNote(std::string_view text) {
+  EndOpenLine();
   output_.Append(text);
   output_.Append('\n');
 }
@@ -63,6 +65,7 @@ void LogRenderer::Finish() {
     bool pending = written_[row - 1] || row == screen_->cursor_row();
     if (pending && !logged_[row - 1] && !RowIsBlank(row)) WriteRow(row);
   }
+  EndOpenLine();
   output_.Flush();
 }
 
@@ -79,7 +82,21 @@ bool LogRenderer::RowIsBlank(int row) const {
   return true;
 }
 
-void LogRenderer::WriteRow(int row) {
+void LogRenderer::EndOpenLine() {
+  if (!line_open_) return;
+  output_.Append('\n');
+  line_open_ = false;
+  open_blanks_ = 0;
+}
+
+void LogRenderer::WriteRow(int row, bool wraps) {
+  if (line_open_ && !wraps && RowIsBlank(row)) {
+    // The line ended at the right-most column: the blank row after it is
+    // a row of its own, as the screen shows it.
+    EndOpenLine();
+  }
+  logged_[row - 1] = true;
+  written_[row - 1] = false;
   const Cell* cells = screen_->Row(row);
   int end = screen_->columns();
   while (end > 0 && IsBlank(cells[end - 1].code)) --end;
@@ -95,10 +112,20 @@ void LogRenderer::WriteRow(int row) {
     std::string_view glyph = Cp437Glyph(code);
     for (char byte : glyph) text[size++] = byte;
   }
-  text[size++] = '\n';
+  // The blanks at the end of a row the line wraps out of are written
+  // only when more of the line follows them.
+  if (line_open_ && end > 0) {
+    for (; open_blanks_ > 0; --open_blanks_) output_.Append(' ');
+  }
+  if (wraps) {
+    open_blanks_ += screen_->columns() - end;
+    line_open_ = true;
+  } else {
+    text[size++] = '\n';
+    line_open_ = false;
+    open_blanks_ = 0;
+  }
   output_.Append(std::string_view(text, size));
-  logged_[row - 1] = true;
-  written_[row - 1] = false;
 }
 
 }  // namespace oqlst

@@ -82,6 +82,7 @@ void ScreenModel::PutGlyph(uint8_t code) {
     return;
   }
   cursor_column_ = window_.left;
+  if (observer_ != nullptr) observer_->Wrapping(cursor_row_);
   LineFeed();
 }
 
@@ -116,6 +117,7 @@ void ScreenModel::PutText(std::string_view text) {
       ++cursor_column_;
     } else {
       cursor_column_ = window_.left;
+      if (observer_ != nullptr) observer_->Wrapping(row);
       LineFeed();
     }
   }

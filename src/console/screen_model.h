@@ -38,6 +38,10 @@ class ScreenObserver {
   // The cursor is about to move down off `row` (by LF, by the wrap after
   // the right-most column, or by a scroll that carries the row up).
   virtual void LeavingRow(int row) = 0;
+  // The cursor is about to leave `row` by the wrap after the window's
+  // right-most column: the text goes on in the next row. LeavingRow
+  // follows.
+  virtual void Wrapping(int) {}
   // The window's rows moved up by one; its bottom row is now blank in
   // `attribute`.
   virtual void Scrolled(const Window& window, uint8_t attribute) = 0;

@@ -14,6 +14,35 @@ namespace {
 // of a file name; this is just the room that carries it to the system.
 constexpr size_t kMaxPathSize = 4096;
 
+// A DOS-form name on its drive's directory, each "\\" a "/", blanks
+// ending a component dropped: where the name would be if no component
+// differed in case. Empty when the drive is not mapped.
+std::string PlainDosPath(const DriveTable& drives, std::string_view name) {
+  int drive = drives.current();
+  if (name.size() >= 2 && name[1] == ':') {
+    drive = DriveTable::DriveIndex(name[0]);
+    name.remove_prefix(2);
+  }
+  const std::string* root = drives.Root(drive);
+  if (root == nullptr) return std::string();
+  std::string path = *root;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string_view component = name.substr(start, end - start);
+    while (!component.empty() && component.back() == ' ') {
+      component.remove_suffix(1);
+    }
+    if (!component.empty()) {
+      if (path.empty() || path.back() != '/') path += '/';
+      path += component;
+    }
+    start = end + 1;
+  }
+  return path;
+}
+
 }  // namespace
 
 void FileLayer::ChangeDirectory(std::string_view path) {
@@ -69,6 +98,7 @@ bool FileLayer::LockFile(std::string_view name, std::string_view record,
 }
 
 bool FileLayer::OpenHostFile(std::string_view name, FileHandle* handle) {
+  last_host_path_.clear();
   FileName file_name(name);
   std::string_view stored = file_name.view();
   while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
@@ -85,14 +115,17 @@ bool FileLayer::OpenHostFile(std::string_view name, FileHandle* handle) {
       dos_form && resolver_ != nullptr && !resolver_->MayExistAsStored(stored)
           ? kErrorFileNotFound
           : file_system_->OpenForReading(exact.c_str(), handle);
+  last_host_path_ = exact;
   if ((error == kErrorFileNotFound || error == kErrorPathNotFound) &&
       resolver_ != nullptr) {
     std::string path;
     int lookup = resolver_->Resolve(stored, &path);
     if (lookup == 0 && path != exact) {
       error = file_system_->OpenForReading(path.c_str(), handle);
+      last_host_path_ = path;
     } else if (lookup != 0 && dos_form) {
       error = lookup;
+      last_host_path_ = PlainDosPath(resolver_->drives(), stored);
     }
   }
   Fail(error);

@@ -67,6 +67,17 @@ class FileLayer {
   // opened. A DOS-form name that the lookup does not find fails with the
   // lookup's error (15, 2 or 3), any other name with the first open's.
   bool OpenHostFile(std::string_view name, FileHandle* handle);
+  // The Linux file the last OpenHostFile opened, or tried last: for a
+  // DOS-form name the lookup did not find, the drive's directory with the
+  // name's components below it as they stand; empty when its drive is not
+  // mapped.
+  const std::string& last_host_path() const { return last_host_path_; }
+  // What the system tells of the Linux path `path`, taken whole; nothing
+  // is opened and nothing is pending.
+  FileFacts Inspect(const std::string& path) {
+    BeforeBlockingCall();
+    return file_system_->Inspect(path.c_str());
+  }
   // Whether the named file or directory is there (the name is taken as
   // FileName takes it); a name that cannot be looked at is not. Nothing is
   // pending either way.
@@ -121,6 +132,7 @@ class FileLayer {
   PendingError* error_;
   BlockingCallHook* hook_;
   DosNameResolver* resolver_;
+  std::string last_host_path_;
 };
 
 }  // namespace oqlst

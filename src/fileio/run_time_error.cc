@@ -22,41 +22,48 @@ size_t FormatRunTimeErrorReport(int number, Place place, char* buffer) {
                                                    : kReportSize - 1;
 }
 
-size_t FormatRunTimeErrorWords(const RunTimeError& error, char* buffer) {
-  size_t size = 0;
-  auto append = [&](std::string_view text) {
-    for (char c : text) {
-      if (size + 1 < kWordsSize) buffer[size++] = c;
-    }
-  };
-  char number[24];
-  append("OQLST: ");
-  const char* words = error.place.words == nullptr ? "" : error.place.words;
-  for (const char* c = words; *c != '\0'; ++c) {
+namespace {
+
+// Names in the words come from the host's files: a control byte in them
+// is shown as '?', so that it cannot act on the terminal.
+void AppendPlain(std::string_view text, std::string* words) {
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    *words += byte < 0x20 || byte == 0x7F ? '?' : c;
+  }
+}
+
+}  // namespace
+
+std::string RunTimeErrorWords(const RunTimeError& error) {
+  std::string words = "OQLST: ";
+  const char* place = error.place.words == nullptr ? "" : error.place.words;
+  for (const char* c = place; *c != '\0'; ++c) {
     if (*c == '#') {
-      std::snprintf(number, sizeof(number), "%lld",
-                    static_cast<long long>(error.subject));
-      append(number);
+      words += std::to_string(error.subject);
     } else {
-      append(std::string_view(c, 1));
+      words += *c;
     }
   }
-  if (words[0] == '\0') append("a file operation");
+  if (place[0] == '\0') words += "a file operation";
   if (!error.path.empty()) {
-    append(" ");
-    append(error.path);
+    words += ' ';
+    AppendPlain(error.path, &words);
   }
-  append(" failed: ");
-  append(ReasonWords(error.number));
-  std::snprintf(number, sizeof(number), " (error %d)", error.number);
-  append(number);
+  AppendPlain(error.about, &words);
+  words += " failed: ";
+  if (error.reason.empty()) {
+    words += ReasonWords(error.number);
+  } else {
+    AppendPlain(error.reason, &words);
+  }
+  words += " (error " + std::to_string(error.number) + ")";
   if (!error.note.empty()) {
-    append("; ");
-    append(error.note);
+    words += "; ";
+    AppendPlain(error.note, &words);
   }
-  append("\n");
-  buffer[size] = '\0';
-  return size;
+  words += '\n';
+  return words;
 }
 
 }  // namespace oqlst

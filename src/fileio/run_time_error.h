@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
+#include <string>
 
 #include "fileio/file_layer.h"
 #include "fileio/place_codes.h"
@@ -20,9 +20,13 @@ struct RunTimeError {
   // A path the words name after the place's own words ("changing to the
   // home directory /srv/bbs/listmaker"), and a note that follows the
   // reason ("...(error 3); the program's file name must ..."); empty for
-  // none. Both are views of text that outlives the report.
-  std::string_view path = {};
-  std::string_view note = {};
+  // none.
+  std::string path = {};
+  std::string note = {};
+  // Said after the place's words: which file, where its name came from.
+  std::string about = {};
+  // Said in place of the error's own words when not empty.
+  std::string reason = {};
 };
 
 // The check after a checked operation: if the pending error is set, it is
@@ -37,11 +41,10 @@ constexpr size_t kReportSize = 48;
 size_t FormatRunTimeErrorReport(int number, Place place, char* buffer);
 
 // The same failure in words, for standard error, with a line end:
-// "OQLST: reading line 4 of MASTER.DAT failed: read fault (error 161)".
-// Written into `buffer` (at least kWordsSize bytes, room for a path as
-// long as Linux allows); returns the length.
-constexpr size_t kWordsSize = 4400;
-size_t FormatRunTimeErrorWords(const RunTimeError& error, char* buffer);
+// "OQLST: reading line 4 of MASTER.DAT failed: read fault (error 161)",
+// the error's `path` and `about` after the place's words, its `reason` in
+// place of the error's words when given, and its `note` after the number.
+std::string RunTimeErrorWords(const RunTimeError& error);
 
 }  // namespace oqlst
 

@@ -1,10 +1,12 @@
 #include "host/host_records.h"
 
+#include <string>
 #include <string_view>
 
 #include "fileio/file_name.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
+#include "platform/error_numbers.h"
 #include "runstate/fatal_exit.h"
 
 namespace oqlst {
@@ -16,21 +18,65 @@ int64_t FieldPosition(uint64_t index, int64_t record_size, int64_t offset) {
   return static_cast<int64_t>(index) * record_size + offset;
 }
 
+// The check after an operation on the conference file at record `index`:
+// the words name the file, and for a record beyond its end (error 100)
+// the line of MASTER.DAT that selected it and how many records it holds:
+// "(line 8 of MASTER.DAT selects it; the conference file
+// /srv/bbs/c/PCB/CNAMES.@@@ holds 5 records)".
+void CheckConferenceFile(RunState& run, Place place, uint64_t index) {
+  int error = run.files->ExamineError();
+  if (error == 0) return;
+  Detail about;
+  if (error == kErrorEndOfFile) {
+    FileFacts facts = run.files->Inspect(run.conference_file_path);
+    constexpr uint64_t kSize = kConferenceRecordSize;
+    uint64_t records = facts.size / kSize;
+    uint64_t rest = facts.size % kSize;
+    about.Text(" (line ")
+        .Number(index + 1)
+        .Text(" of MASTER.DAT selects it; the conference file ")
+        .LinuxFile(run, run.conference_file_path)
+        .Text(" holds ")
+        .Number(records)
+        .Text(records == 1 ? " record" : " records");
+    if (rest != 0) about.Text(" and ").Number(rest).Text(" bytes");
+  } else {
+    about.Text(" (the conference file ")
+        .LinuxFile(run, run.conference_file_path);
+  }
+  about.Text(")");
+  RunTimeError failure{error, place, static_cast<int64_t>(index)};
+  failure.about = about.view();
+  throw failure;
+}
+
 }  // namespace
 
 ShortText LocateConferenceFile(RunState& run,
                                std::string_view host_config_path) {
   run.text.OpenHost(host_config_path);
   CheckOpened(run, kConfigIncorrect, /*pause=*/true, [&](int error) {
-    return Detail()
-        .NameOnLine("MASTER.CFG", 3, host_config_path, error)
-        .DiskImageDrive(run, host_config_path, error);
+    return Detail().HostNameOnLine(run, "MASTER.CFG", 3, host_config_path,
+                                   error);
   });
+  const std::string tried = run.files->last_host_path();
   // Each line replaces the one before, so line 31 is what stays.
   ShortText name;
   for (int line = 1; line <= kConferenceFileLine; ++line) {
     run.text.ReadLine(&name);
-    CheckIo(*run.files, kPlaceReadConferenceLine, line);
+    if (int error = run.files->ExamineError(); error != 0) {
+      // "reading line 4 of the host configuration file C:\BBS\HOST.CFG
+      // (/srv/bbs/c/BBS/HOST.CFG)"
+      Detail about;
+      about.Text(" ")
+          .Shown(FileName(host_config_path).view())
+          .Text(" (")
+          .LinuxFile(run, tried)
+          .Text(")");
+      RunTimeError failure{error, kPlaceReadConferenceLine, line};
+      failure.about = about.view();
+      throw failure;
+    }
   }
   // The host pads its names with blanks; they are no part of the name.
   size_t kept = name.size();
@@ -42,15 +88,37 @@ ShortText LocateConferenceFile(RunState& run,
   return name;
 }
 
-void OpenConferenceFile(RunState& run, std::string_view name) {
+void OpenConferenceFile(RunState& run, std::string_view name,
+                        std::string_view host_config_path) {
   run.conference_file.OpenHost(name);
-  CheckIo(*run.files, kPlaceOpenConferenceFile);
+  run.conference_file_path = run.files->last_host_path();
+  int error = run.files->ExamineError();
+  if (error == 0) return;
+  // "opening the conference file C:\PCB\CNAMES.@@@ (line 31 of
+  // C:\PCB\PCBOARD.DAT plus .@@@, tried as /srv/bbs/c/PCB/CNAMES.@@@)"
+  Detail about;
+  about.Text(" ").Shown(FileName(name).view()).Text(" (line 31");
+  if (!host_config_path.empty()) {
+    about.Text(" of ").Shown(FileName(host_config_path).view());
+  }
+  about.Text(" plus ").Text(kConferenceFileExtension);
+  if (!run.conference_file_path.empty()) {
+    about.Text(", tried as ").LinuxFile(run, run.conference_file_path);
+  }
+  about.Text(")");
+  Detail reason;
+  reason.HostReason(run, name, error);
+  RunTimeError failure{error, kPlaceOpenConferenceFile};
+  failure.about = about.view();
+  // HostReason starts with ": ".
+  failure.reason = reason.view().substr(2);
+  throw failure;
 }
 
 void SeekConferenceName(RunState& run, uint64_t index) {
   run.conference_file.Seek(
       FieldPosition(index, kConferenceRecordSize, kConferenceNameOffset));
-  CheckIo(*run.files, kPlaceSeekConferenceName, static_cast<int64_t>(index));
+  CheckConferenceFile(run, kPlaceSeekConferenceName, index);
 }
 
 ShortText ReadConferenceName(RunState& run, uint64_t index) {
@@ -58,7 +126,7 @@ ShortText ReadConferenceName(RunState& run, uint64_t index) {
   uint8_t byte = 0;
   for (int i = 0; i < kConferenceNameSize; ++i) {
     run.conference_file.ReadByte(&byte);
-    CheckIo(*run.files, kPlaceReadConferenceName, static_cast<int64_t>(index));
+    CheckConferenceFile(run, kPlaceReadConferenceName, index);
     run.console->WriteByte(byte);
     name.Append(static_cast<char>(byte));
   }
@@ -68,12 +136,12 @@ ShortText ReadConferenceName(RunState& run, uint64_t index) {
 ShortText ReadAreaFilePath(RunState& run, uint64_t index) {
   run.conference_file.Seek(
       FieldPosition(index, kConferenceRecordSize, kAreaFilePathOffset));
-  CheckIo(*run.files, kPlaceSeekAreaFilePath, static_cast<int64_t>(index));
+  CheckConferenceFile(run, kPlaceSeekAreaFilePath, index);
   ShortText path;
   uint8_t byte = 0;
   for (int i = 0; i < kAreaFilePathSize; ++i) {
     run.conference_file.ReadByte(&byte);
-    CheckIo(*run.files, kPlaceReadAreaFilePath, static_cast<int64_t>(index));
+    CheckConferenceFile(run, kPlaceReadAreaFilePath, index);
     path.Append(static_cast<char>(byte));
   }
   return path;
@@ -99,8 +167,7 @@ void OpenAreaFile(RunState& run, uint64_t conference_index,
     } else {
       detail.Text("area file ")
           .Name(area_file_path)
-          .Reason(error)
-          .DiskImageDrive(run, area_file_path, error);
+          .HostReason(run, area_file_path, error);
     }
     return detail;
   });
@@ -128,7 +195,8 @@ bool ReadListingPath(RunState& run, uint64_t index, ShortText* path) {
   return read;
 }
 
-bool ReadAreaName(RunState& run, uint64_t index) {
+bool ReadAreaName(RunState& run, uint64_t index, ShortText* name) {
+  if (name != nullptr) name->Clear();
   const bool sought = run.area_file.Seek(
       FieldPosition(index, kAreaRecordSize, kAreaNameOffset));
   // The whole field already read from the file: shown in one piece, as
@@ -137,6 +205,7 @@ bool ReadAreaName(RunState& run, uint64_t index) {
     std::string_view field = run.area_file.TakeBuffered(kAreaNameSize);
     if (!field.empty()) {
       run.console->WriteText(field);
+      if (name != nullptr) name->Append(field);
       return true;
     }
   }
@@ -145,6 +214,7 @@ bool ReadAreaName(RunState& run, uint64_t index) {
     // After a failed seek the first read is still made.
     if (!run.area_file.ReadByte(&byte) || !sought) return false;
     run.console->WriteByte(byte);
+    if (name != nullptr) name->Append(static_cast<char>(byte));
   }
   return true;
 }

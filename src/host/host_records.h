@@ -31,14 +31,19 @@ inline constexpr char kConferenceFileExtension[] = ".@@@";
 // correct!".
 ShortText LocateConferenceFile(RunState& run,
                                std::string_view host_config_path);
-// Opens the conference file `name` (checked).
-void OpenConferenceFile(RunState& run, std::string_view name);
+// Opens the conference file `name`, line 31 of `host_config_path` plus
+// ".@@@" (checked: the line in words names both and the Linux file tried).
+void OpenConferenceFile(RunState& run, std::string_view name,
+                        std::string_view host_config_path = {});
 // Moves the conference file to the name field of record `index`
 // (checked). The walk shows its prompt between this and the name.
 void SeekConferenceName(RunState& run, uint64_t index);
 // Reads the 13 name bytes of conference record `index` at the conference
 // file's position (checked), writing each byte to the console as soon as
-// it is read, and returns them.
+// it is read, and returns them. A failure ends the run with the report,
+// whose words name the conference file, and for a record beyond its end
+// the line of MASTER.DAT that selected it and how many records the file
+// holds; so do those of the seeks and of ReadAreaFilePath.
 ShortText ReadConferenceName(RunState& run, uint64_t index);
 // Reads the 33 area-file path bytes of conference record `index`
 // (checked) and returns them.
@@ -54,10 +59,10 @@ void OpenAreaFile(RunState& run, uint64_t conference_index,
 // failure pending, when the seek or any of the reads failed.
 bool ReadListingPath(RunState& run, uint64_t index, ShortText* path);
 // Reads the 25 area name bytes of area record `index` (unchecked), writing
-// each byte to the console as soon as it is read. Stops at the first read
-// that fails (or after a failed seek) and returns false, leaving the
-// failure pending.
-bool ReadAreaName(RunState& run, uint64_t index);
+// each byte to the console as soon as it is read, and into *name when it
+// is given. Stops at the first read that fails (or after a failed seek)
+// and returns false, leaving the failure pending.
+bool ReadAreaName(RunState& run, uint64_t index, ShortText* name = nullptr);
 void CloseAreaFile(RunState& run, uint64_t conference_index);
 void CloseConferenceFile(RunState& run);
 

@@ -15,16 +15,18 @@ namespace {
 // until a record's fields can no longer be read in full (the end of the area
 // file, a record cut short, or a read error). A record cut inside its name
 // field leaves its console line open.
-void WalkAreas(RunState& run) {
+void WalkAreas(RunState& run, std::string_view conference_name) {
   Console& console = *run.console;
   ShortText listing_path;
+  ShortText area_name;
   for (uint64_t index = 0;; ++index) {
     if (!ReadListingPath(run, index, &listing_path)) break;
     console.WriteText("   Adding: ");
     console.WriteText(listing_path.view());
     console.WriteText(" - ");
-    if (!ReadAreaName(run, index)) break;
-    AppendListing(run, listing_path.view(), index);
+    if (!ReadAreaName(run, index, &area_name)) break;
+    AppendListing(run, listing_path.view(), index, conference_name,
+                  area_name.view());
   }
   // The failure that ended the walk is the normal end of the area file,
   // not a fault: it must not reach the checked close.
@@ -40,7 +42,7 @@ void ProcessConference(RunState& run, uint64_t index) {
   console.EndLine();
   ShortText area_file_path = ReadAreaFilePath(run, index);
   OpenAreaFile(run, index, name.view(), area_file_path.view());
-  WalkAreas(run);
+  WalkAreas(run, name.view());
   CloseAreaFile(run, index);
 }
 
@@ -68,9 +70,7 @@ void CheckListingsAdded(RunState& run) {
   Detail name;
   name.Name(run.first_failed_listing.view());
   detail.Text(name.view().empty() ? "a listing of an empty name" : name.view())
-      .Reason(run.first_failed_error)
-      .DiskImageDrive(run, run.first_failed_listing.view(),
-                      run.first_failed_error);
+      .HostReason(run, run.first_failed_listing.view(), run.first_failed_error);
   uint64_t more = run.listings_failed - 1;
   if (more > 0) {
     detail.Text(", and ")

@@ -8,7 +8,9 @@
 
 namespace oqlst {
 
-void AppendListing(RunState& run, std::string_view name, uint64_t area_index) {
+void AppendListing(RunState& run, std::string_view name, uint64_t area_index,
+                   std::string_view conference_name,
+                   std::string_view area_name) {
   Console& console = *run.console;
   ByteFile listing(run.files);
   listing.OpenHost(name);
@@ -17,6 +19,11 @@ void AppendListing(RunState& run, std::string_view name, uint64_t area_index) {
       run.first_failed_listing.Assign(name);
       run.first_failed_error = error;
     }
+    FailedListing& failed = run.failed_listings.emplace_back();
+    failed.conference_name.Assign(conference_name);
+    failed.area_name.Assign(area_name);
+    failed.listing_name.Assign(name);
+    failed.error = error;
     console.WriteText("ERROR!");
     console.EndLine();
     return;

@@ -23,8 +23,12 @@ static_assert(kSystemCopyRequest >= 100 * kCopyChunkSize);
 // opened, "ERROR!". The system copies the bytes in
 // requests of kSystemCopyRequest where it can; elsewhere they are read and
 // written in chunks of 10,000. Counts the listing in the run's listings
-// added or failed (the first failure's name and error are kept).
-void AppendListing(RunState& run, std::string_view name, uint64_t area_index);
+// added or failed (the first failure's name and error are kept, and every
+// failure with `conference_name` and `area_name`, the fields of the
+// records it belongs to).
+void AppendListing(RunState& run, std::string_view name, uint64_t area_index,
+                   std::string_view conference_name = {},
+                   std::string_view area_name = {});
 
 }  // namespace oqlst
 

@@ -77,9 +77,8 @@ int FakeFileSystem::MissingError(const std::string& path) const {
                                                  : kErrorPathNotFound;
 }
 
-int FakeFileSystem::OpenHandle(const std::string& name,
-                               const std::string& path, bool writable,
-                               FileHandle* handle) {
+int FakeFileSystem::OpenHandle(const std::string& name, const std::string& path,
+                               bool writable, FileHandle* handle) {
   FileHandle number = 3;
   while (handles_.count(number) != 0) ++number;
   handles_[number] = Handle{name, files_[path], 0, writable};
@@ -364,6 +363,24 @@ NodeKind FakeFileSystem::Probe(const char* name) {
     return NodeKind::kFile;
   }
   return NodeKind::kMissing;
+}
+
+FileFacts FakeFileSystem::Inspect(const char* name) {
+  FileFacts facts;
+  facts.kind = Probe(name);
+  if (facts.kind == NodeKind::kMissing) return facts;
+  std::string path = Follow(Resolve(name));
+  auto file = files_.find(path);
+  facts.regular = file != files_.end();
+  if (facts.regular) facts.size = file->second->size();
+  facts.may_write = read_only_.count(path) == 0;
+  facts.may_execute =
+      facts.kind == NodeKind::kDirectory || executable_.count(path) != 0;
+  return facts;
+}
+
+void FakeFileSystem::SetExecutable(std::string_view path) {
+  executable_.insert(Resolve(path));
 }
 
 int FakeFileSystem::RealPath(const char* path, std::string* real) {

@@ -77,6 +77,10 @@ class FakeFileSystem : public FileSystem {
   // Neither is logged. There are no symbolic links, so a real path is the
   // resolved one of a name that exists.
   NodeKind Probe(const char* name) override;
+  // Not logged. Every entry may be written unless SetReadOnly said
+  // otherwise; only a directory or a file given SetExecutable may be
+  // executed.
+  FileFacts Inspect(const char* name) override;
   int RealPath(const char* path, std::string* real) override;
   // "/users/sysop" unless set_user_home says otherwise.
   std::string UserHomeDirectory() override { return user_home_; }
@@ -100,6 +104,8 @@ class FakeFileSystem : public FileSystem {
   // The file can still be opened for reading; creating it or writing to it
   // fails with 5.
   void SetReadOnly(std::string_view path);
+  // The running user may execute the file (see Inspect).
+  void SetExecutable(std::string_view path);
 
   // Makes the `nth` call (counted from 1, from now on) of `op` on `path`
   // fail with the system error `error` (EIO, EMFILE, EACCES, ...), turned
@@ -171,6 +177,7 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, std::shared_ptr<std::string>> created_;
   std::set<std::string> directories_;
   std::set<std::string> read_only_;
+  std::set<std::string> executable_;
   std::set<std::string> held_locks_;
   std::map<std::string, size_t> size_limits_;
   std::map<FileHandle, Handle> handles_;

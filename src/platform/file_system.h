@@ -15,6 +15,17 @@ using FileHandle = int;
 // What a name stands for, after symbolic links.
 enum class NodeKind { kMissing, kFile, kDirectory };
 
+// What the system tells of a name without opening it.
+struct FileFacts {
+  NodeKind kind = NodeKind::kMissing;
+  // A plain file: no directory, device, FIFO or socket.
+  bool regular = false;
+  uint64_t size = 0;
+  // The running user may write it, or execute (a directory: enter) it.
+  bool may_write = false;
+  bool may_execute = false;
+};
+
 // The operating system's files, as the file layer needs them. Every call
 // returns 0 on success or one of the file layer's error numbers (see
 // errno_map.h for how the system's errors become those numbers).
@@ -89,6 +100,10 @@ class FileSystem {
   // What `name` stands for; kMissing also when it cannot be looked at.
   // Anything that is not a directory (a device, a FIFO) is a kFile.
   virtual NodeKind Probe(const char* name) = 0;
+  // What `name` stands for (a symbolic link followed), its size, and what
+  // the running user may do with it; kMissing also when it cannot be
+  // looked at. Nothing is opened, so no time of the file changes.
+  virtual FileFacts Inspect(const char* name) = 0;
   // The absolute form of `path` with every symbolic link, "." and ".."
   // resolved, into *real. Returns 0, or the error number (2 or 3 for a
   // path that does not exist).

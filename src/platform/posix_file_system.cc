@@ -335,6 +335,19 @@ NodeKind PosixFileSystem::Probe(const char* name) {
   return S_ISDIR(status.st_mode) ? NodeKind::kDirectory : NodeKind::kFile;
 }
 
+FileFacts PosixFileSystem::Inspect(const char* name) {
+  FileFacts facts;
+  struct stat status;
+  if (stat(name, &status) != 0) return facts;
+  facts.kind = S_ISDIR(status.st_mode) ? NodeKind::kDirectory : NodeKind::kFile;
+  facts.regular = S_ISREG(status.st_mode);
+  facts.size = static_cast<uint64_t>(status.st_size);
+  // As the running user's own rights decide, not the real user's.
+  facts.may_write = faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0;
+  facts.may_execute = faccessat(AT_FDCWD, name, X_OK, AT_EACCESS) == 0;
+  return facts;
+}
+
 int PosixFileSystem::RealPath(const char* path, std::string* real) {
   char* resolved = realpath(path, nullptr);
   if (resolved == nullptr) return NameError(errno, FileOp::kOpen, path);

@@ -21,13 +21,18 @@ namespace oqlst {
 namespace {
 
 constexpr std::string_view kUsageStart =
-    "usage: OQLST [--help | --version]\n"
+    "usage: OQLST [--check | --help | --version]\n"
     "\n"
     "Builds master.lst, the file listings of every area of the conferences\n"
     "selected in MASTER.DAT, copied byte for byte from the host system named\n"
     "in MASTER.CFG, and has the archiver on line 1 of MASTER.CFG pack it into\n"
-    "MASTER.ZIP. One run at a time per home directory; exit status 0 means\n"
-    "the run succeeded.\n"
+    "MASTER.ZIP. One run at a time per home directory. Exit status 0: the\n"
+    "run succeeded; 23: the archive was made but some areas showed ERROR!.\n"
+    "\n"
+    "  --check    read everything a run reads and write nothing: one line\n"
+    "             per drive, conference, area and the archiver, then a\n"
+    "             summing-up; exit status 0 when no fault was found, 1 when\n"
+    "             one was\n"
     "\n"
     "Home directory: ";
 
@@ -104,6 +109,7 @@ ArgumentRequest ReadArguments(std::span<const char* const> arguments) {
     std::string_view word = arguments[0];
     if (word == "--help") return ArgumentRequest::kHelp;
     if (word == "--version") return ArgumentRequest::kVersion;
+    if (word == "--check") return ArgumentRequest::kCheck;
   }
   return ArgumentRequest::kWrong;
 }
@@ -122,7 +128,7 @@ int AnswerArguments(ArgumentRequest request,
     const char* unknown = nullptr;
     for (const char* word : arguments) {
       std::string_view text = word;
-      if (text != "--help" && text != "--version") {
+      if (text != "--help" && text != "--version" && text != "--check") {
         unknown = word;
         break;
       }

@@ -19,17 +19,18 @@ enum class ArgumentRequest {
   kRun,      // no arguments: the run
   kHelp,     // exactly "--help"
   kVersion,  // exactly "--version"
+  kCheck,    // exactly "--check"
   kWrong,    // anything else
 };
 
 // `arguments` are the words after the program's name.
 ArgumentRequest ReadArguments(std::span<const char* const> arguments);
 
-// Answers a request other than kRun without touching any file: the usage
-// or the version on standard output, or for kWrong the word that is wrong
-// and the usage on standard error. The usage names the home directory the
-// program would work in and the manual, both from `own_path` (the
-// program's own path, empty when unknown): for the installed program,
+// Answers a request other than kRun and kCheck without touching any file:
+// the usage or the version on standard output, or for kWrong the word that
+// is wrong and the usage on standard error. The usage names the home
+// directory the program would work in and the manual, both from `own_path`
+// (the program's own path, empty when unknown): for the installed program,
 // PREFIX/lib/oqlst/OQLST, the manual pages of that install by their paths.
 // Returns the exit status: 0, or kUsageStatus.
 int AnswerArguments(ArgumentRequest request,

@@ -1,6 +1,7 @@
 #include "run/run_sequence.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "archive/archive_stage.h"
@@ -17,7 +18,9 @@
 #include "masterlist/conference_walk.h"
 #include "platform/error_numbers.h"
 #include "run/arguments.h"
+#include "run/check_mode.h"
 #include "run/home_lock.h"
+#include "run/lost_listings.h"
 #include "run/master_list_check.h"
 #include "run/run_log.h"
 #include "runstate/fatal_exit.h"
@@ -111,7 +114,7 @@ void RunSequence(RunState& run, bool found_home) {
   console.WriteText("Stage 1 - Reading ");
   console.WriteText(conference_file.view());
   console.EndLine();
-  OpenConferenceFile(run, conference_file.view());
+  OpenConferenceFile(run, conference_file.view(), host_config_path.view());
   OpenSelection(run);
   WalkConferences(run);
   CloseConferenceFile(run);
@@ -126,6 +129,7 @@ void RunSequence(RunState& run, bool found_home) {
   console.WriteText("Stage 2 - Compres Master List");
   console.EndLine();
   RunArchiveStage(run);
+  ShowLostListings(run);
 }
 
 // The report on standard output, then the same in words on standard
@@ -142,9 +146,8 @@ void ReportRunTimeError(const RunTimeError& error, const Console& console,
       screen.cursor_column() != screen.window().left) {
     process.WriteStandardError("\n", 1);
   }
-  char words[kWordsSize];
-  size = FormatRunTimeErrorWords(error, words);
-  process.WriteStandardError(words, size);
+  std::string words = RunTimeErrorWords(error);
+  process.WriteStandardError(words.data(), words.size());
 }
 
 }  // namespace
@@ -152,6 +155,11 @@ void ReportRunTimeError(const RunTimeError& error, const Console& console,
 int RunProgram(const Platform& platform,
                std::span<const char* const> arguments) {
   ArgumentRequest request = ReadArguments(arguments);
+  if (request == ArgumentRequest::kCheck) {
+    bool found_home = false;
+    HomePath home = FindHomeDirectory(*platform.process, &found_home);
+    return RunCheck(*platform.file_system, *platform.process, home, found_home);
+  }
   if (request != ArgumentRequest::kRun) {
     char own_path[HomePath::kMaxSize + 1];
     platform.process->OwnPath(own_path, sizeof(own_path));
@@ -171,8 +179,10 @@ int RunProgram(const Platform& platform,
   try {
     RunSequence(run, found_home);
     console.Finish();
-    LogRunOutcome(run, 0);
-    return 0;
+    // The archive is made; a night that lost listings says so.
+    int status = run.listings_failed > 0 ? kLostListingsStatus : 0;
+    LogRunOutcome(run, status);
+    return status;
   } catch (const RunEnd& end) {
     console.Finish();
     LogRunOutcome(run, end.exit_status);

@@ -18,12 +18,16 @@ struct Platform {
 };
 
 // Performs the whole run, from the banner to the archiver, and returns the
-// exit status: 0 after the normal end, kHandledFailureStatus (1) after
+// exit status: 0 after the normal end, kLostListingsStatus (23) after a
+// normal end at which some areas showed "ERROR!", kHandledFailureStatus (1)
+// after
 // every FatalExit message, the error number's low 8 bits after the
 // run-time error report (written to standard output, with a line in words
 // on standard error). The console is finished at every ending. `arguments`
 // are the words after the program's name: "--help" and "--version" are
-// answered, anything else refused with status 64, touching nothing.
+// answered, "--check" checks the set-up and writes nothing (see
+// check_mode.h), anything else is refused with status 64, touching
+// nothing.
 int RunProgram(const Platform& platform,
                std::span<const char* const> arguments = {});
 

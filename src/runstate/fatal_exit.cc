@@ -2,10 +2,17 @@
 
 #include <cstdio>
 
+#include "fileio/drive_table.h"
 #include "fileio/file_name.h"
 #include "platform/error_numbers.h"
 
 namespace oqlst {
+namespace {
+
+// The drive table of the host, beside the program.
+constexpr char kDriveTableFile[] = "MASTER.DRV";
+
+}  // namespace
 
 Detail& Detail::Text(std::string_view text) {
   for (char c : text) {
@@ -25,7 +32,14 @@ Detail& Detail::Name(std::string_view stored) {
   size_t end = stored.find('\0');
   if (end == std::string_view::npos) end = stored.size();
   while (end > 0 && stored[end - 1] == ' ') --end;
-  return Text(stored.substr(0, end));
+  return Shown(stored.substr(0, end));
+}
+
+Detail& Detail::Shown(std::string_view name) {
+  if (!name.empty() && (name.front() == ' ' || name.back() == ' ')) {
+    return Text("\"").Text(name).Text("\"");
+  }
+  return Text(name);
 }
 
 Detail& Detail::HomeFile(const RunState& run, std::string_view name) {
@@ -37,37 +51,56 @@ Detail& Detail::HomeFile(const RunState& run, std::string_view name) {
   return Text(name);
 }
 
+Detail& Detail::LinuxFile(const RunState& run, std::string_view path) {
+  if (path.starts_with('/')) return Text(path);
+  return HomeFile(run, path);
+}
+
 Detail& Detail::NameOnLine(std::string_view file, int line,
                            std::string_view value, int error) {
   Text("line ").Number(static_cast<uint64_t>(line)).Text(" of ").Text(file);
   FileName name(value);
   if (name.empty()) return Text(" is empty");
-  return Text(": ").Text(name.view()).Reason(error);
+  return Text(": ").Shown(name.view()).Reason(error);
+}
+
+Detail& Detail::HostNameOnLine(RunState& run, std::string_view file, int line,
+                               std::string_view value, int error) {
+  Text("line ").Number(static_cast<uint64_t>(line)).Text(" of ").Text(file);
+  FileName name(value);
+  if (name.empty()) return Text(" is empty");
+  return Text(": ").Shown(name.view()).HostReason(run, value, error);
 }
 
 Detail& Detail::Reason(int number) {
   return Text(": ").Text(ReasonWords(number));
 }
 
-Detail& Detail::DiskImageDrive(const RunState& run, std::string_view stored,
-                               int error) {
-  if (error != kErrorInvalidDrive || run.files->resolver() == nullptr) {
-    return *this;
-  }
-  const DriveTable& drives = run.files->resolver()->drives();
-  FileName file_name(stored);
-  std::string_view name = file_name.view();
+Detail& Detail::HostReason(RunState& run, std::string_view stored, int number) {
+  Reason(number);
+  if (number != kErrorInvalidDrive) return *this;
+  // The drive a DOS name names, or the current one for a name without.
   int drive = -1;
-  if (name.size() >= 2 && name[1] == ':') {
-    drive = DriveTable::DriveIndex(name[0]);
-  } else if (!name.empty() && name[0] == '\\') {
-    drive = drives.current();
+  FileName name(stored);
+  std::string_view text = name.view();
+  if (text.size() >= 2 && text[1] == ':') {
+    drive = DriveTable::DriveIndex(text[0]);
+  } else if (run.files->resolver() != nullptr) {
+    drive = run.files->resolver()->drives().current();
   }
-  if (!drives.IsDiskImage(drive)) return *this;
-  const char letter = static_cast<char>('A' + drive);
-  return Text(", ")
-      .Text(std::string_view(&letter, 1))
-      .Text(": is a disk image");
+  const bool table = run.files->Exists(kDriveTableFile);
+  if (drive < 0) {
+    Text(", the name has no drive and ");
+    return Text(table ? "MASTER.DRV names no current drive"
+                      : "there is no MASTER.DRV");
+  }
+  const char letter[] = {static_cast<char>('A' + drive), ':', '\0'};
+  if (run.files->resolver() != nullptr &&
+      run.files->resolver()->drives().IsDiskImage(drive)) {
+    return Text(", ").Text(letter).Text(" is a disk image");
+  }
+  Text(", ").Text(letter).Text(" is not mapped");
+  return Text(table ? " in MASTER.DRV" : ": there is no MASTER.DRV");
 }
 
 void FatalExit(RunState& run, std::string_view message, const Detail& detail,

@@ -27,24 +27,33 @@ class Detail {
   Detail& Text(std::string_view text);
   Detail& Number(uint64_t number);
   // A name as a record or a line stores it: up to its first NUL, trailing
-  // blanks dropped.
+  // blanks dropped; in double quotes when it starts with a blank.
   Detail& Name(std::string_view stored);
+  // `name` as it stands, in double quotes when a blank starts or ends it,
+  // so that the blank can be seen.
+  Detail& Shown(std::string_view name);
   // `name` in the home directory: "/srv/bbs/util/MASTER.CFG".
   Detail& HomeFile(const RunState& run, std::string_view name);
+  // A Linux path: as it stands when absolute, else in the home directory.
+  Detail& LinuxFile(const RunState& run, std::string_view path);
   // A file name on line `line` of `file` that could not be opened:
   // "line 3 of MASTER.CFG: /srv/bbs/HOST.CFG: no such file", or "line 3 of
   // MASTER.CFG is empty" when it names no file. The name is shown as the
   // file layer takes it.
   Detail& NameOnLine(std::string_view file, int line, std::string_view value,
                      int error);
+  // The same for a name of the host system, with the reason HostReason
+  // gives.
+  Detail& HostNameOnLine(RunState& run, std::string_view file, int line,
+                         std::string_view value, int error);
   // ": " and the words of error `number`.
   Detail& Reason(int number);
-  // What follows the reason of error 15 for the host name `stored` when
-  // its drive (its "X:", or the current drive for a name starting with
-  // "\") is a disk image: ", D: is a disk image". Nothing for any other
-  // name or error.
-  Detail& DiskImageDrive(const RunState& run, std::string_view stored,
-                         int error);
+  // ": " and why the host name `stored` could not be opened with error
+  // `number`: the words of the error and, for an invalid drive (15), which
+  // drive and what MASTER.DRV says of it: "invalid drive, D: is not mapped
+  // in MASTER.DRV", "invalid drive, D: is not mapped: there is no
+  // MASTER.DRV", "invalid drive, D: is a disk image".
+  Detail& HostReason(RunState& run, std::string_view stored, int number);
 
   std::string_view view() const { return std::string_view(data_, size_); }
 

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "fileio/byte_file.h"
@@ -16,6 +18,15 @@ namespace oqlst {
 
 // The master list, created in the home directory at the start of the run.
 inline constexpr char kMasterListName[] = "master.lst";
+
+// A listing that could not be opened ("ERROR!"): where it belongs, its
+// name as stored, and the error of its open.
+struct FailedListing {
+  ShortText conference_name;  // the record's 13 bytes
+  ShortText area_name;        // the record's 25 bytes
+  ShortText listing_name;     // the record's 30 bytes
+  int error = 0;
+};
 
 // An area file is read 512 records of 96 bytes at a time: most take one
 // read and one that finds the end.
@@ -48,6 +59,8 @@ struct RunState {
 
   ByteFile master_list;
   ByteFile conference_file;
+  // The Linux file the conference file was opened as.
+  std::string conference_file_path;
   uint8_t area_block[kAreaFileBlock];
   ByteFile area_file;
   // The run's only text file: MASTER.CFG, the host configuration file,
@@ -60,6 +73,8 @@ struct RunState {
   uint64_t listings_failed = 0;
   ShortText first_failed_listing;
   int first_failed_error = 0;
+  // Every listing that showed "ERROR!", in the order of the walk.
+  std::vector<FailedListing> failed_listings;
   // When the run started, on the process's clock of milliseconds.
   int64_t start_milliseconds = 0;
 };

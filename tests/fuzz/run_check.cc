@@ -69,6 +69,7 @@ class BoundedFileSystem : public FileSystem {
     return inner_->ListDirectory(path, visit);
   }
   NodeKind Probe(const char* name) override { return inner_->Probe(name); }
+  FileFacts Inspect(const char* name) override { return inner_->Inspect(name); }
   int RealPath(const char* path, std::string* real) override {
     return inner_->RealPath(path, real);
   }
@@ -383,7 +384,7 @@ std::string RunAndCheck(const FuzzCase& c) {
   // The three endings.
   const std::string& out = process.standard_output();
   if (out.empty()) {
-    if (status != 0 && status != kHandledFailureStatus)
+    if (status != 0 && status != kHandledFailureStatus && status != 23)
       return "status " + std::to_string(status) + " without a report";
   } else {
     int number = -1;

@@ -578,6 +578,10 @@ class Model {
       Report(Number(error, FileOp::kDelete), 5, 0x20);
     }
     if (files_.erase(MasterList()) == 0) Report(2, 5, 0x20);
+    // The archive is made; a night that lost listings ends with 23.
+    if (std::count(p_.areas.begin(), p_.areas.end(), AreaEnding::kError) > 0) {
+      p_.exit_status = 23;
+    }
     throw End{};
   }
 

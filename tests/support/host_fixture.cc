@@ -43,6 +43,11 @@ std::vector<std::string> WrappedRows(std::string_view line) {
   return rows;
 }
 
+std::vector<std::string> WholeLine(std::string_view line) {
+  std::string text(line);
+  return {text.substr(0, text.find_last_not_of(' ') + 1)};
+}
+
 std::vector<std::string> FakeRun::LogRows() const {
   return SplitLog(console_device.log());
 }

@@ -58,9 +58,13 @@ struct FakeRun {
 // The text lines of a console log.
 std::vector<std::string> SplitLog(std::string_view log);
 
-// A line longer than the screen's 80 columns, as the log rows it wraps
-// onto (trailing blanks trimmed, as the log trims them).
+// A line longer than a terminal's 80 columns, as the rows the terminal
+// wraps it onto (trailing blanks trimmed, as a captured row has them).
 std::vector<std::string> WrappedRows(std::string_view line);
+
+// A line longer than the screen's 80 columns as the log holds it: one
+// line, however long, trailing blanks trimmed (the screen wraps it).
+std::vector<std::string> WholeLine(std::string_view line);
 
 // `bytes` padded with NUL to `width` (a test failure when it is longer).
 std::string Field(std::string_view bytes, size_t width);

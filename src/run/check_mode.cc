@@ -1,0 +1,714 @@
+#include "run/check_mode.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/drive_config.h"
+#include "config/tool_config.h"
+#include "console/cp437.h"
+#include "fileio/byte_file.h"
+#include "fileio/dos_name_resolver.h"
+#include "fileio/file_layer.h"
+#include "fileio/file_name.h"
+#include "fileio/pending_error.h"
+#include "fileio/short_text.h"
+#include "host/host_records.h"
+#include "platform/error_numbers.h"
+#include "run/home_lock.h"
+#include "runstate/fatal_exit.h"
+#include "runstate/run_state.h"
+
+namespace oqlst {
+namespace {
+
+constexpr char kArchiveName[] = "MASTER.ZIP";
+
+// Line 3 of MASTER.CFG names the host configuration file, line 1 the
+// archiver.
+constexpr int kArchiverLine = 1;
+constexpr int kHostConfigLine = 3;
+// More than any drive table needs: a bigger one ends a run (see
+// ReadDriveTable).
+constexpr size_t kMaxDriveTableSize = 1 << 20;
+
+bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A selection line that selects nothing although it looks meant to: "1"
+// with blanks around it, "01", "Y", "1" followed by anything.
+bool LooksMeantToSelect(std::string_view line) {
+  if (line == "1") return false;
+  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+  if (line == "Y" || line == "y") return true;
+  while (line.size() > 1 && line.front() == '0') line.remove_prefix(1);
+  return !line.empty() && line.front() == '1';
+}
+
+// Everything the check works with: the file layer and the lookup of host
+// names as a run has them, and a run state for the operations that read
+// the host's records. There is no console: nothing goes to the screen.
+class SetUpCheck {
+ public:
+  SetUpCheck(FileSystem& file_system, Process& process, const HomePath& home,
+             bool found_home)
+      : found_home_(found_home),
+        names_(&file_system, &Cp437Glyph),
+        files_(&file_system, &error_, nullptr, &names_),
+        report_(&process),
+        run_(std::make_unique<RunState>(&files_, nullptr, &process, home)) {}
+
+  int Run();
+
+ private:
+  RunState& run() { return *run_; }
+  // The words of error `error`, and of one opening a host name, as the
+  // detail lines have them.
+  std::string Reason(int error) {
+    return std::string(Detail().Reason(error).view().substr(2));
+  }
+  std::string HostReason(std::string_view stored, int error) {
+    return std::string(
+        Detail().HostReason(run(), stored, error).view().substr(2));
+  }
+  // A Linux path as the report shows it: absolute.
+  std::string Absolute(std::string_view path) {
+    return std::string(Detail().LinuxFile(run(), path).view());
+  }
+  void Fault(const CheckLine& line) { report_.Add(CheckMark::kFault, line); }
+  void Ok(const CheckLine& line) { report_.Add(CheckMark::kOk, line); }
+  void Warn(const CheckLine& line) { report_.Add(CheckMark::kWarning, line); }
+
+  bool CheckHome();
+  // A file of the home that a run writes: a fault when it is there and
+  // the running user may not write it.
+  void CheckWritable(std::string_view name);
+  void CheckDrives();
+  // Reads MASTER.CFG's lines 1 and 3 into *archiver and *host_config;
+  // false when MASTER.CFG cannot be read.
+  bool CheckToolConfig(ShortText* archiver, ShortText* host_config);
+  // The conference file's name from line 31; false when the host
+  // configuration file cannot be read.
+  bool CheckHostConfig(const ShortText& host_config, ShortText* conferences);
+  // Opens the conference file; its size to *size. False when it cannot be
+  // opened.
+  bool CheckConferenceFile(const ShortText& host_config,
+                           const ShortText& conferences, uint64_t* size);
+  void CheckSelection(uint64_t conference_file_size);
+  void CheckConference(uint64_t line, uint64_t index, uint64_t file_size);
+  void CheckAreas(std::string_view conference_name);
+  void CheckListing(std::string_view conference_name, uint64_t area_index,
+                    std::string_view listing, std::string_view area_name);
+  void CheckArchiver(const ShortText& archiver);
+
+  bool found_home_;
+  PendingError error_;
+  DosNameResolver names_;
+  FileLayer files_;
+  CheckReport report_;
+  std::unique_ptr<RunState> run_;
+  size_t areas_ = 0;
+  size_t listings_opened_ = 0;
+  size_t listings_failed_ = 0;
+};
+
+int SetUpCheck::Run() {
+  if (CheckHome()) {
+    CheckDrives();
+    ShortText archiver;
+    ShortText host_config;
+    if (CheckToolConfig(&archiver, &host_config)) {
+      ShortText conferences;
+      uint64_t size = 0;
+      if (CheckHostConfig(host_config, &conferences) &&
+          CheckConferenceFile(host_config, conferences, &size)) {
+        CheckSelection(size);
+        run().conference_file.Close();
+        files_.ExamineError();
+      }
+      if (listings_failed_ > 0 && listings_opened_ == 0) {
+        Fault(CheckLine()
+                  .Text("listings: ")
+                  .Text(kNoListingAdded)
+                  .Text(", a run archives nothing"));
+      }
+      CheckArchiver(archiver);
+    }
+  }
+  return report_.Finish(areas_);
+}
+
+bool SetUpCheck::CheckHome() {
+  std::string_view home = run().home_directory.view();
+  if (!found_home_) {
+    Fault(CheckLine().Text(
+        "home: the program's own path is not known, so neither is its "
+        "directory"));
+    return false;
+  }
+  files_.ChangeDirectory(home);
+  if (int error = files_.ExamineError(); error != 0) {
+    Fault(CheckLine().Text("home ").Linux(home).Text(": ").Text(Reason(error)));
+    return false;
+  }
+  FileFacts facts = files_.Inspect(".");
+  CheckLine line;
+  line.Text("home ").Linux(home.empty() ? "(the current directory)" : home);
+  if (!facts.may_write || !facts.may_execute) {
+    Fault(line.Text(
+        ": the running user may not create files in it (a run as another "
+        "user made it?)"));
+  } else {
+    Ok(line.Text(": the running user may create files in it"));
+  }
+  CheckWritable(kLockFileName);
+  CheckWritable(kMasterListName);
+  CheckWritable(kArchiveName);
+
+  ShortText other;
+  files_.FindOtherCaseName(kMasterListName, &other);
+  if (int error = files_.ExamineError(); error != 0) {
+    Fault(CheckLine().Text("home: cannot be listed: ").Text(Reason(error)));
+  } else if (!other.empty()) {
+    Fault(CheckLine()
+              .Text(kOtherMasterList)
+              .Linux(other.view())
+              .Text(": the archiver could take it for the new master list"));
+  }
+  return true;
+}
+
+void SetUpCheck::CheckWritable(std::string_view name) {
+  FileFacts facts = files_.Inspect(std::string(name));
+  if (facts.kind == NodeKind::kMissing || facts.may_write) return;
+  Detail path;
+  path.HomeFile(run(), name);
+  Fault(
+      CheckLine()
+          .Linux(path.view())
+          .Text(
+              ": the running user may not write it (a run as another user left "
+              "it?)"));
+}
+
+void SetUpCheck::CheckDrives() {
+  if (!files_.Exists(kDriveTableName)) {
+    Ok(CheckLine().Text(
+        "drives: there is no MASTER.DRV, so no DOS drive is mapped"));
+    return;
+  }
+  Detail path;
+  path.HomeFile(run(), kDriveTableName);
+  ByteFile file(&files_);
+  file.Open(kDriveTableName);
+  std::string text;
+  int error = files_.ExamineError();
+  if (error == 0) {
+    char buffer[ByteFile::kBufferSize];
+    while (size_t count = file.ReadBlock(buffer, sizeof(buffer))) {
+      text.append(buffer, count);
+      if (text.size() > kMaxDriveTableSize) break;
+    }
+    error = files_.ExamineError();
+    file.Close();
+    files_.ExamineError();
+  }
+  if (error != 0) {
+    Fault(CheckLine()
+              .Text("drives: ")
+              .Text(kDriveTableUnreadable)
+              .Text(": ")
+              .Linux(path.view())
+              .Text(": ")
+              .Text(Reason(error)));
+    return;
+  }
+  if (text.size() > kMaxDriveTableSize) {
+    Fault(CheckLine()
+              .Text("drives: ")
+              .Text(kDriveTableTooBig)
+              .Text(": more than ")
+              .Number(kMaxDriveTableSize)
+              .Text(" bytes"));
+    return;
+  }
+
+  DriveTable table;
+  DriveTableProblem problem = ParseDriveTable(
+      text, run().home_directory.view(), files_.UserHomeDirectory(), &table);
+  if (problem.kind != DriveTableProblem::kNone) {
+    CheckLine line;
+    line.Text("drives: ")
+        .Text(kDriveTableLine)
+        .Number(static_cast<uint64_t>(problem.line));
+    if (problem.kind == DriveTableProblem::kNotAMapping) {
+      line.Text(kNotADriveMapping);
+    } else {
+      line.Text(kDriveMappedAgain)
+          .Text(std::string_view(&problem.letter, 1))
+          .Text(kDriveMappedAgainEnd);
+    }
+    Fault(line.Text(", a run stops there; the drives before it follow"));
+  }
+  for (int drive = 0; drive < DriveTable::kDrives; ++drive) {
+    const std::string* root = table.Root(drive);
+    if (root == nullptr) continue;
+    const char letter[] = {static_cast<char>('A' + drive), ':', '\0'};
+    CheckLine line;
+    line.Text("drive ").Text(letter).Text(" ").Linux(*root);
+    if (table.current() == drive) line.Text(" (the current drive)");
+    FileFacts facts = files_.Inspect(*root);
+    if (facts.kind != NodeKind::kDirectory) line.Text(": no such directory");
+    Ok(line);
+  }
+  if (table.current() >= 0 && table.Root(table.current()) == nullptr) {
+    const char letter[] = {static_cast<char>('A' + table.current()), ':', '\0'};
+    Warn(CheckLine().Text("drive ").Text(letter).Text(
+        " is named the current drive in MASTER.DRV, but nothing "
+        "maps it"));
+  }
+  names_.SetDrives(table);
+}
+
+bool SetUpCheck::CheckToolConfig(ShortText* archiver, ShortText* host_config) {
+  run().text.Open(kToolConfigName);
+  if (int error = files_.ExamineError(); error != 0) {
+    Detail path;
+    path.HomeFile(run(), kToolConfigName);
+    Fault(CheckLine()
+              .Text(kCantFindConfig)
+              .Text(": ")
+              .Linux(path.view())
+              .Text(": ")
+              .Text(Reason(error)));
+    return false;
+  }
+  ShortText line;
+  int error = 0;
+  for (int number = 1; number <= kHostConfigLine && error == 0; ++number) {
+    run().text.ReadLine(&line);
+    error = files_.ExamineError();
+    if (error != 0) {
+      Fault(CheckLine()
+                .Text("reading line ")
+                .Number(static_cast<uint64_t>(number))
+                .Text(" of MASTER.CFG failed: ")
+                .Text(Reason(error)));
+    } else if (number == kArchiverLine) {
+      *archiver = line;
+    }
+  }
+  *host_config = line;
+  run().text.Close();
+  files_.ExamineError();
+  return error == 0;
+}
+
+bool SetUpCheck::CheckHostConfig(const ShortText& host_config,
+                                 ShortText* conferences) {
+  run().text.OpenHost(host_config.view());
+  const std::string tried = files_.last_host_path();
+  if (int error = files_.ExamineError(); error != 0) {
+    Detail detail;
+    detail.NameOnLine("MASTER.CFG", kHostConfigLine, host_config.view(), error);
+    if (error == kErrorInvalidDrive) {
+      detail = Detail();
+      detail.Text("line 3 of MASTER.CFG: ")
+          .Shown(FileName(host_config.view()).view())
+          .HostReason(run(), host_config.view(), error);
+    }
+    Fault(CheckLine()
+              .Text("host configuration: ")
+              .Text(kConfigIncorrect)
+              .Text(" ")
+              .Linux(detail.view()));
+    return false;
+  }
+  ShortText name;
+  for (int line = 1; line <= kConferenceFileLine; ++line) {
+    run().text.ReadLine(&name);
+    if (int error = files_.ExamineError(); error != 0) {
+      Fault(CheckLine()
+                .Text("reading line ")
+                .Number(static_cast<uint64_t>(line))
+                .Text(" of the host configuration file failed: ")
+                .Text(Reason(error)));
+      run().text.Close();
+      files_.ExamineError();
+      return false;
+    }
+  }
+  run().text.Close();
+  files_.ExamineError();
+  size_t kept = name.size();
+  while (kept > 0 && name[kept - 1] == ' ') --kept;
+  name.Erase(kept, name.size() - kept);
+  name.Append(kConferenceFileExtension);
+  *conferences = name;
+  Ok(CheckLine()
+         .Text("host configuration ")
+         .Linux(FileName(host_config.view()).view())
+         .Text(" (line 3 of MASTER.CFG) is ")
+         .Linux(Absolute(tried)));
+  return true;
+}
+
+bool SetUpCheck::CheckConferenceFile(const ShortText& host_config,
+                                     const ShortText& conferences,
+                                     uint64_t* size) {
+  run().conference_file.OpenHost(conferences.view());
+  const std::string tried = files_.last_host_path();
+  CheckLine line;
+  line.Text("conference file ")
+      .Host(FileName(conferences.view()).view())
+      .Text(" (line 31 of ")
+      .Linux(FileName(host_config.view()).view())
+      .Text(" plus .@@@)");
+  if (int error = files_.ExamineError(); error != 0) {
+    if (!tried.empty()) line.Text(", tried as ").Linux(Absolute(tried));
+    Fault(line.Text(": ").Text(HostReason(conferences.view(), error)));
+    return false;
+  }
+  *size = files_.Inspect(tried).size;
+  constexpr uint64_t kRecord = kConferenceRecordSize;
+  Ok(line.Text(" is ")
+         .Linux(Absolute(tried))
+         .Text(", ")
+         .Number(*size / kRecord)
+         .Text(*size / kRecord == 1 ? " record" : " records"));
+  return true;
+}
+
+void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
+  run().text.Open(kSelectionName);
+  if (int error = files_.ExamineError(); error != 0) {
+    Detail path;
+    path.HomeFile(run(), kSelectionName);
+    Fault(CheckLine()
+              .Text(kCantFindSelection)
+              .Text(": ")
+              .Linux(path.view())
+              .Text(": ")
+              .Text(Reason(error)));
+    return;
+  }
+  // The selection lines are read first, and then each selected
+  // conference is looked at, in the order of the lines.
+  struct Line {
+    uint64_t number;
+    ShortText text;
+  };
+  std::vector<Line> lines;
+  ShortText text;
+  for (uint64_t line = 1;; ++line) {
+    bool at_end = run().text.AtEnd();
+    int error = files_.ExamineError();
+    if (error == 0 && at_end) break;
+    if (error == 0) {
+      run().text.ReadLine(&text);
+      error = files_.ExamineError();
+    }
+    if (error != 0) {
+      Fault(CheckLine()
+                .Text("reading line ")
+                .Number(line)
+                .Text(" of MASTER.DAT failed: ")
+                .Text(Reason(error)));
+      break;
+    }
+    if (text.view() == "1" || LooksMeantToSelect(text.view())) {
+      lines.push_back({line, text});
+    }
+  }
+  run().text.Close();
+  files_.ExamineError();
+  for (const Line& line : lines) {
+    if (line.text.view() == "1") {
+      CheckConference(line.number, line.number - 1, conference_file_size);
+      continue;
+    }
+    Warn(CheckLine()
+             .Text("MASTER.DAT line ")
+             .Number(line.number)
+             .Text(": \"")
+             .Host(line.text.view())
+             .Text("\" does not select conference record ")
+             .Number(line.number - 1)
+             .Text("; only a line of \"1\" alone does"));
+  }
+}
+
+void SetUpCheck::CheckConference(uint64_t line, uint64_t index,
+                                 uint64_t file_size) {
+  constexpr uint64_t kRecord = kConferenceRecordSize;
+  // "conference SYSOPS (MASTER.DAT line 1, record 0): area file ..."
+  CheckLine at;
+  at.Text("MASTER.DAT line ").Number(line).Text(", record ").Number(index);
+  // A run reads the name at offset 2 and the area file's path at 484;
+  // both must be in the file.
+  constexpr uint64_t kEnd =
+      static_cast<uint64_t>(kAreaFilePathOffset) + kAreaFilePathSize;
+  if (index * kRecord + kEnd > file_size) {
+    Fault(CheckLine()
+              .Text("conference (")
+              .Text(at.text())
+              .Text("): beyond the end of the conference file, which holds ")
+              .Number(file_size / kRecord)
+              .Text(file_size / kRecord == 1 ? " record" : " records")
+              .Text("; a run ends with Runtime error 100"));
+    return;
+  }
+  char name[kConferenceNameSize];
+  char path[kAreaFilePathSize];
+  bool read =
+      run().conference_file.Seek(static_cast<int64_t>(index * kRecord) +
+                                 kConferenceNameOffset) &&
+      run().conference_file.ReadBlock(name, sizeof(name)) == sizeof(name) &&
+      run().conference_file.Seek(static_cast<int64_t>(index * kRecord) +
+                                 kAreaFilePathOffset) &&
+      run().conference_file.ReadBlock(path, sizeof(path)) == sizeof(path);
+  if (int error = files_.ExamineError(); error != 0 || !read) {
+    Fault(CheckLine()
+              .Text("conference (")
+              .Text(at.text())
+              .Text("): reading the record failed: ")
+              .Text(Reason(error != 0 ? error : kErrorEndOfFile)));
+    return;
+  }
+  const std::string_view conference_name(name, sizeof(name));
+  const std::string_view area_file(path, sizeof(path));
+  CheckLine where;
+  where.Text("conference ")
+      .HostName(conference_name)
+      .Text(" (")
+      .Text(at.text())
+      .Text("): area file ");
+  Detail shown;
+  shown.Name(area_file);
+  if (shown.view().empty()) {
+    Fault(where.Text("name is empty: ").Text(kAreaFileNotFound));
+    return;
+  }
+  where.HostName(area_file);
+  run().area_file.OpenHost(area_file);
+  const std::string tried = files_.last_host_path();
+  if (int error = files_.ExamineError(); error != 0) {
+    if (!tried.empty()) where.Text(", tried as ").Linux(Absolute(tried));
+    Fault(where.Text(": ")
+              .Text(HostReason(area_file, error))
+              .Text("; a run ends with ")
+              .Text(kAreaFileNotFound));
+    return;
+  }
+  Ok(where.Text(" is ").Linux(Absolute(tried)));
+  CheckAreas(conference_name);
+  run().area_file.Close();
+  files_.ExamineError();
+}
+
+void SetUpCheck::CheckAreas(std::string_view conference_name) {
+  constexpr uint64_t kRecord = kAreaRecordSize;
+  for (uint64_t index = 0;; ++index) {
+    char path[kListingPathSize];
+    char name[kAreaNameSize];
+    const int64_t start = static_cast<int64_t>(index * kRecord);
+    bool have_path =
+        run().area_file.Seek(start + kListingPathOffset) &&
+        run().area_file.ReadBlock(path, sizeof(path)) == sizeof(path);
+    if (!have_path) break;
+    bool have_name =
+        run().area_file.Seek(start + kAreaNameOffset) &&
+        run().area_file.ReadBlock(name, sizeof(name)) == sizeof(name);
+    int error = files_.ExamineError();
+    if (!have_name || error != 0) {
+      ++areas_;
+      Fault(CheckLine()
+                .Text("area record ")
+                .Number(index)
+                .Text(" of conference ")
+                .HostName(conference_name)
+                .Text(": ")
+                .HostName(std::string_view(path, sizeof(path)))
+                .Text(": the record is cut short in its area name, a run "
+                      "leaves its line open and adds no listing for it"));
+      break;
+    }
+    CheckListing(conference_name, index, std::string_view(path, sizeof(path)),
+                 std::string_view(name, sizeof(name)));
+  }
+  // The failure that ended the records is the end of the area file.
+  files_.ExamineError();
+}
+
+void SetUpCheck::CheckListing(std::string_view conference_name,
+                              uint64_t area_index, std::string_view listing,
+                              std::string_view area_name) {
+  ++areas_;
+  // "area Uploads (conference SYSOPS, area record 0): C:\PCB\UP.LST is
+  // /srv/bbs/c/PCB/UP.LST, 1234 bytes"; what a check adds of how the name
+  // was found goes at the end.
+  CheckLine line;
+  line.Text("area ")
+      .HostName(area_name)
+      .Text(" (conference ")
+      .HostName(conference_name)
+      .Text(", area record ")
+      .Number(area_index)
+      .Text("): ");
+  Detail stored;
+  stored.Name(listing);
+  if (stored.view().empty()) {
+    line.Text("a listing of an empty name");
+  } else {
+    line.HostName(listing);
+  }
+  FileHandle handle = -1;
+  bool opened = files_.OpenHostFile(listing, &handle);
+  const std::string tried = files_.last_host_path();
+  if (int error = files_.ExamineError(); !opened || error != 0) {
+    ++listings_failed_;
+    if (!tried.empty()) line.Text(", tried as ").Linux(Absolute(tried));
+    Fault(
+        line.Text(": ")
+            .Text(HostReason(listing, error != 0 ? error : kErrorFileNotFound))
+            .Text("; a run shows ERROR!"));
+    return;
+  }
+  // Opened for reading and closed at once: nothing is read, so no time
+  // of the file changes.
+  files_.DropFile(handle);
+  ++listings_opened_;
+  FileFacts facts = files_.Inspect(tried);
+  line.Text(" is ")
+      .Linux(Absolute(tried))
+      .Text(", ")
+      .Number(facts.size)
+      .Text(facts.size == 1 ? " byte" : " bytes");
+  Ok(line);
+}
+
+void SetUpCheck::CheckArchiver(const ShortText& archiver) {
+  // Tested as stage 2 tests it: the whole line, opened as a text file.
+  CheckLine line;
+  line.Text("archiver ");
+  FileName name(archiver.view(), FileName::kMaxWholeSize);
+  if (name.empty()) {
+    Fault(line.Text("line 1 of MASTER.CFG is empty: ").Text(kConfigIncorrect));
+    return;
+  }
+  line.Linux(name.view()).Text(" (line 1 of MASTER.CFG)");
+  run().text.Open(archiver.view(), /*whole_name=*/true);
+  if (int error = files_.ExamineError(); error != 0) {
+    Fault(line.Text(": ")
+              .Text(Reason(error))
+              .Text("; a run ends with ")
+              .Text(kConfigIncorrect));
+    return;
+  }
+  run().text.Close();
+  files_.ExamineError();
+  FileFacts facts = files_.Inspect(std::string(name.view()));
+  if (!facts.regular) {
+    Fault(line.Text(": not a regular file, so it cannot be started"));
+  } else if (!facts.may_execute) {
+    Fault(line.Text(": the running user may not execute it"));
+  } else {
+    Ok(line.Text(": a regular file the running user may execute"));
+  }
+}
+
+}  // namespace
+
+CheckLine& CheckLine::Text(std::string_view text) {
+  text_ += text;
+  return *this;
+}
+
+CheckLine& CheckLine::Host(std::string_view bytes) {
+  for (char c : bytes) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte > 0x20 && byte < 0x7F) {
+      text_ += c;
+    } else {
+      text_ += Cp437Glyph(byte);
+    }
+  }
+  return *this;
+}
+
+CheckLine& CheckLine::HostName(std::string_view field) {
+  size_t end = field.find('\0');
+  if (end == std::string_view::npos) end = field.size();
+  while (end > 0 && field[end - 1] == ' ') --end;
+  field = field.substr(0, end);
+  bool quoted = !field.empty() && field.front() == ' ';
+  if (quoted) text_ += '"';
+  Host(field);
+  if (quoted) text_ += '"';
+  return *this;
+}
+
+CheckLine& CheckLine::Linux(std::string_view text) {
+  bool quoted = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+  if (quoted) text_ += '"';
+  for (char c : text) {
+    text_ += IsControl(static_cast<unsigned char>(c)) ? '?' : c;
+  }
+  if (quoted) text_ += '"';
+  return *this;
+}
+
+CheckLine& CheckLine::Number(uint64_t number) {
+  text_ += std::to_string(number);
+  return *this;
+}
+
+void CheckReport::Add(CheckMark mark, const CheckLine& line) {
+  std::string text;
+  switch (mark) {
+    case CheckMark::kOk:
+      text = "ok      ";
+      break;
+    case CheckMark::kWarning:
+      text = "warning ";
+      ++warnings_;
+      break;
+    case CheckMark::kFault:
+      text = "FAULT   ";
+      ++faults_;
+      break;
+  }
+  text += line.text();
+  text += '\n';
+  process_->WriteStandardOutput(text.data(), text.size());
+}
+
+int CheckReport::Finish(size_t areas) {
+  CheckLine line;
+  line.Text("check: ")
+      .Number(faults_)
+      .Text(faults_ == 1 ? " fault, " : " faults, ")
+      .Number(warnings_)
+      .Text(warnings_ == 1 ? " warning, " : " warnings, ")
+      .Number(areas)
+      .Text(areas == 1 ? " area looked at" : " areas looked at");
+  if (faults_ == 0) {
+    line.Text("; a run would go through");
+  }
+  // The summing-up is no fault of its own: it is written as one.
+  std::string text = faults_ > 0 ? "FAULT   " : "ok      ";
+  text += line.text();
+  text += '\n';
+  process_->WriteStandardOutput(text.data(), text.size());
+  return faults_ > 0 ? kCheckFaultStatus : 0;
+}
+
+int RunCheck(FileSystem& file_system, Process& process, const HomePath& home,
+             bool found_home) {
+  SetUpCheck check(file_system, process, home, found_home);
+  return check.Run();
+}
+
+}  // namespace oqlst

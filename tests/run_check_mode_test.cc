@@ -1,0 +1,322 @@
+// OQLST --check on fakes: what each line says of a home, and that it
+// writes nothing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/fake_console_device.h"
+#include "platform/fake_file_system.h"
+#include "platform/fake_process.h"
+#include "run/check_mode.h"
+#include "run/run_sequence.h"
+#include "support/e2e_support.h"
+#include "support/host_fixture.h"
+
+namespace oqlst {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The program checked once on fakes: its own file is /home/OQLST, the
+// host below /home; `arm` may then change the host's files.
+struct CheckRun {
+  explicit CheckRun(const HostFixture& host,
+                    const std::function<void(FakeFileSystem&)>& arm = {}) {
+    host.WriteTo(file_system, "/home");
+    file_system.SetExecutable("/home/PACK");
+    if (arm) arm(file_system);
+    file_system.ClearCalls();
+    const char* check[] = {"--check"};
+    status = RunProgram({&file_system, &console_device, &process}, check);
+  }
+
+  Lines Output() const { return SplitLog(process.standard_output()); }
+
+  FakeFileSystem file_system;
+  FakeConsoleDevice console_device;
+  FakeProcess process{&file_system};
+  int status = -1;
+};
+
+HostFixture GoodHost() {
+  HostFixture host = TwoConferenceHost("/home/PACK");
+  host.File("PACK", "#!/bin/sh\n");
+  return host;
+}
+
+// Whatever a check finds, it changes no file and starts no program, and
+// the screen is left alone.
+void ExpectNothingWritten(const CheckRun& run) {
+  for (const FakeFileCall& call : run.file_system.calls()) {
+    EXPECT_TRUE(call.op != FileOp::kCreate && call.op != FileOp::kWrite &&
+                call.op != FileOp::kDelete && call.op != FileOp::kLock &&
+                call.op != FileOp::kCopy)
+        << "a write-like call on " << call.path;
+  }
+  EXPECT_TRUE(run.process.runs().empty());
+  EXPECT_EQ(run.console_device.terminal(), "");
+  EXPECT_EQ(run.console_device.log(), "");
+}
+
+TEST(CheckModeTest, AGoodHomeGivesALineForEachThingAndStatusZero) {
+  CheckRun run(GoodHost());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(
+      run.Output(),
+      (Lines{
+          "ok      home /home: the running user may create files in it",
+          "ok      drives: there is no MASTER.DRV, so no DOS drive is mapped",
+          "ok      host configuration host/HOST.CFG (line 3 of MASTER.CFG) "
+          "is /home/host/HOST.CFG",
+          "ok      conference file host/CONF.@@@ (line 31 of host/HOST.CFG "
+          "plus .@@@) is /home/host/CONF.@@@, 3 records",
+          "ok      conference SYSOPS (MASTER.DAT line 1, record 0): area "
+          "file host/AREAS0 is /home/host/AREAS0",
+          "ok      area New uploads (conference SYSOPS, area record 0): "
+          "host/UPLOADS.LST is /home/host/UPLOADS.LST, 32 bytes",
+          "ok      area Sysop files (conference SYSOPS, area record 1): "
+          "host/SYSOP.LST is /home/host/SYSOP.LST, 32 bytes",
+          "ok      conference PROGRAMMING (MASTER.DAT line 3, record 2): "
+          "area file host/AREAS2 is /home/host/AREAS2",
+          "ok      area C and C++ (conference PROGRAMMING, area record 0): "
+          "host/CPP.LST is /home/host/CPP.LST, 32 bytes",
+          "ok      archiver /home/PACK (line 1 of MASTER.CFG): a regular "
+          "file the running user may execute",
+          "ok      check: 0 faults, 0 warnings, 3 areas looked at; a run "
+          "would go through",
+      }));
+  ExpectNothingWritten(run);
+}
+
+TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
+  struct Case {
+    const char* what;
+    std::function<void(HostFixture&)> shape;
+    std::function<void(FakeFileSystem&)> arm;
+    std::string line;  // a line the report must hold
+    int status;
+  };
+  const auto remove = [](const char* path) {
+    return [path](FakeFileSystem& fs) { fs.Delete(path); };
+  };
+  const auto drives = [](const char* table) {
+    return [table](HostFixture& host) { host.File("MASTER.DRV", table); };
+  };
+  const auto selection = [](const char* line) {
+    return [line](HostFixture& host) { host.Selection({"1", line, "1"}); };
+  };
+  const auto cd_area = [](HostFixture& host) {
+    host.Area("host/AREAS2", "D:\\CD\\FILES.LST", "CD-ROM");
+  };
+  const Case cases[] = {
+      {"a listing missing",
+       {},
+       remove("/home/host/UPLOADS.LST"),
+       "FAULT   area New uploads (conference SYSOPS, area record 0): "
+       "host/UPLOADS.LST, tried as /home/host/UPLOADS.LST: no such file; a "
+       "run shows ERROR!",
+       1},
+      {"a listing on a drive MASTER.DRV does not map",
+       [&](HostFixture& host) {
+         cd_area(host);
+         host.File("MASTER.DRV", "C: /home/host\n");
+       },
+       {},
+       "FAULT   area CD-ROM (conference PROGRAMMING, area record 1): "
+       "D:\\CD\\FILES.LST: invalid drive, D: is not mapped in MASTER.DRV; a "
+       "run shows ERROR!",
+       1},
+      {"a listing on a drive, no MASTER.DRV",
+       cd_area,
+       {},
+       "FAULT   area CD-ROM (conference PROGRAMMING, area record 1): "
+       "D:\\CD\\FILES.LST: invalid drive, D: is not mapped: there is no "
+       "MASTER.DRV; a run shows ERROR!",
+       1},
+      {"every listing missing",
+       {},
+       [](FakeFileSystem& fs) {
+         for (const char* name : {"UPLOADS", "SYSOP", "CPP"}) {
+           fs.Delete(("/home/host/" + std::string(name) + ".LST").c_str());
+         }
+       },
+       "FAULT   listings: ERROR: No listing could be added, a run archives "
+       "nothing",
+       1},
+      {"an area record cut in its name",
+       {},
+       [](FakeFileSystem& fs) {
+         fs.AddFile("/home/host/AREAS2", fs.Contents("/home/host/AREAS2") +
+                                             "host/CUT.LST" +
+                                             std::string(40 - 12, '\0'));
+       },
+       "FAULT   area record 1 of conference PROGRAMMING: host/CUT.LST: the "
+       "record is cut short in its area name, a run leaves its line open and "
+       "adds no listing for it",
+       1},
+      {"MASTER.CFG missing",
+       {},
+       remove("/home/MASTER.CFG"),
+       "FAULT   ERROR: Cant find MASTER.CFG: /home/MASTER.CFG: no such file",
+       1},
+      {"the host configuration missing",
+       {},
+       remove("/home/host/HOST.CFG"),
+       "FAULT   host configuration: ERROR: MASTER.CFG is incorect please "
+       "correct! line 3 of MASTER.CFG: host/HOST.CFG: no such file",
+       1},
+      {"the conference file missing",
+       {},
+       remove("/home/host/CONF.@@@"),
+       "FAULT   conference file host/CONF.@@@ (line 31 of host/HOST.CFG "
+       "plus .@@@), tried as /home/host/CONF.@@@: no such file",
+       1},
+      {"MASTER.DAT missing",
+       {},
+       remove("/home/MASTER.DAT"),
+       "FAULT   ERROR: Cant find MASTER.DAT: /home/MASTER.DAT: no such file",
+       1},
+      {"an area file missing",
+       {},
+       remove("/home/host/AREAS2"),
+       "FAULT   conference PROGRAMMING (MASTER.DAT line 3, record 2): area "
+       "file host/AREAS2, tried as /home/host/AREAS2: no such file; a run "
+       "ends with Error File Area file not found",
+       1},
+      {"a conference beyond the end of the conference file",
+       [](HostFixture& host) {
+         host.Selection({"1", "0", "1", "0", "1"});
+       },
+       {},
+       "FAULT   conference (MASTER.DAT line 5, record 4): beyond the end of "
+       "the conference file, which holds 3 records; a run ends with Runtime "
+       "error 100",
+       1},
+      {"the archiver missing",
+       {},
+       remove("/home/PACK"),
+       "FAULT   archiver /home/PACK (line 1 of MASTER.CFG): no such file; a "
+       "run ends with ERROR: MASTER.CFG is incorect please correct!",
+       1},
+      {"the archiver not executable",
+       [](HostFixture& host) {
+         host.Config("/home/NOTEXEC", "host/HOST.CFG");
+         host.File("NOTEXEC", "text");
+       },
+       {},
+       "FAULT   archiver /home/NOTEXEC (line 1 of MASTER.CFG): the running "
+       "user may not execute it",
+       1},
+      {"the archiver a directory",
+       [](HostFixture& host) { host.Config("/home/host", "host/HOST.CFG"); },
+       {},
+       "FAULT   archiver /home/host (line 1 of MASTER.CFG): permission denied; "
+       "a run ends with ERROR: MASTER.CFG is incorect please correct!",
+       1},
+      {"a blank after the archiver",
+       [](HostFixture& host) { host.Config("/home/PACK ", "host/HOST.CFG"); },
+       {},
+       "FAULT   archiver \"/home/PACK \" (line 1 of MASTER.CFG): no such "
+       "file; a run ends with ERROR: MASTER.CFG is incorect please correct!",
+       1},
+      {"a home the user may not write",
+       {},
+       [](FakeFileSystem& fs) { fs.SetReadOnly("/home"); },
+       "FAULT   home /home: the running user may not create files in it (a "
+       "run as another user made it?)",
+       1},
+      {"MASTER.ZIP left by another user",
+       {},
+       [](FakeFileSystem& fs) {
+         fs.AddFile("/home/MASTER.ZIP", "PK");
+         fs.SetReadOnly("/home/MASTER.ZIP");
+       },
+       "FAULT   /home/MASTER.ZIP: the running user may not write it (a run "
+       "as another user left it?)",
+       1},
+      {"MASTER.LCK left by another user",
+       {},
+       [](FakeFileSystem& fs) {
+         fs.AddFile("/home/MASTER.LCK", "4711 2026-12-22 04:30:02\n");
+         fs.SetReadOnly("/home/MASTER.LCK");
+       },
+       "FAULT   /home/MASTER.LCK: the running user may not write it (a run "
+       "as another user left it?)",
+       1},
+      {"another master list in the home",
+       {},
+       [](FakeFileSystem& fs) { fs.AddFile("/home/MASTER.LST", "old"); },
+       "FAULT   ERROR: Another master list is in the home directory, remove "
+       "it: MASTER.LST: the archiver could take it for the new master list",
+       1},
+      {"a bad line in MASTER.DRV",
+       drives("C: /home/host\nnonsense\n"),
+       {},
+       "FAULT   drives: ERROR: MASTER.DRV line 2 is not a drive mapping, a "
+       "run stops there; the drives before it follow",
+       1},
+      {"the drives of MASTER.DRV",
+       drives("C: /home/host\nmount d /cd\nC:\n"),
+       {},
+       "ok      drive D: /cd: no such directory",
+       0},
+      {"a current drive nothing maps",
+       drives("C: /home/host\nE:\n"),
+       {},
+       "warning drive E: is named the current drive in MASTER.DRV, but "
+       "nothing maps it",
+       0},
+      {"\"1 \" in MASTER.DAT",
+       selection("1 "),
+       {},
+       "warning MASTER.DAT line 2: \"1 \" does not select conference record "
+       "1; only a line of \"1\" alone does",
+       0},
+      {"\" 1\" in MASTER.DAT",
+       selection(" 1"),
+       {},
+       "warning MASTER.DAT line 2: \" 1\" does not select conference record "
+       "1; only a line of \"1\" alone does",
+       0},
+      {"\"01\" in MASTER.DAT",
+       selection("01"),
+       {},
+       "warning MASTER.DAT line 2: \"01\" does not select conference record "
+       "1; only a line of \"1\" alone does",
+       0},
+      {"\"Y\" in MASTER.DAT",
+       selection("Y"),
+       {},
+       "warning MASTER.DAT line 2: \"Y\" does not select conference record "
+       "1; only a line of \"1\" alone does",
+       0},
+      {"\"1 yes\" in MASTER.DAT",
+       selection("1 yes"),
+       {},
+       "warning MASTER.DAT line 2: \"1 yes\" does not select conference "
+       "record 1; only a line of \"1\" alone does",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostFixture host = GoodHost();
+    if (c.shape) c.shape(host);
+    CheckRun run(host, c.arm);
+    EXPECT_EQ(run.status, c.status);
+    const Lines lines = run.Output();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end())
+        << run.process.standard_output();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with(
+        c.status == 0 ? "ok      check: 0 faults, " : "FAULT   check: "))
+        << lines.back();
+    ExpectNothingWritten(run);
+  }
+}
+
+}  // namespace
+}  // namespace oqlst
