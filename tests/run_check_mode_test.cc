@@ -264,6 +264,30 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
        {},
        "ok      drive D: /cd: no such directory",
        0},
+      {"a listing on a disk image of dosbox.conf",
+       [&](HostFixture& host) {
+         cd_area(host);
+         host.File("MASTER.DRV",
+                   "[sdl]\noutput=surface\n[autoexec]\nmount c /home/host\n"
+                   "imgmount d cd.iso -t iso\n");
+       },
+       {},
+       "FAULT   area CD-ROM (conference PROGRAMMING, area record 1): "
+       "D:\\CD\\FILES.LST: invalid drive, D: is a disk image; a run shows "
+       "ERROR!",
+       1},
+      {"a dosbox.conf that mounts no directory",
+       drives("[sdl]\noutput=surface\n[autoexec]\nimgmount c bbs.img\n"),
+       {},
+       "FAULT   drives: ERROR: MASTER.DRV maps no drive: its [autoexec] "
+       "section mounts no directory",
+       1},
+      {"a second emulator line",
+       drives("emulator dosbox\nC: /home/host\nemulator dosemu2\n"),
+       {},
+       "FAULT   drives: ERROR: MASTER.DRV line 3 names the emulator again, a "
+       "run stops there; the drives before it follow",
+       1},
       {"a current drive nothing maps",
        drives("C: /home/host\nE:\n"),
        {},

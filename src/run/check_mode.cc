@@ -238,22 +238,46 @@ void SetUpCheck::CheckDrives() {
   DriveTable table;
   DriveTableProblem problem = ParseDriveTable(
       text, run().home_directory.view(), files_.UserHomeDirectory(), &table);
-  if (problem.kind != DriveTableProblem::kNone) {
+  if (problem.kind == DriveTableProblem::kNoDrive) {
+    Fault(CheckLine()
+              .Text("drives: ")
+              .Text(kDriveTableMapsNoDrive)
+              .Text(problem.line == 0
+                        ? ": it is a DOSBox configuration without an "
+                          "[autoexec] section"
+                        : ": its [autoexec] section mounts no directory"));
+  } else if (problem.kind != DriveTableProblem::kNone) {
     CheckLine line;
     line.Text("drives: ")
         .Text(kDriveTableLine)
         .Number(static_cast<uint64_t>(problem.line));
-    if (problem.kind == DriveTableProblem::kNotAMapping) {
-      line.Text(kNotADriveMapping);
-    } else {
-      line.Text(kDriveMappedAgain)
-          .Text(std::string_view(&problem.letter, 1))
-          .Text(kDriveMappedAgainEnd);
+    switch (problem.kind) {
+      case DriveTableProblem::kMappedAgain:
+        line.Text(kDriveMappedAgain)
+            .Text(std::string_view(&problem.letter, 1))
+            .Text(kDriveMappedAgainEnd);
+        break;
+      case DriveTableProblem::kEmulatorAgain:
+        line.Text(kEmulatorNamedAgain);
+        break;
+      case DriveTableProblem::kUnknownEmulator:
+        line.Text(kNotADriveMapping)
+            .Text(" (\"emulator\" takes dosbox or dosemu2)");
+        break;
+      default:
+        line.Text(kNotADriveMapping);
+        break;
     }
     Fault(line.Text(", a run stops there; the drives before it follow"));
   }
   for (int drive = 0; drive < DriveTable::kDrives; ++drive) {
     const std::string* root = table.Root(drive);
+    if (table.IsDiskImage(drive)) {
+      const char letter[] = {static_cast<char>('A' + drive), ':', '\0'};
+      Ok(CheckLine().Text("drive ").Text(letter).Text(
+          " is a disk image: a name on it is error 15"));
+      continue;
+    }
     if (root == nullptr) continue;
     const char letter[] = {static_cast<char>('A' + drive), ':', '\0'};
     CheckLine line;
