@@ -79,6 +79,7 @@ TEST_F(DosNamesTest, ResolvesEachRuleAndFailsAsDosFails) {
     std::string name;
     std::string path;  // the path found, or empty
     int error;         // 0 when found
+    bool last_resort = false;
   };
   const Case cases[] = {
       // Drive letters and both separators, case never mattering.
@@ -97,11 +98,14 @@ TEST_F(DosNamesTest, ResolvesEachRuleAndFailsAsDosFails) {
       // 8.3: the name DOS itself created for a long one.
       {"cut to 8.3", "C", "C:\\FILES\\MAIN\\NEWUPLOADS.LIST",
        "/srv/bbs/c/files/main/newuploa.lis", 0},
-      // Ambiguity: the exact name wins, else nothing is found.
+      // Case twins: the one listed first has the plain DOS name.
       {"exact among three", "C", "C:\\DUP\\READ.ME", "/srv/bbs/c/dup/READ.ME",
        0},
-      {"two others and no exact", "C", "C:\\DUP\\Other.Txt", "", 2},
-      {"ambiguous directory", "C", "C:\\two\\X", "", 3},
+      {"two others and no exact", "C", "C:\\DUP\\Other.Txt",
+       "/srv/bbs/c/dup/OTHER.TXT", 0},
+      {"the other twin", "C", "C:\\DUP\\OTHER~1.TXT",
+       "/srv/bbs/c/dup/other.txt", 0},
+      {"twin directories", "C", "C:\\two\\X", "/srv/bbs/c/TWO/x", 0},
       // Name bytes 128-255: the raw byte and its glyph in UTF-8.
       {"glyph in UTF-8", "C", "C:\\MEN\x81.TXT", "/srv/bbs/c/menü.txt", 0},
       {"raw byte", "C", "C:\\RAW\x81.TXT", "/srv/bbs/c/raw\x81.txt", 0},
@@ -109,6 +113,13 @@ TEST_F(DosNamesTest, ResolvesEachRuleAndFailsAsDosFails) {
       {"dot dot", "C", "C:\\FILES\\MAIN\\..\\.\\..\\BBS\\CONFS.@@@",
        "/srv/bbs/c/BBS/CONFS.@@@", 0},
       {"dot dot at the root", "C", "C:\\..\\BBS\\CONFS.@@@", "", 3},
+      {"dot dot from the home on its drive", "C", "..\\..\\secret.txt", "", 3},
+      {"dot dot from the drive's own directory", "C", "C:..\\..\\secret.txt",
+       "", 3},
+      {"dot dot up to the drive's root", "C", "C:..\\BBS\\CONFS.@@@",
+       "../BBS/CONFS.@@@", 0},
+      {"dot dot from a home on no drive", "E", "..\\BBS\\CONFS.@@@",
+       "../BBS/CONFS.@@@", 0},
       // Drives that are not there.
       {"unmapped drive", "C", "D:\\BBS\\CONFS.@@@", "", 15},
       {"no drives at all", "", "C:\\BBS\\CONFS.@@@", "", 15},
@@ -127,9 +138,10 @@ TEST_F(DosNamesTest, ResolvesEachRuleAndFailsAsDosFails) {
       // Names without a drive: relative to the home; Linux-form ones keep
       // "/" as their only separator.
       {"DOS-form, relative", "", "DIR1\\LIST.TXT", "dir1/list.txt", 0},
-      {"bare name, dosemu2's case", "", "DIR1/LIST.TXT", "dir1/list.txt", 0},
+      {"bare name, dosemu2's case", "", "DIR1/LIST.TXT", "dir1/list.txt", 0,
+       true},
       {"Linux absolute", "", "/SRV/BBS/C/BBS/confs.@@@",
-       "/srv/bbs/c/BBS/CONFS.@@@", 0},
+       "/srv/bbs/c/BBS/CONFS.@@@", 0, true},
       {"Linux dot dot", "", "../BBS/CONFS.@@@", "../BBS/CONFS.@@@", 0},
       // What is not there.
       {"missing file", "C", "C:\\BBS\\NONE.DAT", "", 2},
@@ -138,11 +150,12 @@ TEST_F(DosNamesTest, ResolvesEachRuleAndFailsAsDosFails) {
   };
   for (const Case& c : cases) {
     Drives(c.drives);
-    std::string path;
-    int error = resolver_.Resolve(c.name, &path);
+    Resolution found;
+    int error = resolver_.Resolve(c.name, &found);
     EXPECT_EQ(error, c.error) << c.what;
     if (c.error == 0) {
-      EXPECT_EQ(path, c.path) << c.what;
+      EXPECT_EQ(found.path, c.path) << c.what;
+      EXPECT_EQ(found.last_resort, c.last_resort) << c.what;
     }
   }
 }
@@ -153,7 +166,7 @@ TEST_F(DosNamesTest, ADirectoryIsListedOnceForManyNames) {
   }
   Drives("C");
   fs_.ClearCalls();
-  std::string path;
+  Resolution path;
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < 50; ++i) {
       ASSERT_EQ(
@@ -175,7 +188,7 @@ TEST_F(DosNamesTest, KeepsOnlyTheLastFewDirectories) {
     fs_.AddFile("/srv/bbs/c/d" + std::to_string(i) + "/f", "");
   }
   Drives("C");
-  std::string path;
+  Resolution path;
   auto lists_of = [&](size_t i) {
     fs_.ClearCalls();
     EXPECT_EQ(resolver_.Resolve("C:\\D" + std::to_string(i) + "\\F", &path), 0);
@@ -192,9 +205,9 @@ TEST_F(DosNamesTest, KeepsOnlyTheLastFewDirectories) {
 TEST_F(DosNamesTest, AnUnreadableDirectoryStillFindsAnExactName) {
   Drives("C");
   fs_.FailCall(FileOp::kListDirectory, "/srv/bbs/c/BBS", 1, EACCES);
-  std::string path;
+  Resolution path;
   EXPECT_EQ(resolver_.Resolve("C:\\BBS\\CONFS.@@@", &path), 0);
-  EXPECT_EQ(path, "/srv/bbs/c/BBS/CONFS.@@@");
+  EXPECT_EQ(path.path, "/srv/bbs/c/BBS/CONFS.@@@");
   fs_.FailCall(FileOp::kListDirectory, "/srv/bbs/c/files", 1, EACCES);
   EXPECT_EQ(resolver_.Resolve("C:\\FILES\\MAIN\\NEWUP.LST", &path), 3);
 }

@@ -68,7 +68,9 @@ bool FileLayer::LockFile(std::string_view name, std::string_view record,
   return error == 0;
 }
 
-bool FileLayer::OpenHostFile(std::string_view name, FileHandle* handle) {
+bool FileLayer::OpenHostFile(std::string_view name, FileHandle* handle,
+                             bool* last_resort) {
+  if (last_resort != nullptr) *last_resort = false;
   FileName file_name(name);
   std::string_view stored = file_name.view();
   while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
@@ -87,10 +89,13 @@ bool FileLayer::OpenHostFile(std::string_view name, FileHandle* handle) {
           : file_system_->OpenForReading(exact.c_str(), handle);
   if ((error == kErrorFileNotFound || error == kErrorPathNotFound) &&
       resolver_ != nullptr) {
-    std::string path;
-    int lookup = resolver_->Resolve(stored, &path);
-    if (lookup == 0 && path != exact) {
-      error = file_system_->OpenForReading(path.c_str(), handle);
+    Resolution found;
+    int lookup = resolver_->Resolve(stored, &found);
+    if (lookup == 0 && found.path != exact) {
+      error = file_system_->OpenForReading(found.path.c_str(), handle);
+      if (error == 0 && last_resort != nullptr) {
+        *last_resort = found.last_resort;
+      }
     } else if (lookup != 0 && dos_form) {
       error = lookup;
     }
@@ -124,7 +129,7 @@ bool FileLayer::Exists(std::string_view name) {
   FileName file_name(name);
   if (file_name.empty()) return false;
   BeforeBlockingCall();
-  return file_system_->Probe(file_name.c_str()) != NodeKind::kMissing;
+  return file_system_->HasEntry(file_name.c_str());
 }
 
 std::string FileLayer::UserHomeDirectory() {

@@ -335,6 +335,11 @@ NodeKind PosixFileSystem::Probe(const char* name) {
   return S_ISDIR(status.st_mode) ? NodeKind::kDirectory : NodeKind::kFile;
 }
 
+bool PosixFileSystem::HasEntry(const char* name) {
+  struct stat status;
+  return lstat(name, &status) == 0;
+}
+
 int PosixFileSystem::RealPath(const char* path, std::string* real) {
   char* resolved = realpath(path, nullptr);
   if (resolved == nullptr) return NameError(errno, FileOp::kOpen, path);

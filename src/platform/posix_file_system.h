@@ -51,6 +51,8 @@ class PosixFileSystem : public FileSystem {
       const std::function<bool(std::string_view name)>& visit) override;
   // stat.
   NodeKind Probe(const char* name) override;
+  // lstat.
+  bool HasEntry(const char* name) override;
   // realpath.
   int RealPath(const char* path, std::string* real) override;
   // $HOME, else the home directory of the user's password entry.
