@@ -292,13 +292,43 @@ DosNameResolver::CachedDirectory* DosNameResolver::View(
 
 int64_t DosNameResolver::FindDosName(CachedDirectory* view,
                                      const std::string& dos_name) {
-  auto it =
-      std::lower_bound(view->by_dos_name.begin(), view->by_dos_name.end(),
-                       dos_name, [&](uint32_t index, const std::string& text) {
-                         return view->dos_names[index] < text;
-                       });
-  if (it != view->by_dos_name.end() && view->dos_names[*it] == dos_name) {
-    return *it;
+  // Searched by halves as DOSBox searches its sorted list, which holds "."
+  // and ".." too: of two entries given the same name, this finds the one
+  // DOSBox finds.
+  const std::vector<uint32_t>& sorted = view->by_dos_name;
+  auto count_below = [&](std::string_view text) {
+    return static_cast<size_t>(
+        std::lower_bound(sorted.begin(), sorted.end(), text,
+                         [&](uint32_t index, std::string_view t) {
+                           return view->dos_names[index] < t;
+                         }) -
+        sorted.begin());
+  };
+  const size_t dot_at = count_below(".");
+  const size_t dot_dot_at = count_below("..") + 1;
+  auto at = [&](size_t place, int64_t* index) -> std::string_view {
+    if (place == dot_at) return ".";
+    if (place == dot_dot_at) return "..";
+    size_t real =
+        place - (place > dot_at ? 1 : 0) - (place > dot_dot_at ? 1 : 0);
+    *index = sorted[real];
+    return view->dos_names[sorted[real]];
+  };
+  int64_t low = 0;
+  int64_t high = static_cast<int64_t>(sorted.size()) + 1;
+  while (low <= high) {
+    int64_t middle = (low + high) / 2;
+    int64_t index = -1;
+    std::string_view name = at(static_cast<size_t>(middle), &index);
+    int order = std::string_view(dos_name).compare(name);
+    if (order > 0) {
+      low = middle + 1;
+    } else if (order < 0) {
+      high = middle - 1;
+    } else {
+      if (index >= 0) return index;
+      break;
+    }
   }
   if (!view->second_names_made) {
     view->second_names_made = true;
