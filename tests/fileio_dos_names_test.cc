@@ -9,6 +9,7 @@
 #include "fileio/dos_name_resolver.h"
 #include "fileio/drive_table.h"
 #include "fileio/file_layer.h"
+#include "fileio/short_name_rule.h"
 #include "platform/fake_file_system.h"
 
 namespace oqlst {
@@ -160,15 +161,98 @@ TEST_F(DosNamesTest, ResolvesEachRuleAndFailsAsDosFails) {
   }
 }
 
+// Every entry's DOS name, as DOSBox 0.74 gives it in the order the system
+// lists the directory; the last resort only where the DOS view finds
+// nothing.
+TEST_F(DosNamesTest, FindsEntriesByTheirDosNamesInListingOrder) {
+  const std::vector<std::string> area = {"newuploads-07.txt",
+                                         "NEWUPL~1.TXT",
+                                         "newuploads-08.txt",
+                                         "dup.txt",
+                                         "DUP.TXT",
+                                         "new up.lst",
+                                         "x.html",
+                                         "a.b.c.txt",
+                                         ".hidden",
+                                         "a,b.txt",
+                                         "\xC3\xBC"
+                                         "berlang.txt",
+                                         "Long Directory",
+                                         "a+b.txt"};
+  for (const std::string& name : area) {
+    fs_.AddFile(
+        "/srv/bbs/c/area/" + name + (name == "Long Directory" ? "/f" : ""),
+        name);
+  }
+  fs_.SetListingOrder("/srv/bbs/c/area", area);
+  // The same twins listed the other way round.
+  fs_.AddFile("/srv/bbs/c/rev/DUP.TXT", "DUP.TXT");
+  fs_.AddFile("/srv/bbs/c/rev/dup.txt", "dup.txt");
+  fs_.SetListingOrder("/srv/bbs/c/rev", {"dup.txt", "DUP.TXT"});
+  Drives("C");
+  struct Case {
+    std::string name;
+    std::string file;  // the entry of area found, or empty for none
+    bool last_resort = false;
+  };
+  const Case cases[] = {
+      // Numbered in listing order; a literal "~" name read later is
+      // numbered too.
+      {"C:\\AREA\\NEWUPL~1.TXT", "newuploads-07.txt"},
+      {"C:\\AREA\\NEWUPL~2.TXT", "NEWUPL~1.TXT"},
+      {"C:\\AREA\\newupl~3.txt", "newuploads-08.txt"},
+      {"C:\\AREA\\NEWUPL~4.TXT", ""},
+      {"C:\\AREA\\" + WineHashName("newuploads-08.txt"), "newuploads-08.txt"},
+      // The twin listed first keeps the plain name.
+      {"C:\\AREA\\DUP.TXT", "dup.txt"},
+      {"C:\\AREA\\DUP~1.TXT", "DUP.TXT"},
+      {"C:\\REV\\DUP.TXT", "dup.txt", false},
+      // Blanks, long extensions, several and leading dots.
+      {"C:\\AREA\\NEWUP~1.LST", "new up.lst"},
+      {"C:\\AREA\\NEW UP.LST", "new up.lst", true},
+      {"C:\\AREA\\X~1.HTM", "x.html"},
+      {"C:\\AREA\\X.HTML", "x.html", true},
+      {"C:\\AREA\\A~1.TXT", "a.b.c.txt"},
+      {"C:\\AREA\\A.B.C.TXT", "a.b.c.txt", true},
+      {"C:\\AREA\\HIDDEN~1", ".hidden"},
+      {"C:\\AREA\\LONGDI~1\\F", "Long Directory"},
+      // What DOS takes and refuses.
+      {"C:\\AREA\\A+B.TXT", "a+b.txt"},
+      {"C:\\AREA\\A,B.TXT", "a,b.txt", true},
+      // A UTF-8 name is found by its code page 437 form too.
+      {"C:\\AREA\\\x81"
+       "BERLANG.TXT",
+       "\xC3\xBC"
+       "berlang.txt"},
+      {"C:\\AREA\\\xC3\xBC"
+       "BERL~1.TXT",
+       "\xC3\xBC"
+       "berlang.txt"},
+  };
+  for (const Case& c : cases) {
+    Resolution found;
+    int error = resolver_.Resolve(c.name, &found);
+    if (c.file.empty()) {
+      EXPECT_EQ(error, 2) << c.name;
+      continue;
+    }
+    ASSERT_EQ(error, 0) << c.name;
+    EXPECT_EQ(fs_.Contents(found.path), c.file) << c.name;
+    EXPECT_EQ(found.last_resort, c.last_resort) << c.name;
+  }
+}
+
 TEST_F(DosNamesTest, ADirectoryIsListedOnceForManyNames) {
-  for (int i = 0; i < 50; ++i) {
+  // More entries than a directory kept once had.
+  const int entries = 3000;
+  for (int i = 0; i < entries; ++i) {
     fs_.AddFile("/srv/bbs/c/files/main/area" + std::to_string(i) + ".lst", "");
   }
   Drives("C");
   fs_.ClearCalls();
   Resolution path;
   for (int round = 0; round < 2; ++round) {
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < entries; i += 7) {
       ASSERT_EQ(
           resolver_.Resolve(
               "C:\\FILES\\MAIN\\AREA" + std::to_string(i) + ".LST", &path),
@@ -219,17 +303,20 @@ TEST_F(DosNamesTest, HostNamesOpenAsStoredFirstThenAsDosFindsThem) {
   fs_.AddFile("/srv/bbs/c/util/C:\\BBS\\CONFS.@@@",
               "a Linux file of that name");
   fs_.AddFile("/srv/bbs/c/util/padded", "trailing blanks dropped");
+  fs_.AddFile("/srv/bbs/c/files/main/x.html", "only by the last resort");
   PendingError pending_error;
   FileLayer layer(&fs_, &pending_error, nullptr, &resolver_);
   struct Case {
     std::string name;
     std::string contents;  // of the file opened, or empty
     int error;
+    bool last_resort = false;
   };
   const Case cases[] = {
       {"C:\\BBS\\CONFS.@@@", "a Linux file of that name", 0},
       {"C:\\FILES\\MAIN\\NEWUP.LST" + std::string(9, ' '), "new", 0},
       {"padded" + std::string(24, ' '), "trailing blanks dropped", 0},
+      {"C:\\FILES\\MAIN\\X.HTML", "only by the last resort", 0, true},
       {std::string(30, ' '), "", 2},
       {"Z:\\NONE.TXT", "", 15},
       // A Linux-form name keeps the system's own error.
@@ -239,9 +326,11 @@ TEST_F(DosNamesTest, HostNamesOpenAsStoredFirstThenAsDosFindsThem) {
   };
   for (const Case& c : cases) {
     FileHandle handle = -1;
-    bool opened = layer.OpenHostFile(c.name, &handle);
+    bool last_resort = !c.last_resort;
+    bool opened = layer.OpenHostFile(c.name, &handle, &last_resort);
     EXPECT_EQ(layer.ExamineError(), c.error) << c.name;
     EXPECT_EQ(opened, c.error == 0) << c.name;
+    EXPECT_EQ(last_resort, c.last_resort) << c.name;
     if (!opened) continue;
     char buffer[64];
     size_t count = 0;
