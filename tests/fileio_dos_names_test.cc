@@ -165,6 +165,9 @@ TEST_F(DosNamesTest, ResolvesEachRuleAndFailsAsDosFails) {
 // lists the directory; the last resort only where the DOS view finds
 // nothing.
 TEST_F(DosNamesTest, FindsEntriesByTheirDosNamesInListingOrder) {
+  // A Linux name that is Wine's name of an entry read before it is
+  // numbered, as a name already given.
+  const std::string wine_07 = WineHashName("newuploads-07.txt");
   const std::vector<std::string> area = {"newuploads-07.txt",
                                          "NEWUPL~1.TXT",
                                          "newuploads-08.txt",
@@ -185,6 +188,9 @@ TEST_F(DosNamesTest, FindsEntriesByTheirDosNamesInListingOrder) {
         name);
   }
   fs_.SetListingOrder("/srv/bbs/c/area", area);
+  fs_.AddFile("/srv/bbs/c/wine/newuploads-07.txt", "newuploads-07.txt");
+  fs_.AddFile("/srv/bbs/c/wine/" + wine_07, wine_07);
+  fs_.SetListingOrder("/srv/bbs/c/wine", {"newuploads-07.txt", wine_07});
   // The same twins listed the other way round.
   fs_.AddFile("/srv/bbs/c/rev/DUP.TXT", "DUP.TXT");
   fs_.AddFile("/srv/bbs/c/rev/dup.txt", "dup.txt");
@@ -203,6 +209,7 @@ TEST_F(DosNamesTest, FindsEntriesByTheirDosNamesInListingOrder) {
       {"C:\\AREA\\newupl~3.txt", "newuploads-08.txt"},
       {"C:\\AREA\\NEWUPL~4.TXT", ""},
       {"C:\\AREA\\" + WineHashName("newuploads-08.txt"), "newuploads-08.txt"},
+      {"C:\\WINE\\" + wine_07, "newuploads-07.txt"},
       // The twin listed first keeps the plain name.
       {"C:\\AREA\\DUP.TXT", "dup.txt"},
       {"C:\\AREA\\DUP~1.TXT", "DUP.TXT"},

@@ -130,6 +130,7 @@ const char* const kNames[] = {
     "C:\\TILDE\\NEWUPL~1.TXT",
     "C:\\TILDE\\NEWUPL~2.TXT",
     "C:\\TILDE\\NEWUPL~3.TXT",
+    "C:\\TILDE\\NEWU~P~1.TXT",
 };
 
 // The tag written into the i-th file.
@@ -156,7 +157,12 @@ TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
     WriteFile(scratch / (std::string("c/") + kFiles[i]), Tag(i));
     file_of_tag[Tag(i)] = kFiles[i];
   }
+  // A Linux file named as Wine names another file of its directory.
+  const std::string wine_literal = "tilde/" + WineHashName("newuploads-07.txt");
+  WriteFile(scratch / ("c/" + wine_literal), Tag(std::size(kFiles)));
+  file_of_tag[Tag(std::size(kFiles))] = wine_literal;
   std::vector<std::string> names(std::begin(kNames), std::end(kNames));
+  names.push_back("C:\\TILDE\\" + WineHashName("newuploads-07.txt"));
   // Wine's hashed name, which 0.74 takes too.
   names.push_back("C:\\LONG\\" + WineHashName("verylongname.txt"));
   names.push_back("C:\\LONG\\" + WineHashName("newuploads.list"));

@@ -209,6 +209,11 @@ std::string DosNameResolver::FoldLinuxName(std::string_view name) const {
 }
 
 std::string DosNameResolver::Cp437Form(std::string_view name) const {
+  if (std::all_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+      })) {
+    return std::string();
+  }
   std::string form;
   bool other_than_ascii = false;
   for (size_t i = 0; i < name.size();) {
@@ -304,8 +309,12 @@ int64_t DosNameResolver::FindDosName(CachedDirectory* view,
                          }) -
         sorted.begin());
   };
-  const size_t dot_at = count_below(".");
-  const size_t dot_dot_at = count_below("..") + 1;
+  if (view->dot_at == SIZE_MAX) {
+    view->dot_at = count_below(".");
+    view->dot_dot_at = count_below("..") + 1;
+  }
+  const size_t dot_at = view->dot_at;
+  const size_t dot_dot_at = view->dot_dot_at;
   auto at = [&](size_t place, int64_t* index) -> std::string_view {
     if (place == dot_at) return ".";
     if (place == dot_dot_at) return "..";

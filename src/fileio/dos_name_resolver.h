@@ -111,6 +111,9 @@ class DosNameResolver {
     std::vector<std::string> names;      // Linux names, in listing order
     std::vector<std::string> dos_names;  // each entry's DOS name
     std::vector<uint32_t> by_dos_name;   // entries in DOS name order
+    // Where "." and ".." stand among them in DOSBox's list; found on demand.
+    size_t dot_at = SIZE_MAX;
+    size_t dot_dot_at = SIZE_MAX;
     std::vector<OtherName> glyph_names;  // code page 437 forms, sorted
     bool second_names_made = false;
     std::vector<OtherName> second_names;  // the rule's, sorted; on demand

@@ -207,7 +207,7 @@ class DosboxNamer : public ShortNameRule::Namer {
     if (!numbered) {
       std::string plain = name;
       DropTrailingDot(&plain);
-      numbered = given_.count(plain) != 0 || wine_names_.count(plain) != 0;
+      numbered = given_.count(plain) != 0 || IsWineName(plain);
     }
 
     std::string dos_name;
@@ -228,14 +228,37 @@ class DosboxNamer : public ShortNameRule::Namer {
     }
     DropTrailingDot(&dos_name);
     given_.insert(dos_name);
-    wine_names_.insert(WineHashName(linux_name));
+    if (wine_names_made_) {
+      wine_names_.insert(WineHashName(linux_name));
+    } else {
+      read_.emplace_back(linux_name);
+    }
     return dos_name;
   }
 
  private:
+  // Whether `name`, of Wine's form, is the Wine name of an entry read
+  // before: 0.74 takes such a name as given too. The Wine names are made
+  // when a name of that form first comes.
+  bool IsWineName(const std::string& name) {
+    if (name.size() < 8 || name[4] != '~' || name[5] == '.' || name[6] == '.' ||
+        name[7] == '.') {
+      return false;
+    }
+    if (!wine_names_made_) {
+      wine_names_made_ = true;
+      for (const std::string& earlier : read_) {
+        wine_names_.insert(WineHashName(earlier));
+      }
+      std::vector<std::string>().swap(read_);
+    }
+    return wine_names_.count(name) != 0;
+  }
+
   std::unordered_set<std::string> given_;
-  // Wine's name of every entry read: 0.74 takes a name of that form as
-  // given too.
+  // The Linux names read, until the Wine names are made.
+  std::vector<std::string> read_;
+  bool wine_names_made_ = false;
   std::unordered_set<std::string> wine_names_;
   NumberedNames numbered_;
 };
