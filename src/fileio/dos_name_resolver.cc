@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 #include "platform/error_numbers.h"
 
@@ -496,13 +497,35 @@ int DosNameResolver::DriveHoldingHome() {
 
 bool DosNameResolver::MayExistAsStored(std::string_view name) {
   if (name.empty() || name[0] == '/') return true;
-  const std::string first(name.substr(0, name.find('/')));
+  const std::string_view first = name.substr(0, name.find('/'));
   if (first == "." || first == "..") return true;
-  std::string found;
-  bool last_resort = false;
-  return Lookup(std::string(), first, /*dos_form=*/false, &found,
-                &last_resort) == 0 &&
-         found == first;
+  int error = 0;
+  CachedDirectory* home = View(std::string(), &error);
+  if (home == nullptr) {
+    const std::string exact(first);
+    return file_system_->Probe(exact.c_str()) != NodeKind::kMissing;
+  }
+  if (!home->by_name_made) {
+    home->by_name_made = true;
+    home->by_name.resize(home->names.size());
+    for (uint32_t i = 0; i < home->by_name.size(); ++i) home->by_name[i] = i;
+    std::sort(home->by_name.begin(), home->by_name.end(),
+              [&](uint32_t a, uint32_t b) {
+                return home->names[a] < home->names[b];
+              });
+  }
+  return std::binary_search(
+      home->by_name.begin(), home->by_name.end(), first,
+      [&](const auto& a, const auto& b) {
+        auto text = [&](const auto& x) -> std::string_view {
+          if constexpr (std::is_same_v<std::decay_t<decltype(x)>, uint32_t>) {
+            return home->names[x];
+          } else {
+            return x;
+          }
+        };
+        return text(a) < text(b);
+      });
 }
 
 int DosNameResolver::Resolve(std::string_view name, Resolution* result) {

@@ -117,6 +117,8 @@ class DosNameResolver {
     std::vector<OtherName> glyph_names;  // code page 437 forms, sorted
     bool second_names_made = false;
     std::vector<OtherName> second_names;  // the rule's, sorted; on demand
+    bool by_name_made = false;
+    std::vector<uint32_t> by_name;  // entries in Linux name order; on demand
     bool folded_made = false;
     std::vector<FoldedEntry> folded;  // sorted by key; on demand
     uint64_t last_used = 0;
