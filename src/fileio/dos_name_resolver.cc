@@ -275,6 +275,8 @@ DosNameResolver::CachedDirectory* DosNameResolver::View(
       });
   if (*error != 0) return nullptr;
   namer.reset();
+  view.names.shrink_to_fit();
+  view.dos_names.shrink_to_fit();
   const uint32_t count = static_cast<uint32_t>(view.names.size());
   view.by_dos_name.resize(count);
   for (uint32_t i = 0; i < count; ++i) view.by_dos_name[i] = i;
