@@ -249,6 +249,33 @@ TEST_F(DosNamesTest, FindsEntriesByTheirDosNamesInListingOrder) {
   }
 }
 
+// Many long names of one beginning: the numbers run on through the
+// shorter beginnings DOSBox gives them, in listing order.
+TEST_F(DosNamesTest, NumbersManyNamesOfOneBeginningInListingOrder) {
+  std::vector<std::string> order;
+  for (int i = 1; i <= 1200; ++i) {
+    // Listed in an order of the system's own, not by name.
+    order.push_back("listing-" + std::to_string((i * 7919) % 100000) + ".txt");
+    fs_.AddFile("/srv/bbs/c/big/" + order.back(), std::to_string(i));
+  }
+  fs_.SetListingOrder("/srv/bbs/c/big", order);
+  Drives("C");
+  const std::pair<const char*, const char*> cases[] = {
+      {"LISTIN~1.TXT", "1"},    {"LISTIN~9.TXT", "9"},
+      {"LISTI~10.TXT", "10"},   {"LISTI~99.TXT", "99"},
+      {"LIST~100.TXT", "100"},  {"LIST~999.TXT", "999"},
+      {"LIS~1000.TXT", "1000"}, {"LIS~1200.TXT", "1200"},
+  };
+  for (const auto& [name, number] : cases) {
+    Resolution found;
+    ASSERT_EQ(resolver_.Resolve(std::string("C:\\BIG\\") + name, &found), 0)
+        << name;
+    EXPECT_EQ(fs_.Contents(found.path), number) << name;
+  }
+  Resolution found;
+  EXPECT_EQ(resolver_.Resolve("C:\\BIG\\LIS~1201.TXT", &found), 2);
+}
+
 TEST_F(DosNamesTest, ADirectoryIsListedOnceForManyNames) {
   // More entries than a directory kept once had.
   const int entries = 3000;

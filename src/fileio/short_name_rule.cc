@@ -137,10 +137,11 @@ class NumberedNames {
   }
 
   // The last of the names from `first` on that share the wanted name's
-  // beginning without a break: one by one as DOSBox steps, and by halves
-  // once a run is long (where names of another beginning could only lie in
-  // between if they sorted among them, which a long run of one beginning
-  // does not leave room for).
+  // beginning without a break. DOSBox steps one by one, which grows with
+  // the square of a directory of many such names; the first steps are
+  // taken the same way and a longer run is measured by halves, which finds
+  // the same name unless a name of another beginning breaks the run
+  // further on.
   const Item& LastOfRun(std::string_view wanted, size_t first) const {
     size_t last = first;
     for (size_t steps = 0; steps < kStepsOneByOne; ++steps) {
