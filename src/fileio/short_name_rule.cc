@@ -1,6 +1,7 @@
 #include "fileio/short_name_rule.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -75,7 +76,7 @@ class NumberedNames {
     while (low <= high) {
       int64_t middle = (low + high) / 2;
       int result =
-          CompareWithNumbered(wanted, At(static_cast<size_t>(middle)).name);
+          CompareWithNumbered(wanted, At(static_cast<size_t>(middle)).name());
       if (result > 0) {
         low = middle + 1;
       } else if (result < 0) {
@@ -87,13 +88,14 @@ class NumberedNames {
     return 1;
   }
 
-  // Adds a name after every name not greater than it.
-  void Insert(std::string name, size_t number) {
+  // Adds a name (at most 12 bytes, as every numbered name) after every name
+  // not greater than it.
+  void Insert(std::string_view name, size_t number) {
     // The first block whose last name is greater takes it.
     auto after = std::upper_bound(
         blocks_.begin(), blocks_.end(), name,
-        [](const std::string& text, const std::vector<Item>& items) {
-          return text < items.back().name;
+        [](std::string_view text, const std::vector<Item>& items) {
+          return text < items.back().name();
         });
     size_t block = after == blocks_.end()
                        ? (blocks_.empty() ? 0 : blocks_.size() - 1)
@@ -101,10 +103,14 @@ class NumberedNames {
     if (blocks_.empty()) blocks_.emplace_back();
     std::vector<Item>& items = blocks_[block];
     auto at = std::upper_bound(items.begin(), items.end(), name,
-                               [](const std::string& text, const Item& item) {
-                                 return text < item.name;
+                               [](std::string_view text, const Item& item) {
+                                 return text < item.name();
                                });
-    items.insert(at, Item{std::move(name), number});
+    Item item;
+    item.size = static_cast<uint8_t>(std::min(name.size(), item.text.size()));
+    std::copy_n(name.begin(), item.size, item.text.begin());
+    item.number = number;
+    items.insert(at, item);
     ++size_;
     if (items.size() > 2 * kBlockSize) {
       std::vector<Item> upper(
@@ -121,9 +127,13 @@ class NumberedNames {
   }
 
  private:
+  // A numbered name kept in place, so that moving names along is cheap.
   struct Item {
-    std::string name;
-    size_t number;
+    std::array<char, 12> text{};
+    uint8_t size = 0;
+    size_t number = 0;
+
+    std::string_view name() const { return {text.data(), size}; }
   };
   static constexpr size_t kBlockSize = 256;
   // A run longer than this is measured by halves, not name by name.
@@ -146,14 +156,14 @@ class NumberedNames {
     size_t last = first;
     for (size_t steps = 0; steps < kStepsOneByOne; ++steps) {
       if (last + 1 >= size_ ||
-          CompareWithNumbered(wanted, At(last + 1).name) != 0) {
+          CompareWithNumbered(wanted, At(last + 1).name()) != 0) {
         return At(last);
       }
       ++last;
     }
     size_t step = 1;
     while (last + step < size_ &&
-           CompareWithNumbered(wanted, At(last + step).name) == 0) {
+           CompareWithNumbered(wanted, At(last + step).name()) == 0) {
       last += step;
       step *= 2;
     }
@@ -162,7 +172,7 @@ class NumberedNames {
     size_t high = std::min(last + step, size_);
     while (high - low > 1) {
       size_t middle = low + (high - low) / 2;
-      if (CompareWithNumbered(wanted, At(middle).name) == 0) {
+      if (CompareWithNumbered(wanted, At(middle).name()) == 0) {
         low = middle;
       } else {
         high = middle;
