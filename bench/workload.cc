@@ -1,7 +1,8 @@
 // oqlst_workload: lays out a home directory with a host system of any size
 // for timing OQLST, and points its MASTER.CFG at an archiver.
 //
-//   oqlst_workload layout DIR CONFERENCES AREAS LISTING_BYTES [dos]
+//   oqlst_workload layout DIR CONFERENCES AREAS LISTING_BYTES [dos | long]
+//   oqlst_workload bigdir DIR ENTRIES NAMES
 //   oqlst_workload archiver DIR ARCHIVER
 //
 // `layout` writes below DIR: MASTER.CFG (archiver /bin/true), MASTER.DAT
@@ -16,7 +17,12 @@
 // (C:\HOST\C000\A000.LST), every field padded with blanks, MASTER.DRV
 // mapping C: to DIR, and the files on the disk in lower case (host/c000/
 // a000.lst), as dosemu2 leaves them; listings.txt names the files on the
-// disk. `archiver` rewrites MASTER.CFG so that line 1 names ARCHIVER. Both
+// disk. With `long` the same, but each directory and listing on the disk
+// has a long name (host/c000-conference/a000-listing.lst) and the records
+// hold the names DOSBox shows for them (C:\HOST\C000-C~1\A000-L~1.LST).
+// `bigdir` writes a DOS host whose one area file names NAMES listings of
+// one directory of ENTRIES entries (see BigDirectory). `archiver` rewrites
+// MASTER.CFG so that line 1 names ARCHIVER. All three
 // exit 0 on success and 1 with a message otherwise.
 
 #include <cctype>
@@ -55,16 +61,45 @@ bool WriteFile(const fs::path& path, std::string_view bytes) {
   return true;
 }
 
+// The name DOSBox shows for one component of a layout's path, given in
+// upper case: the component itself when it is a DOS name, else its first 6
+// characters, "~1" and its extension. The layouts give every long name of a
+// directory a beginning of its own, so each one is "~1" whatever order the
+// system lists the directory in.
+std::string ShownName(std::string_view component) {
+  size_t dot = component.rfind('.');
+  std::string_view name = component.substr(0, dot);
+  std::string_view extension = dot == std::string_view::npos
+                                   ? std::string_view()
+                                   : component.substr(dot);
+  if (name.size() <= 8 && extension.size() <= 4) return std::string(component);
+  std::string shown(name.substr(0, 6));
+  shown += "~1";
+  shown += extension.substr(0, 4);
+  return shown;
+}
+
 // How the host writes its names.
 struct Naming {
   bool dos = false;
+  // The files on the disk have long names, the records the names that
+  // DOSBox shows for them.
+  bool long_names = false;
 
-  // The name the host stores for the file at `path` (below the home).
+  // The name the host stores for the file at `path` (below the home; its
+  // letters given in upper case).
   std::string Stored(std::string_view path) const {
     if (!dos) return std::string(path);
-    std::string name = "C:\\";
-    for (char c : path) {
-      name += c == '/' ? '\\' : static_cast<char>(std::toupper(c));
+    std::string name = "C:";
+    while (!path.empty()) {
+      size_t end = path.find('/');
+      std::string component;
+      for (char c : path.substr(0, end)) {
+        component += static_cast<char>(std::toupper(c));
+      }
+      name += '\\';
+      name += long_names ? ShownName(component) : component;
+      path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
     }
     return name;
   }
@@ -189,13 +224,17 @@ int Layout(const fs::path& dir, uint64_t conferences, uint64_t areas,
   std::string order;
   for (uint64_t c = 0; c < conferences && ok; ++c) {
     selection.push_back("1");
-    std::string directory = Numbered("host/C%03llu", c);
+    std::string directory = Numbered(
+        naming.long_names ? "host/C%03llu-CONFERENCE" : "host/C%03llu", c);
     fs::create_directories(home / naming.OnDisk(directory), error);
     const std::string area_file = directory + "/AREAS.DAT";
     host.Conference(c, Numbered("Conf %03llu", c), naming.Stored(area_file),
                     naming.OnDisk(area_file));
     for (uint64_t a = 0; a < areas && ok; ++a) {
-      std::string listing = directory + Numbered("/A%03llu.LST", a);
+      std::string listing =
+          directory +
+          Numbered(naming.long_names ? "/A%03llu-LISTING.LST" : "/A%03llu.LST",
+                   a);
       host.Area(naming.OnDisk(area_file), naming.Stored(listing),
                 Numbered("Area %03llu of conf %03llu", a, c),
                 naming.OnDisk(listing));
@@ -209,24 +248,86 @@ int Layout(const fs::path& dir, uint64_t conferences, uint64_t areas,
   return ok ? 0 : 1;
 }
 
+// One conference whose one area file names `names` listings, all in the
+// directory host/files, which holds `entries` entries in all: the listings
+// (8.3 names in lower case, spread evenly) and other files of long names,
+// which DOSBox numbers. Written as a DOS host writes it, as `layout ... dos`.
+int BigDirectory(const fs::path& dir, uint64_t entries, uint64_t names) {
+  if (names == 0 || names > entries || entries > 9999999) {
+    std::cerr << "oqlst_workload: 1 to ENTRIES names, at most 9999999 entries\n";
+    return 1;
+  }
+  std::error_code error;
+  fs::path home = fs::absolute(dir);
+  fs::remove_all(home / "host", error);
+  error.clear();
+  fs::create_directories(home / "host/files", error);
+  if (error) {
+    std::cerr << "oqlst_workload: cannot make " << home / "host/files" << "\n";
+    return 1;
+  }
+  bool ok = true;
+  HostTree host(HostTree::Padding::kBlanks, '\0',
+                [&ok](const std::string& message) {
+                  std::cerr << "oqlst_workload: " << message << "\n";
+                  ok = false;
+                });
+  host.Config("/bin/true", "C:\\HOST\\HOST.CFG",
+              "Benchmark home: line 2 is a note");
+  host.File("MASTER.DRV", "mount c \"" + home.string() + "\"\r\n");
+  host.HostConfig("host/host.cfg", "C:\\HOST\\CONF        ");
+  host.ConferenceFileAt("host/conf.@@@");
+  host.Conference(0, "Conf 000", "C:\\HOST\\AREAS.DAT", "host/areas.dat");
+  std::string order;
+  const uint64_t every = entries / names;
+  uint64_t listed = 0;
+  for (uint64_t i = 0; i < entries && ok; ++i) {
+    if (i % every == 0 && listed < names) {
+      std::string listing = Numbered("host/files/l%07llu.lst", listed);
+      host.Area("host/areas.dat",
+                Numbered("C:\\HOST\\FILES\\L%07llu.LST", listed),
+                Numbered("Area %llu", listed), listing);
+      ok &= WriteListing(home / listing, 0, listed, 256);
+      order += listing + "\n";
+      ++listed;
+    } else {
+      ok &= WriteFile(home / Numbered("host/files/other-entry-%07llu.txt", i),
+                      "");
+    }
+  }
+  host.Selection({"1"});
+  host.File("listings.txt", order);
+  ok &= host.WriteTo(home.string());
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   uint64_t conferences = 0;
   uint64_t areas = 0;
   uint64_t listing_bytes = 0;
-  if ((argc == 6 || (argc == 7 && std::strcmp(argv[6], "dos") == 0)) &&
+  const bool dos = argc == 7 && std::strcmp(argv[6], "dos") == 0;
+  const bool long_names = argc == 7 && std::strcmp(argv[6], "long") == 0;
+  if ((argc == 6 || dos || long_names) &&
       std::strcmp(argv[1], "layout") == 0 &&
       ParseCount(argv[3], &conferences) && ParseCount(argv[4], &areas) &&
       ParseCount(argv[5], &listing_bytes)) {
     return Layout(argv[2], conferences, areas, listing_bytes,
-                  Naming{argc == 7});
+                  Naming{dos || long_names, long_names});
+  }
+  uint64_t entries = 0;
+  uint64_t names = 0;
+  if (argc == 5 && std::strcmp(argv[1], "bigdir") == 0 &&
+      ParseCount(argv[3], &entries) && ParseCount(argv[4], &names)) {
+    return BigDirectory(argv[2], entries, names);
   }
   if (argc == 4 && std::strcmp(argv[1], "archiver") == 0) {
     return WriteConfig(fs::absolute(argv[2]), argv[3]) ? 0 : 1;
   }
   std::cerr << "usage: oqlst_workload layout DIR CONFERENCES AREAS "
-               "LISTING_BYTES [dos]\n"
+               "LISTING_BYTES [dos | long]\n"
+               "       oqlst_workload bigdir DIR ENTRIES NAMES\n"
                "       oqlst_workload archiver DIR ARCHIVER\n";
   return 2;
 }

@@ -138,6 +138,8 @@ TEST(DriveTableTest, TellsTheFirstBadLine) {
       {"mount /srv/c\n", DriveTableProblem::kNotAMapping, 1},
       {"mount c /a /b\n", DriveTableProblem::kNotAMapping, 1},
       {"mount c \"/srv/c\n", DriveTableProblem::kNotAMapping, 1},
+      {"C: \"/srv/c\n", DriveTableProblem::kNotAMapping, 1},
+      {"C: /srv/c\"\n", DriveTableProblem::kNotAMapping, 1},
       {"mount -u c\n", DriveTableProblem::kNotAMapping, 1},
       {"C: \"\"\n", DriveTableProblem::kNotAMapping, 1},
       {"remount c /c\n", DriveTableProblem::kNotAMapping, 1},
@@ -255,6 +257,12 @@ TEST(DriveTableTest, ABadOrUnreadableTableEndsTheRunNamingWhy) {
          fs.FailCall(FileOp::kRead, "/home/MASTER.DRV", 1, EIO);
        },
        "ERROR: MASTER.DRV cannot be read", "  /home/MASTER.DRV: read fault"},
+      {"a dangling link",
+       [](FakeFileSystem& fs) {
+         fs.AddSymbolicLink("/home/MASTER.DRV", "/srv/gone/MASTER.DRV");
+       },
+       "ERROR: MASTER.DRV cannot be read",
+       "  /home/MASTER.DRV: path not found"},
       {"too big",
        [](FakeFileSystem& fs) {
          fs.AddFile("/home/MASTER.DRV", std::string((1 << 20) + 1, '#'));

@@ -9,6 +9,7 @@
 #include "fileio/dos_name_resolver.h"
 #include "fileio/drive_table.h"
 #include "fileio/file_layer.h"
+#include "fileio/short_name_rule.h"
 #include "platform/fake_file_system.h"
 
 namespace oqlst {
@@ -79,6 +80,7 @@ TEST_F(DosNamesTest, ResolvesEachRuleAndFailsAsDosFails) {
     std::string name;
     std::string path;  // the path found, or empty
     int error;         // 0 when found
+    bool last_resort = false;
   };
   const Case cases[] = {
       // Drive letters and both separators, case never mattering.
@@ -97,11 +99,14 @@ TEST_F(DosNamesTest, ResolvesEachRuleAndFailsAsDosFails) {
       // 8.3: the name DOS itself created for a long one.
       {"cut to 8.3", "C", "C:\\FILES\\MAIN\\NEWUPLOADS.LIST",
        "/srv/bbs/c/files/main/newuploa.lis", 0},
-      // Ambiguity: the exact name wins, else nothing is found.
+      // Case twins: the one listed first has the plain DOS name.
       {"exact among three", "C", "C:\\DUP\\READ.ME", "/srv/bbs/c/dup/READ.ME",
        0},
-      {"two others and no exact", "C", "C:\\DUP\\Other.Txt", "", 2},
-      {"ambiguous directory", "C", "C:\\two\\X", "", 3},
+      {"two others and no exact", "C", "C:\\DUP\\Other.Txt",
+       "/srv/bbs/c/dup/OTHER.TXT", 0},
+      {"the other twin", "C", "C:\\DUP\\OTHER~1.TXT",
+       "/srv/bbs/c/dup/other.txt", 0},
+      {"twin directories", "C", "C:\\two\\X", "/srv/bbs/c/TWO/x", 0},
       // Name bytes 128-255: the raw byte and its glyph in UTF-8.
       {"glyph in UTF-8", "C", "C:\\MEN\x81.TXT", "/srv/bbs/c/menü.txt", 0},
       {"raw byte", "C", "C:\\RAW\x81.TXT", "/srv/bbs/c/raw\x81.txt", 0},
@@ -109,6 +114,13 @@ TEST_F(DosNamesTest, ResolvesEachRuleAndFailsAsDosFails) {
       {"dot dot", "C", "C:\\FILES\\MAIN\\..\\.\\..\\BBS\\CONFS.@@@",
        "/srv/bbs/c/BBS/CONFS.@@@", 0},
       {"dot dot at the root", "C", "C:\\..\\BBS\\CONFS.@@@", "", 3},
+      {"dot dot from the home on its drive", "C", "..\\..\\secret.txt", "", 3},
+      {"dot dot from the drive's own directory", "C", "C:..\\..\\secret.txt",
+       "", 3},
+      {"dot dot up to the drive's root", "C", "C:..\\BBS\\CONFS.@@@",
+       "../BBS/CONFS.@@@", 0},
+      {"dot dot from a home on no drive", "E", "..\\BBS\\CONFS.@@@",
+       "../BBS/CONFS.@@@", 0},
       // Drives that are not there.
       {"unmapped drive", "C", "D:\\BBS\\CONFS.@@@", "", 15},
       {"no drives at all", "", "C:\\BBS\\CONFS.@@@", "", 15},
@@ -127,9 +139,10 @@ TEST_F(DosNamesTest, ResolvesEachRuleAndFailsAsDosFails) {
       // Names without a drive: relative to the home; Linux-form ones keep
       // "/" as their only separator.
       {"DOS-form, relative", "", "DIR1\\LIST.TXT", "dir1/list.txt", 0},
-      {"bare name, dosemu2's case", "", "DIR1/LIST.TXT", "dir1/list.txt", 0},
+      {"bare name, dosemu2's case", "", "DIR1/LIST.TXT", "dir1/list.txt", 0,
+       true},
       {"Linux absolute", "", "/SRV/BBS/C/BBS/confs.@@@",
-       "/srv/bbs/c/BBS/CONFS.@@@", 0},
+       "/srv/bbs/c/BBS/CONFS.@@@", 0, true},
       {"Linux dot dot", "", "../BBS/CONFS.@@@", "../BBS/CONFS.@@@", 0},
       // What is not there.
       {"missing file", "C", "C:\\BBS\\NONE.DAT", "", 2},
@@ -138,24 +151,142 @@ TEST_F(DosNamesTest, ResolvesEachRuleAndFailsAsDosFails) {
   };
   for (const Case& c : cases) {
     Drives(c.drives);
-    std::string path;
-    int error = resolver_.Resolve(c.name, &path);
+    Resolution found;
+    int error = resolver_.Resolve(c.name, &found);
     EXPECT_EQ(error, c.error) << c.what;
     if (c.error == 0) {
-      EXPECT_EQ(path, c.path) << c.what;
+      EXPECT_EQ(found.path, c.path) << c.what;
+      EXPECT_EQ(found.last_resort, c.last_resort) << c.what;
     }
   }
 }
 
+// Every entry's DOS name, as DOSBox 0.74 gives it in the order the system
+// lists the directory; the last resort only where the DOS view finds
+// nothing.
+TEST_F(DosNamesTest, FindsEntriesByTheirDosNamesInListingOrder) {
+  // A Linux name that is Wine's name of an entry read before it is
+  // numbered, as a name already given.
+  const std::string wine_07 = WineHashName("newuploads-07.txt");
+  const std::vector<std::string> area = {"newuploads-07.txt",
+                                         "NEWUPL~1.TXT",
+                                         "newuploads-08.txt",
+                                         "dup.txt",
+                                         "DUP.TXT",
+                                         "new up.lst",
+                                         "x.html",
+                                         "a.b.c.txt",
+                                         ".hidden",
+                                         "a,b.txt",
+                                         "\xC3\xBC"
+                                         "berlang.txt",
+                                         "Long Directory",
+                                         "a+b.txt"};
+  for (const std::string& name : area) {
+    fs_.AddFile(
+        "/srv/bbs/c/area/" + name + (name == "Long Directory" ? "/f" : ""),
+        name);
+  }
+  fs_.SetListingOrder("/srv/bbs/c/area", area);
+  fs_.AddFile("/srv/bbs/c/wine/newuploads-07.txt", "newuploads-07.txt");
+  fs_.AddFile("/srv/bbs/c/wine/" + wine_07, wine_07);
+  fs_.SetListingOrder("/srv/bbs/c/wine", {"newuploads-07.txt", wine_07});
+  // The same twins listed the other way round.
+  fs_.AddFile("/srv/bbs/c/rev/DUP.TXT", "DUP.TXT");
+  fs_.AddFile("/srv/bbs/c/rev/dup.txt", "dup.txt");
+  fs_.SetListingOrder("/srv/bbs/c/rev", {"dup.txt", "DUP.TXT"});
+  Drives("C");
+  struct Case {
+    std::string name;
+    std::string file;  // the entry of area found, or empty for none
+    bool last_resort = false;
+  };
+  const Case cases[] = {
+      // Numbered in listing order; a literal "~" name read later is
+      // numbered too.
+      {"C:\\AREA\\NEWUPL~1.TXT", "newuploads-07.txt"},
+      {"C:\\AREA\\NEWUPL~2.TXT", "NEWUPL~1.TXT"},
+      {"C:\\AREA\\newupl~3.txt", "newuploads-08.txt"},
+      {"C:\\AREA\\NEWUPL~4.TXT", ""},
+      {"C:\\AREA\\" + WineHashName("newuploads-08.txt"), "newuploads-08.txt"},
+      {"C:\\WINE\\" + wine_07, "newuploads-07.txt"},
+      // The twin listed first keeps the plain name.
+      {"C:\\AREA\\DUP.TXT", "dup.txt"},
+      {"C:\\AREA\\DUP~1.TXT", "DUP.TXT"},
+      {"C:\\REV\\DUP.TXT", "dup.txt", false},
+      // Blanks, long extensions, several and leading dots.
+      {"C:\\AREA\\NEWUP~1.LST", "new up.lst"},
+      {"C:\\AREA\\NEW UP.LST", "new up.lst", true},
+      {"C:\\AREA\\X~1.HTM", "x.html"},
+      {"C:\\AREA\\X.HTML", "x.html", true},
+      {"C:\\AREA\\A~1.TXT", "a.b.c.txt"},
+      {"C:\\AREA\\A.B.C.TXT", "a.b.c.txt", true},
+      {"C:\\AREA\\HIDDEN~1", ".hidden"},
+      {"C:\\AREA\\LONGDI~1\\F", "Long Directory"},
+      // What DOS takes and refuses.
+      {"C:\\AREA\\A+B.TXT", "a+b.txt"},
+      {"C:\\AREA\\A,B.TXT", "a,b.txt", true},
+      // A UTF-8 name is found by its code page 437 form too.
+      {"C:\\AREA\\\x81"
+       "BERLANG.TXT",
+       "\xC3\xBC"
+       "berlang.txt"},
+      {"C:\\AREA\\\xC3\xBC"
+       "BERL~1.TXT",
+       "\xC3\xBC"
+       "berlang.txt"},
+  };
+  for (const Case& c : cases) {
+    Resolution found;
+    int error = resolver_.Resolve(c.name, &found);
+    if (c.file.empty()) {
+      EXPECT_EQ(error, 2) << c.name;
+      continue;
+    }
+    ASSERT_EQ(error, 0) << c.name;
+    EXPECT_EQ(fs_.Contents(found.path), c.file) << c.name;
+    EXPECT_EQ(found.last_resort, c.last_resort) << c.name;
+  }
+}
+
+// Many long names of one beginning: the numbers run on through the
+// shorter beginnings DOSBox gives them, in listing order.
+TEST_F(DosNamesTest, NumbersManyNamesOfOneBeginningInListingOrder) {
+  std::vector<std::string> order;
+  for (int i = 1; i <= 1200; ++i) {
+    // Listed in an order of the system's own, not by name.
+    order.push_back("listing-" + std::to_string((i * 7919) % 100000) + ".txt");
+    fs_.AddFile("/srv/bbs/c/big/" + order.back(), std::to_string(i));
+  }
+  fs_.SetListingOrder("/srv/bbs/c/big", order);
+  Drives("C");
+  const std::pair<const char*, const char*> cases[] = {
+      {"LISTIN~1.TXT", "1"},    {"LISTIN~9.TXT", "9"},
+      {"LISTI~10.TXT", "10"},   {"LISTI~99.TXT", "99"},
+      {"LIST~100.TXT", "100"},  {"LIST~999.TXT", "999"},
+      {"LIS~1000.TXT", "1000"}, {"LIS~1200.TXT", "1200"},
+  };
+  for (const auto& [name, number] : cases) {
+    Resolution found;
+    ASSERT_EQ(resolver_.Resolve(std::string("C:\\BIG\\") + name, &found), 0)
+        << name;
+    EXPECT_EQ(fs_.Contents(found.path), number) << name;
+  }
+  Resolution found;
+  EXPECT_EQ(resolver_.Resolve("C:\\BIG\\LIS~1201.TXT", &found), 2);
+}
+
 TEST_F(DosNamesTest, ADirectoryIsListedOnceForManyNames) {
-  for (int i = 0; i < 50; ++i) {
+  // More entries than a directory kept once had.
+  const int entries = 3000;
+  for (int i = 0; i < entries; ++i) {
     fs_.AddFile("/srv/bbs/c/files/main/area" + std::to_string(i) + ".lst", "");
   }
   Drives("C");
   fs_.ClearCalls();
-  std::string path;
+  Resolution path;
   for (int round = 0; round < 2; ++round) {
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < entries; i += 7) {
       ASSERT_EQ(
           resolver_.Resolve(
               "C:\\FILES\\MAIN\\AREA" + std::to_string(i) + ".LST", &path),
@@ -175,7 +306,7 @@ TEST_F(DosNamesTest, KeepsOnlyTheLastFewDirectories) {
     fs_.AddFile("/srv/bbs/c/d" + std::to_string(i) + "/f", "");
   }
   Drives("C");
-  std::string path;
+  Resolution path;
   auto lists_of = [&](size_t i) {
     fs_.ClearCalls();
     EXPECT_EQ(resolver_.Resolve("C:\\D" + std::to_string(i) + "\\F", &path), 0);
@@ -192,9 +323,9 @@ TEST_F(DosNamesTest, KeepsOnlyTheLastFewDirectories) {
 TEST_F(DosNamesTest, AnUnreadableDirectoryStillFindsAnExactName) {
   Drives("C");
   fs_.FailCall(FileOp::kListDirectory, "/srv/bbs/c/BBS", 1, EACCES);
-  std::string path;
+  Resolution path;
   EXPECT_EQ(resolver_.Resolve("C:\\BBS\\CONFS.@@@", &path), 0);
-  EXPECT_EQ(path, "/srv/bbs/c/BBS/CONFS.@@@");
+  EXPECT_EQ(path.path, "/srv/bbs/c/BBS/CONFS.@@@");
   fs_.FailCall(FileOp::kListDirectory, "/srv/bbs/c/files", 1, EACCES);
   EXPECT_EQ(resolver_.Resolve("C:\\FILES\\MAIN\\NEWUP.LST", &path), 3);
 }
@@ -206,17 +337,20 @@ TEST_F(DosNamesTest, HostNamesOpenAsStoredFirstThenAsDosFindsThem) {
   fs_.AddFile("/srv/bbs/c/util/C:\\BBS\\CONFS.@@@",
               "a Linux file of that name");
   fs_.AddFile("/srv/bbs/c/util/padded", "trailing blanks dropped");
+  fs_.AddFile("/srv/bbs/c/files/main/x.html", "only by the last resort");
   PendingError pending_error;
   FileLayer layer(&fs_, &pending_error, nullptr, &resolver_);
   struct Case {
     std::string name;
     std::string contents;  // of the file opened, or empty
     int error;
+    bool last_resort = false;
   };
   const Case cases[] = {
       {"C:\\BBS\\CONFS.@@@", "a Linux file of that name", 0},
       {"C:\\FILES\\MAIN\\NEWUP.LST" + std::string(9, ' '), "new", 0},
       {"padded" + std::string(24, ' '), "trailing blanks dropped", 0},
+      {"C:\\FILES\\MAIN\\X.HTML", "only by the last resort", 0, true},
       {std::string(30, ' '), "", 2},
       {"Z:\\NONE.TXT", "", 15},
       // A Linux-form name keeps the system's own error.
@@ -226,9 +360,11 @@ TEST_F(DosNamesTest, HostNamesOpenAsStoredFirstThenAsDosFindsThem) {
   };
   for (const Case& c : cases) {
     FileHandle handle = -1;
-    bool opened = layer.OpenHostFile(c.name, &handle);
+    bool last_resort = !c.last_resort;
+    bool opened = layer.OpenHostFile(c.name, &handle, &last_resort);
     EXPECT_EQ(layer.ExamineError(), c.error) << c.name;
     EXPECT_EQ(opened, c.error == 0) << c.name;
+    EXPECT_EQ(last_resort, c.last_resort) << c.name;
     if (!opened) continue;
     char buffer[64];
     size_t count = 0;
@@ -253,6 +389,66 @@ TEST_F(DosNamesTest, ADosNameIsNotOpenedAsItStandsWhenTheHomeHoldsNoSuchEntry) {
     if (call.op == FileOp::kOpen) opens.push_back(call.path);
   }
   EXPECT_EQ(opens, std::vector<std::string>{"/srv/bbs/c/files/main/newup.lst"});
+}
+
+}  // namespace
+}  // namespace oqlst
+
+namespace oqlst {
+namespace {
+
+// With "emulator dosemu2" the DOS view gives each entry dosemu2's name,
+// made of the name alone: DOSBox's numbered names find nothing then, and of
+// two entries with one DOS name the one listed first is found.
+TEST(DosemuNamesTest, TheDriveTableNamesTheRuleOfTheView) {
+  FakeFileSystem fs;
+  fs.AddFile("/c/areas/newuploads-07.txt", "long");
+  fs.AddFile("/c/areas/readme.txt", "lower");
+  fs.AddFile("/c/areas/README.TXT", "upper");
+  fs.AddFile("/c/areas/Readme.txt", "mixed");
+  // Names around the three of one DOS name, so that a search by halves
+  // would meet the last of them.
+  for (const char* name : {"a1", "a2", "a3", "a4", "z1", "z2"}) {
+    fs.AddFile(std::string("/c/areas/") + name, name);
+  }
+  fs.SetListingOrder("/c/areas", {"readme.txt", "newuploads-07.txt",
+                                  "Readme.txt", "README.TXT"});
+  struct Case {
+    DriveTable::Emulator emulator;
+    const char* name;
+    int error;
+    const char* path;
+  };
+  const Case cases[] = {
+      {DriveTable::Emulator::kDosemu2, "C:\\AREAS\\NEWUP~Q1.TXT", 0,
+       "/c/areas/newuploads-07.txt"},
+      {DriveTable::Emulator::kDosemu2, "C:\\AREAS\\README.TXT", 0,
+       "/c/areas/readme.txt"},
+      {DriveTable::Emulator::kDosbox, "C:\\AREAS\\NEWUPL~1.TXT", 0,
+       "/c/areas/newuploads-07.txt"},
+      {DriveTable::Emulator::kDosbox, "C:\\AREAS\\NEWUP~Q1.TXT", 2, ""},
+  };
+  for (const Case& c : cases) {
+    DosNameResolver resolver(&fs, &Cp437Glyph);
+    DriveTable table;
+    table.Map('C', "/c");
+    table.set_emulator(c.emulator);
+    resolver.SetDrives(table);
+    Resolution found;
+    EXPECT_EQ(resolver.Resolve(c.name, &found), c.error) << c.name;
+    EXPECT_EQ(found.path, c.path) << c.name;
+    EXPECT_FALSE(found.last_resort) << c.name;
+  }
+  // dosemu2's NEWUPL~1.TXT is no name of the view; only the last resort,
+  // which cuts the long name, could find something, and here it finds
+  // nothing either.
+  DosNameResolver resolver(&fs, &Cp437Glyph);
+  DriveTable table;
+  table.Map('C', "/c");
+  table.set_emulator(DriveTable::Emulator::kDosemu2);
+  resolver.SetDrives(table);
+  Resolution found;
+  EXPECT_EQ(resolver.Resolve("C:\\AREAS\\NEWUPL~1.TXT", &found), 2);
 }
 
 }  // namespace

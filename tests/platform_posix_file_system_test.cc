@@ -14,6 +14,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/posix_file_system.h"
 #include "support/file_hold.h"
@@ -413,6 +414,29 @@ TEST_F(PosixFileSystemTest, ListsProbesAndFindsRealPathsForDosNames) {
   EXPECT_EQ(file_system_.Probe(Path("link").c_str()), NodeKind::kDirectory);
   EXPECT_EQ(file_system_.Probe(Path("link/LIST.TXT").c_str()), NodeKind::kFile);
   EXPECT_EQ(file_system_.Probe(Path("none").c_str()), NodeKind::kMissing);
+
+  // The listing comes in the system's own order.
+  for (int i = 0; i < 20; ++i) Put("dir/f" + std::to_string(i), "");
+  std::vector<std::string> listed;
+  file_system_.ListDirectory(Path("dir").c_str(), [&](std::string_view name) {
+    listed.emplace_back(name);
+    return true;
+  });
+  std::vector<std::string> read;
+  for (const auto& entry : std::filesystem::directory_iterator(Path("dir"))) {
+    read.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(listed, read);
+
+  // A link is an entry whatever it points to.
+  std::filesystem::create_symlink(Path("nowhere"), Path("dangling"));
+  std::filesystem::create_symlink(Path("loop2"), Path("loop1"));
+  std::filesystem::create_symlink(Path("loop1"), Path("loop2"));
+  EXPECT_TRUE(file_system_.HasEntry(Path("file").c_str()));
+  EXPECT_TRUE(file_system_.HasEntry(Path("dangling").c_str()));
+  EXPECT_TRUE(file_system_.HasEntry(Path("loop1").c_str()));
+  EXPECT_FALSE(file_system_.HasEntry(Path("none").c_str()));
+  EXPECT_EQ(file_system_.Probe(Path("loop1").c_str()), NodeKind::kMissing);
 
   char real_root[PATH_MAX];
   ASSERT_NE(realpath(root_.c_str(), real_root), nullptr);

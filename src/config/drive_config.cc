@@ -304,6 +304,10 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
       std::string_view rest = Trim(line.substr(2));
       if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') {
         rest = rest.substr(1, rest.size() - 2);
+      } else if (rest.find('"') != std::string_view::npos) {
+        // A quote that is not closed, or quotes round part of the
+        // directory only, as a mount line refuses them too.
+        return problem;
       }
       directory = rest;
     } else if (EqualsIgnoringCase(first, "mount")) {

@@ -23,7 +23,8 @@ void ByteFile::OpenNamed(std::string_view name, bool create, bool host) {
   system_position_ = 0;
   system_copy_ = true;
   DropBuffer();
-  open_ = host ? layer_->OpenHostFile(name, &handle_)
+  last_resort_ = false;
+  open_ = host ? layer_->OpenHostFile(name, &handle_, &last_resort_)
                : layer_->OpenFile(name, create, &handle_);
 }
 

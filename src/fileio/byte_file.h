@@ -71,6 +71,9 @@ class ByteFile {
   void Close();
 
   bool is_open() const { return open_; }
+  // Whether the host name last opened was found only by the last resort of
+  // the lookup of host names (see FileLayer::OpenHostFile).
+  bool found_by_last_resort() const { return last_resort_; }
 
  private:
   // Opens `name` for reading or creates it for writing; a handle still
@@ -86,6 +89,7 @@ class ByteFile {
 
   FileLayer* layer_;
   bool open_ = false;
+  bool last_resort_ = false;
   FileHandle handle_ = -1;
   // The file position the run sees, and where the system's is.
   int64_t position_ = 0;

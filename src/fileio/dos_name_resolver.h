@@ -9,22 +9,50 @@
 #include <utility>
 #include <vector>
 
+#include "fileio/dosemu2_short_name.h"
 #include "fileio/drive_table.h"
+#include "fileio/short_name_rule.h"
 #include "platform/file_system.h"
 
 namespace oqlst {
 
+// What a lookup found: the Linux path, and whether some component of it
+// was found only by the last-resort lookup, which the emulator's DOS view
+// does not share.
+struct Resolution {
+  std::string path;
+  bool last_resort = false;
+};
+
 // Finds the Linux file that a name written by the DOS host stands for, as
-// DOS itself would have found it on a drive that an emulator maps to a
-// Linux directory. The rule is written once, in HOW NAMES ARE FOUND of the
-// manual page (docs/OQLST.1): this class is its step 2, the lookup
-// component by component; step 1, the open of the name as it stands, is
-// FileLayer::OpenHostFile's. Names that are not DOS-form keep their Linux
-// meaning, relative to the working directory (the home directory).
+// a DOS program under an emulator that maps drives to Linux directories
+// finds it. The user's rule is written once, in HOW NAMES ARE FOUND of the
+// manual page (docs/OQLST.1): this class is its lookup component by
+// component; the open of the name as it stands is FileLayer::OpenHostFile's.
+// It reaches the system only through the FileSystem it is given.
 //
-// It reaches the system only through the FileSystem it is given. What a
-// directory holds is kept once it has been listed, for the last few
-// directories; a directory too big to keep is listed again at each lookup.
+// Each component of a DOS-form name is first made what DOS makes of it
+// (every blank dropped, ASCII letters in upper case, the name part cut to 8
+// and the extension to 3) and looked up in the DOS view of its directory:
+// every Linux entry, in the order the system lists the directory, gets one
+// DOS name by the short-name rule (DOSBox 0.74's unless told otherwise),
+// and the component finds the entry of that DOS name; else the entry whose
+// rule's second name it is; else an entry whose UTF-8 name has a code page
+// 437 form for every character that is that DOS name. A component that DOS
+// refuses (a character it does not allow, a second dot) finds nothing
+// there.
+//
+// When the DOS view finds nothing, and for every component of a Linux-form
+// name, the last-resort lookup is tried: the exact name; else the one
+// entry equal to it without regard to the case of ASCII letters, a name
+// byte 128-255 matching the raw byte or its code page 437 glyph in UTF-8;
+// else, for a component longer than 8.3, the component cut to 8.3 and
+// looked up the same way. Two or more such entries and no exact one find
+// nothing. Anything but an exact match of a Linux-form component counts as
+// found by the last resort.
+//
+// The views of the last 8 directories used are kept, whatever their size,
+// and made again when a directory comes back after leaving that set.
 class DosNameResolver {
  public:
   // The UTF-8 text of code page 437's glyph for `code`.
@@ -36,9 +64,14 @@ class DosNameResolver {
   DosNameResolver(const DosNameResolver&) = delete;
   DosNameResolver& operator=(const DosNameResolver&) = delete;
 
-  // The drives from now on; nothing kept from before stays.
+  // The drives from now on, and the short-name rule of the emulator the
+  // table names (DOSBox's unless it says dosemu2); nothing kept from
+  // before stays.
   void SetDrives(const DriveTable& drives);
   const DriveTable& drives() const { return drives_; }
+  // The rule that gives DOS names from now on (it outlives the resolver);
+  // nothing kept from before stays.
+  void SetShortNameRule(const ShortNameRule* rule);
 
   // True for a name with a drive at its start or a "\" anywhere.
   static bool IsDosForm(std::string_view name);
@@ -49,30 +82,45 @@ class DosNameResolver {
   bool MayExistAsStored(std::string_view name);
 
   // Looks `name` up component by component (no trailing blanks, no NUL).
-  // Returns 0 with the Linux path in *path, or the error number: 15 for a
+  // Returns 0 with what was found in *found, or the error number: 15 for a
   // drive that is not mapped (or no current drive), 2 when the last
   // component is not found, 3 when a directory of the path is not.
-  int Resolve(std::string_view name, std::string* path);
+  int Resolve(std::string_view name, Resolution* found);
 
-  // How many directory listings are kept.
+  // How many directory views are kept.
   static constexpr size_t kCachedDirectories = 8;
-  // A directory of more entries than this is not kept.
-  static constexpr size_t kMaxCachedEntries = 2048;
 
  private:
-  // One entry of a directory: its name folded for comparison, and as it
-  // stands.
-  struct Entry {
+  // A name folded for the last-resort lookup, and the entry it stands for.
+  struct FoldedEntry {
     std::string key;
+    uint32_t index;
+  };
+  // A DOS name other than an entry's own, and the entry it finds.
+  struct OtherName {
     std::string name;
+    uint32_t index;
   };
   struct CachedDirectory {
     std::string path;
-    std::vector<Entry> entries;  // sorted by key
+    std::vector<std::string> names;      // Linux names, in listing order
+    std::vector<std::string> dos_names;  // each entry's DOS name
+    std::vector<uint32_t> by_dos_name;   // entries in DOS name order
+    // Where "." and ".." stand among them in DOSBox's list; found on demand.
+    size_t dot_at = SIZE_MAX;
+    size_t dot_dot_at = SIZE_MAX;
+    std::vector<OtherName> glyph_names;  // code page 437 forms, sorted
+    bool second_names_made = false;
+    std::vector<OtherName> second_names;  // the rule's, sorted; on demand
+    bool by_name_made = false;
+    std::vector<uint32_t> by_name;  // entries in Linux name order; on demand
+    bool folded_made = false;
+    std::vector<FoldedEntry> folded;  // sorted by key; on demand
     uint64_t last_used = 0;
   };
-  // What one directory holds for one name: the name itself, and how many
-  // other entries equal it folded (the first of them kept).
+  // What one directory holds for one name in the last-resort lookup: the
+  // name itself, and how many other entries equal it folded (the first of
+  // them kept).
   struct Matches {
     bool exact = false;
     size_t folded = 0;
@@ -87,18 +135,32 @@ class DosNameResolver {
   // ASCII letters in lower case and, for a Linux name, each UTF-8 glyph of
   // a code 128-255 as that code's byte.
   std::string FoldLinuxName(std::string_view name) const;
-  // Finds `component` in `directory`, into *found. Returns 0, 2 when
-  // nothing or more than one entry matches, 3 when the directory is missing
-  // or no directory.
+  // The name in code page 437 when it is UTF-8 whose every character has a
+  // code page 437 form and one of them is no ASCII; else empty.
+  std::string Cp437Form(std::string_view name) const;
+  // Finds `component` in `directory`, into *found (as DOS finds it when
+  // `dos_form`); *last_resort is set when only the last resort found it.
+  // Returns 0, 2 when nothing or more than one entry matches, 3 when the
+  // directory is missing or no directory.
   int Lookup(const std::string& directory, std::string_view component,
-             std::string* found);
-  // The kept listing of `directory`, or null.
-  CachedDirectory* Cached(const std::string& directory);
-  // Keeps a listing, in place of the one used longest ago when full.
-  void Keep(CachedDirectory directory);
+             bool dos_form, std::string* found, bool* last_resort);
+  // The view of `directory`, made when it is not kept; null with *error
+  // for a directory that cannot be listed.
+  CachedDirectory* View(const std::string& directory, int* error);
+  // The entry whose DOS name, second name or code page 437 form is
+  // `dos_name`; -1 for none.
+  int64_t FindDosName(CachedDirectory* view, const std::string& dos_name);
+  // The last-resort lookup of `component` in `view`.
+  bool FindLastResort(CachedDirectory* view, std::string_view component,
+                      std::string* found);
+  // Keeps a view, in place of the one used longest ago when full.
+  CachedDirectory* Keep(CachedDirectory directory);
   // True when the real root of `drive` holds the working directory; its
   // length goes to *depth.
   bool RootHoldsHome(int drive, size_t* depth);
+  // How many directories below the real root of `drive` the working
+  // directory is (which RootHoldsHome tells).
+  size_t HomeLevels(int drive);
   // The drive whose root holds the working directory, the deepest one (the
   // first letter of equal ones); -1 when none does.
   int DriveHoldingHome();
@@ -107,6 +169,8 @@ class DosNameResolver {
   void FindRealPaths();
 
   FileSystem* file_system_;
+  const Dosemu2ShortNames dosemu2_rule_;
+  const ShortNameRule* rule_;
   // The UTF-8 glyph of each code 128-255 and its code, sorted by glyph.
   std::vector<std::pair<std::string, uint8_t>> glyph_codes_;
   DriveTable drives_;

@@ -198,4 +198,31 @@ std::string Dosemu2ShortName(std::string_view linux_name,
   return UpperCase(short_name);
 }
 
+namespace {
+
+class Dosemu2Namer : public ShortNameRule::Namer {
+ public:
+  explicit Dosemu2Namer(CodePageGlyphs glyphs) : glyphs_(glyphs) {}
+
+  std::string Next(std::string_view linux_name) override {
+    std::string name = Dosemu2ShortName(linux_name, glyphs_);
+    if (!name.empty()) return name;
+    name.assign(linux_name);
+    for (char& c : name) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return name;
+  }
+
+ private:
+  CodePageGlyphs glyphs_;
+};
+
+}  // namespace
+
+std::unique_ptr<ShortNameRule::Namer> Dosemu2ShortNames::StartDirectory()
+    const {
+  return std::make_unique<Dosemu2Namer>(glyphs_);
+}
+
 }  // namespace oqlst

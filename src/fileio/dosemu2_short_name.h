@@ -2,8 +2,11 @@
 #define OQLST_FILEIO_DOSEMU2_SHORT_NAME_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "fileio/short_name_rule.h"
 
 namespace oqlst {
 
@@ -40,6 +43,21 @@ using CodePageGlyphs = std::string_view (*)(uint8_t code);
 // lacks or a NUL, has no DOS name known here: "" as well.
 std::string Dosemu2ShortName(std::string_view linux_name,
                              CodePageGlyphs glyphs);
+
+// dosemu2's names as a rule of the DOS view: each entry's DOS name is
+// Dosemu2ShortName's, or its own name with ASCII letters in upper case; it
+// depends on the name alone. dosemu2 numbers nothing apart, so two entries
+// may share a DOS name: the one listed first is found.
+class Dosemu2ShortNames : public ShortNameRule {
+ public:
+  explicit Dosemu2ShortNames(CodePageGlyphs glyphs) : glyphs_(glyphs) {}
+
+  std::unique_ptr<Namer> StartDirectory() const override;
+  bool FirstListedWins() const override { return true; }
+
+ private:
+  CodePageGlyphs glyphs_;
+};
 
 }  // namespace oqlst
 

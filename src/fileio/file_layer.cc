@@ -97,8 +97,10 @@ bool FileLayer::LockFile(std::string_view name, std::string_view record,
   return error == 0;
 }
 
-bool FileLayer::OpenHostFile(std::string_view name, FileHandle* handle) {
+bool FileLayer::OpenHostFile(std::string_view name, FileHandle* handle,
+                             bool* last_resort) {
   last_host_path_.clear();
+  if (last_resort != nullptr) *last_resort = false;
   FileName file_name(name);
   std::string_view stored = file_name.view();
   while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
@@ -118,11 +120,14 @@ bool FileLayer::OpenHostFile(std::string_view name, FileHandle* handle) {
   last_host_path_ = exact;
   if ((error == kErrorFileNotFound || error == kErrorPathNotFound) &&
       resolver_ != nullptr) {
-    std::string path;
-    int lookup = resolver_->Resolve(stored, &path);
-    if (lookup == 0 && path != exact) {
-      error = file_system_->OpenForReading(path.c_str(), handle);
-      last_host_path_ = path;
+    Resolution found;
+    int lookup = resolver_->Resolve(stored, &found);
+    if (lookup == 0 && found.path != exact) {
+      error = file_system_->OpenForReading(found.path.c_str(), handle);
+      last_host_path_ = found.path;
+      if (error == 0 && last_resort != nullptr) {
+        *last_resort = found.last_resort;
+      }
     } else if (lookup != 0 && dos_form) {
       error = lookup;
       last_host_path_ = PlainDosPath(resolver_->drives(), stored);
@@ -157,7 +162,7 @@ bool FileLayer::Exists(std::string_view name) {
   FileName file_name(name);
   if (file_name.empty()) return false;
   BeforeBlockingCall();
-  return file_system_->Probe(file_name.c_str()) != NodeKind::kMissing;
+  return file_system_->HasEntry(file_name.c_str());
 }
 
 std::string FileLayer::UserHomeDirectory() {

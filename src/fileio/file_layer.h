@@ -66,7 +66,11 @@ class FileLayer {
   // as DOS would find it (see dos_name_resolver.h) and what that finds is
   // opened. A DOS-form name that the lookup does not find fails with the
   // lookup's error (15, 2 or 3), any other name with the first open's.
-  bool OpenHostFile(std::string_view name, FileHandle* handle);
+  // *last_resort (when given) tells whether the file opened was found only
+  // by the lookup's last resort, where the emulator's DOS view finds
+  // nothing.
+  bool OpenHostFile(std::string_view name, FileHandle* handle,
+                    bool* last_resort = nullptr);
   // The Linux file the last OpenHostFile opened, or tried last: for a
   // DOS-form name the lookup did not find, the drive's directory with the
   // name's components below it as they stand; empty when its drive is not
@@ -78,9 +82,9 @@ class FileLayer {
     BeforeBlockingCall();
     return file_system_->Inspect(path.c_str());
   }
-  // Whether the named file or directory is there (the name is taken as
-  // FileName takes it); a name that cannot be looked at is not. Nothing is
-  // pending either way.
+  // Whether an entry of that name is there (the name is taken as FileName
+  // takes it), a symbolic link counting even when what it points to is
+  // missing or cannot be reached. Nothing is pending either way.
   bool Exists(std::string_view name);
   // The user's own home directory, the one "~" stands for; empty when the
   // system knows none.

@@ -28,7 +28,8 @@ void TextReader::OpenNamed(std::string_view name, bool host, bool whole_name) {
   }
   next_ = 0;
   size_ = 0;
-  open_ = host ? layer_->OpenHostFile(name, &handle_)
+  last_resort_ = false;
+  open_ = host ? layer_->OpenHostFile(name, &handle_, &last_resort_)
                : layer_->OpenFile(name, /*create=*/false, &handle_, whole_name);
 }
 

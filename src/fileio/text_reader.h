@@ -44,6 +44,9 @@ class TextReader {
   void Close();
 
   bool is_open() const { return open_; }
+  // Whether the host name last opened was found only by the last resort of
+  // the lookup of host names (see FileLayer::OpenHostFile).
+  bool found_by_last_resort() const { return last_resort_; }
 
  private:
   void OpenNamed(std::string_view name, bool host, bool whole_name);
@@ -52,6 +55,7 @@ class TextReader {
 
   FileLayer* layer_;
   bool open_ = false;
+  bool last_resort_ = false;
   FileHandle handle_ = -1;
   size_t next_ = 0;
   size_t size_ = 0;

@@ -345,10 +345,27 @@ int FakeFileSystem::ListDirectory(
   }
   for (const auto& [entry, kind] : special_) below(entry);
   for (const auto& [entry, target] : links_) below(entry);
+  auto order = listing_orders_.find(resolved);
+  if (order != listing_orders_.end()) {
+    for (const std::string& name : order->second) {
+      if (names.erase(name) != 0 && !visit(name)) return 0;
+    }
+  }
   for (const std::string& name : names) {
     if (!visit(name)) break;
   }
   return 0;
+}
+
+void FakeFileSystem::SetListingOrder(std::string_view directory,
+                                     std::vector<std::string> names) {
+  listing_orders_[Resolve(directory)] = std::move(names);
+}
+
+bool FakeFileSystem::HasEntry(const char* name) {
+  if (name[0] == '\0') return false;
+  std::string path = Resolve(name);
+  return links_.count(path) != 0 || Probe(name) != NodeKind::kMissing;
 }
 
 void FakeFileSystem::HoldLock(std::string_view path) {

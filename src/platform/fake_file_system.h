@@ -70,17 +70,19 @@ class FakeFileSystem : public FileSystem {
   int LockFile(const char* name, const char* record, size_t record_size,
                char* holder, size_t holder_size) override;
   // Logged as a kList on the directory, which FailCall can make fail. The
-  // names come in byte order.
+  // names SetListingOrder gave come first, in that order, the others after
+  // them in byte order.
   int ListDirectory(
       const char* path,
       const std::function<bool(std::string_view name)>& visit) override;
-  // Neither is logged. There are no symbolic links, so a real path is the
-  // resolved one of a name that exists.
+  // None is logged. A real path is the resolved one of a name that exists
+  // (links followed); a link is an entry whatever it points to.
   NodeKind Probe(const char* name) override;
   // Not logged. Every entry may be written unless SetReadOnly said
   // otherwise; only a directory or a file given SetExecutable may be
   // executed.
   FileFacts Inspect(const char* name) override;
+  bool HasEntry(const char* name) override;
   int RealPath(const char* path, std::string* real) override;
   // "/users/sysop" unless set_user_home says otherwise.
   std::string UserHomeDirectory() override { return user_home_; }
@@ -94,6 +96,10 @@ class FakeFileSystem : public FileSystem {
   void AddSymbolicLink(std::string_view path, std::string_view target);
   // Gives the existing file at `existing` a second name, `path`.
   void AddHardLink(std::string_view path, std::string_view existing);
+  // The directory lists these entries first, in this order, as a system
+  // lists a directory in an order of its own.
+  void SetListingOrder(std::string_view directory,
+                       std::vector<std::string> names);
   // Creates the directory and every directory above it.
   void AddDirectory(std::string_view path);
   // True when a file, a directory or a special entry of that name exists.
@@ -173,6 +179,7 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, std::shared_ptr<std::string>> files_;
   std::map<std::string, FakeFileKind> special_;
   std::map<std::string, std::string> links_;
+  std::map<std::string, std::vector<std::string>> listing_orders_;
   // The bytes of each file created here, by its name.
   std::map<std::string, std::shared_ptr<std::string>> created_;
   std::set<std::string> directories_;

@@ -11,4 +11,8 @@ int FileSystem::CopyRange(FileHandle, FileHandle, size_t, size_t* count) {
   return FileErrorFromErrno(ENOSYS, FileOp::kCopy);
 }
 
+bool FileSystem::HasEntry(const char* name) {
+  return Probe(name) != NodeKind::kMissing;
+}
+
 }  // namespace oqlst

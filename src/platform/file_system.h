@@ -97,6 +97,9 @@ class FileSystem {
   virtual int ListDirectory(
       const char* path,
       const std::function<bool(std::string_view name)>& visit) = 0;
+  // Whether an entry of that name is there at all, a symbolic link
+  // counting whether or not what it points to is. The default asks Probe.
+  virtual bool HasEntry(const char* name);
   // What `name` stands for; kMissing also when it cannot be looked at.
   // Anything that is not a directory (a device, a FIFO) is a kFile.
   virtual NodeKind Probe(const char* name) = 0;

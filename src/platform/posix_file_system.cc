@@ -348,6 +348,11 @@ FileFacts PosixFileSystem::Inspect(const char* name) {
   return facts;
 }
 
+bool PosixFileSystem::HasEntry(const char* name) {
+  struct stat status;
+  return lstat(name, &status) == 0;
+}
+
 int PosixFileSystem::RealPath(const char* path, std::string* real) {
   char* resolved = realpath(path, nullptr);
   if (resolved == nullptr) return NameError(errno, FileOp::kOpen, path);

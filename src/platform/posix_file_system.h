@@ -52,6 +52,8 @@ class PosixFileSystem : public FileSystem {
   // stat.
   NodeKind Probe(const char* name) override;
   FileFacts Inspect(const char* name) override;
+  // lstat.
+  bool HasEntry(const char* name) override;
   // realpath.
   int RealPath(const char* path, std::string* real) override;
   // $HOME, else the home directory of the user's password entry.

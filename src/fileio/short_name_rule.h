@@ -1,0 +1,56 @@
+#ifndef OQLST_FILEIO_SHORT_NAME_RULE_H_
+#define OQLST_FILEIO_SHORT_NAME_RULE_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace oqlst {
+
+// How an emulator gives each entry of a Linux directory the one DOS name
+// that DOS programs see it under. The lookup of host names builds the DOS
+// view of a directory with it: it asks for a namer, hands it every entry in
+// the order the system lists the directory, and drops it.
+class ShortNameRule {
+ public:
+  // Names the entries of one directory.
+  class Namer {
+   public:
+    virtual ~Namer() = default;
+    // The DOS name (upper-case, as DOS lists it) of the next entry read;
+    // it may depend on the entries read before.
+    virtual std::string Next(std::string_view linux_name) = 0;
+  };
+
+  virtual ~ShortNameRule() = default;
+
+  // A namer for a directory about to be read from its start.
+  virtual std::unique_ptr<Namer> StartDirectory() const = 0;
+  // Another DOS name that finds the entry when no entry of the directory
+  // has it as its own DOS name; empty when the rule knows none. It depends
+  // on the Linux name alone.
+  virtual std::string SecondName(std::string_view linux_name) const {
+    (void)linux_name;
+    return std::string();
+  }
+  // Of two entries given the same DOS name, whether the one listed first is
+  // the one found; otherwise the one DOSBox's search by halves meets.
+  virtual bool FirstListedWins() const { return false; }
+};
+
+// DOSBox 0.74's names. A Linux name that, in upper case, is a DOS name not
+// given to an entry read earlier keeps it. Every other one (blanks in it, a
+// name part longer than 8, more than 3 characters after its first dot,
+// leading dots, a name already given) becomes the first characters of its
+// name part, "~", a number and the first 3 characters after its last dot;
+// the number is one more than that of the last name given with the same
+// beginning, in DOS name order. The second name is Wine's hashed form
+// ("ABCD~XYZ.EXT"), which 0.74 also accepts.
+const ShortNameRule& DosboxShortNames();
+
+// Wine's hashed short form of `linux_name`, as DOSBox 0.74 computes it.
+std::string WineHashName(std::string_view linux_name);
+
+}  // namespace oqlst
+
+#endif  // OQLST_FILEIO_SHORT_NAME_RULE_H_

@@ -1,0 +1,227 @@
+// Checks the lookup of host names against the real DOSBox: a small DOS
+// program of our own opens each name of a table under DOSBox, and the
+// resolver has to find the same file, or none, on the same directories.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "fileio/dos_name_resolver.h"
+#include "fileio/drive_table.h"
+#include "fileio/short_name_rule.h"
+#include "platform/posix_file_system.h"
+#include "support/test_system.h"
+
+namespace oqlst {
+namespace {
+
+// The directories of drive C:, each file holding its own tag.
+const char* const kFiles[] = {
+    // 8.3 names in either case.
+    "plain/README.TXT",
+    "plain/notes.txt",
+    "plain/Mixed.Txt",
+    // Long names, blanks, dots and characters DOS does not allow.
+    "long/NEWUPLOA.LIS",
+    "long/newuploads.list",
+    "long/x.html",
+    "long/new up.lst",
+    "long/newup.lst",
+    "long/a.b.c.txt",
+    "long/a+b.txt",
+    "long/a,b.txt",
+    "long/eq=x.txt",
+    "long/verylongname.txt",
+    // Twelve long names sharing their beginning.
+    "twelve/newuploads-01.txt",
+    "twelve/newuploads-02.txt",
+    "twelve/newuploads-03.txt",
+    "twelve/newuploads-04.txt",
+    "twelve/newuploads-05.txt",
+    "twelve/newuploads-06.txt",
+    "twelve/newuploads-07.txt",
+    "twelve/newuploads-08.txt",
+    "twelve/newuploads-09.txt",
+    "twelve/newuploads-10.txt",
+    "twelve/newuploads-11.txt",
+    "twelve/newuploads-12.txt",
+    // Leading dots.
+    "dots/.hidden",
+    "dots/.ab",
+    "dots/.hidden.txt",
+    // Long directory names.
+    "Long Directory/file.txt",
+    "longdirectory2/file.txt",
+    // Names that differ only in case.
+    "twins/DUP.TXT",
+    "twins/dup.txt",
+    "twins/Dup.Txt",
+    "TwinDir/a.txt",
+    "TWINDIR/a.txt",
+    // A Linux file literally named as DOSBox names others.
+    "tilde/NEWUPL~1.TXT",
+    "tilde/newuploads-07.txt",
+    "tilde/newuploads-08.txt",
+};
+
+const char* const kNames[] = {
+    "C:\\PLAIN\\README.TXT",
+    "c:\\plain\\readme.txt",
+    "C:\\PLAIN\\NOTES.TXT",
+    "C:/PLAIN/notes.txt",
+    "C:\\PLAIN\\MIXED.TXT",
+    "C:\\PLAIN\\NONE.TXT",
+    "C:\\PLAIN\\NOTES   .TXT",
+    "C:\\PLAIN\\ NO TES.TXT",
+    "C:\\PLAIN\\..\\PLAIN\\.\\NOTES.TXT",
+    "C:\\LONG\\NEWUPLOADS.LIST",
+    "C:\\LONG\\NEWUPLOA.LIS",
+    "C:\\LONG\\NEWUPL~1.LIS",
+    "C:\\LONG\\newuploads.list",
+    "C:\\LONG\\X~1.HTM",
+    "C:\\LONG\\X.HTML",
+    "C:\\LONG\\X.HTM",
+    "C:\\LONG\\NEW UP.LST",
+    "C:\\LONG\\NEWUP.LST",
+    "C:\\LONG\\NEWUP~1.LST",
+    "C:\\LONG\\NEWUP~2.LST",
+    "C:\\LONG\\A.B.C.TXT",
+    "C:\\LONG\\A~1.TXT",
+    "C:\\LONG\\A+B.TXT",
+    "C:\\LONG\\A,B.TXT",
+    "C:\\LONG\\EQ=X.TXT",
+    "C:\\LONG\\VERYLO~1.TXT",
+    "C:\\TWELVE\\NEWUPL~1.TXT",
+    "C:\\TWELVE\\NEWUPL~2.TXT",
+    "C:\\TWELVE\\NEWUPL~3.TXT",
+    "C:\\TWELVE\\NEWUPL~4.TXT",
+    "C:\\TWELVE\\NEWUPL~5.TXT",
+    "C:\\TWELVE\\NEWUPL~6.TXT",
+    "C:\\TWELVE\\NEWUPL~7.TXT",
+    "C:\\TWELVE\\NEWUPL~8.TXT",
+    "C:\\TWELVE\\NEWUPL~9.TXT",
+    "C:\\TWELVE\\NEWUP~10.TXT",
+    "C:\\TWELVE\\NEWUP~11.TXT",
+    "C:\\TWELVE\\NEWUP~12.TXT",
+    "C:\\TWELVE\\NEWUP~13.TXT",
+    "C:\\TWELVE\\NEWUPLOADS-01.TXT",
+    "C:\\DOTS\\HIDDEN~1",
+    "C:\\DOTS\\.HIDDEN",
+    "C:\\DOTS\\.AB",
+    "C:\\DOTS\\HIDDEN~1.TXT",
+    "C:\\DOTS\\HIDDEN~2.TXT",
+    "C:\\LONGDI~1\\FILE.TXT",
+    "C:\\LONGDI~2\\FILE.TXT",
+    "C:\\LONG DIRECTORY\\FILE.TXT",
+    "C:\\LONGDIRECTORY2\\FILE.TXT",
+    "C:\\TWINS\\DUP.TXT",
+    "C:\\TWINS\\DUP~1.TXT",
+    "C:\\TWINS\\DUP~2.TXT",
+    "C:\\TWINS\\dup.txt",
+    "C:\\TWINDIR\\A.TXT",
+    "C:\\TWINDI~1\\A.TXT",
+    "C:\\TILDE\\NEWUPL~1.TXT",
+    "C:\\TILDE\\NEWUPL~2.TXT",
+    "C:\\TILDE\\NEWUPL~3.TXT",
+    "C:\\TILDE\\NEWU~P~1.TXT",
+};
+
+// The tag written into the i-th file.
+std::string Tag(size_t i) {
+  char tag[8];
+  std::snprintf(tag, sizeof(tag), "T%03zu", i);
+  return tag;
+}
+
+std::string FoundOnPath() {
+  return CommandOutput("command -v dosbox 2>/dev/null");
+}
+
+TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
+  const std::string program = OQLST_OPEN_NAMES_PROGRAM;
+  if (FoundOnPath().empty() || program.empty()) {
+    GTEST_SKIP() << "dosbox or nasm is not installed: the lookup of host "
+                    "names is not checked against the real DOSBox";
+  }
+  ScratchDirectory scratch("oqlst-dosbox");
+  ASSERT_FALSE(scratch.path().empty());
+  std::map<std::string, std::string> file_of_tag;
+  for (size_t i = 0; i < std::size(kFiles); ++i) {
+    WriteFile(scratch / (std::string("c/") + kFiles[i]), Tag(i));
+    file_of_tag[Tag(i)] = kFiles[i];
+  }
+  // A Linux file named as Wine names another file of its directory.
+  const std::string wine_literal = "tilde/" + WineHashName("newuploads-07.txt");
+  WriteFile(scratch / ("c/" + wine_literal), Tag(std::size(kFiles)));
+  file_of_tag[Tag(std::size(kFiles))] = wine_literal;
+  std::vector<std::string> names(std::begin(kNames), std::end(kNames));
+  names.push_back("C:\\TILDE\\" + WineHashName("newuploads-07.txt"));
+  // Wine's hashed name, which 0.74 takes too.
+  names.push_back("C:\\LONG\\" + WineHashName("verylongname.txt"));
+  names.push_back("C:\\LONG\\" + WineHashName("newuploads.list"));
+  std::string list;
+  for (const std::string& name : names) list += name + "\r\n";
+  WriteFile(scratch / "d/NAMES.LST", list);
+  WriteFile(scratch / "d/OPENNAME.COM", ReadFile(program));
+  WriteFile(scratch / "dosbox.conf",
+            "[sdl]\noutput=surface\n[cpu]\ncycles=max\n[mixer]\n"
+            "nosound=true\n[speaker]\npcspeaker=false\n[autoexec]\n"
+            "mount c " +
+                scratch / "c" + "\nmount d " + scratch / "d" +
+                "\nd:\nOPENNAME.COM\nexit\n");
+  WriteFile(scratch / "home/.keep", "");
+
+  // Headless, without a terminal, its own home for anything it writes.
+  CommandResult run = ShellCommand(
+      "cd " + ShellQuoted(scratch.path()) +
+      " && HOME=" + ShellQuoted(scratch / "home") +
+      " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy setsid -w timeout 60 "
+      "dosbox -conf dosbox.conf </dev/null >dosbox.log 2>&1");
+  ASSERT_EQ(run.status, 0) << ReadFile(scratch / "dosbox.log");
+  std::vector<std::string> opened;
+  std::istringstream lines(ReadFile(scratch / "d/OPENED.TXT"));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    opened.push_back(line);
+  }
+  ASSERT_EQ(opened.size(), names.size()) << ReadFile(scratch / "dosbox.log");
+
+  PosixFileSystem file_system;
+  DosNameResolver resolver(&file_system, &Cp437Glyph);
+  DriveTable drives;
+  drives.Map('C', scratch / "c");
+  resolver.SetDrives(drives);
+  std::cout << std::left << std::setw(32) << "name" << std::setw(26) << "DOSBox"
+            << "OQLST\n";
+  for (size_t i = 0; i < names.size(); ++i) {
+    auto shown = [&](const std::string& tag) {
+      auto it = file_of_tag.find(tag);
+      return it == file_of_tag.end() ? tag : it->second;
+    };
+    const std::string dosbox = shown(opened[i]);
+    Resolution found;
+    std::string ours = "none";
+    if (resolver.Resolve(names[i], &found) == 0) {
+      ours = shown(ReadFile(found.path).substr(0, 8));
+      if (found.last_resort) ours = "(last resort: " + ours + ")";
+    }
+    std::cout << std::setw(32) << names[i] << std::setw(26) << dosbox << ours
+              << "\n";
+    if (opened[i] == "none") {
+      // Only the last resort may find a name that DOSBox does not.
+      EXPECT_TRUE(ours == "none" || found.last_resort) << names[i];
+    } else {
+      EXPECT_EQ(ours, dosbox) << names[i];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace oqlst
