@@ -288,6 +288,17 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
        "FAULT   drives: ERROR: MASTER.DRV line 3 names the emulator again, a "
        "run stops there; the drives before it follow",
        1},
+      {"a listing found only by the last resort",
+       [&](HostFixture& host) {
+         host.Area("host/AREAS2", "C:\\LONG.NAME.LST", "Long");
+         host.Listing("host/long.name.lst", "long\r\n");
+         host.File("MASTER.DRV", "C: /home/host\n");
+       },
+       {},
+       "warning area Long (conference PROGRAMMING, area record 1): "
+       "C:\\LONG.NAME.LST is /home/host/long.name.lst, 6 bytes, found only "
+       "by the last-resort lookup: the emulator shows no file of that name",
+       0},
       {"a current drive nothing maps",
        drives("C: /home/host\nE:\n"),
        {},

@@ -589,7 +589,8 @@ void SetUpCheck::CheckListing(std::string_view conference_name,
     line.HostName(listing);
   }
   FileHandle handle = -1;
-  bool opened = files_.OpenHostFile(listing, &handle);
+  bool last_resort = false;
+  bool opened = files_.OpenHostFile(listing, &handle, &last_resort);
   const std::string tried = files_.last_host_path();
   if (int error = files_.ExamineError(); !opened || error != 0) {
     ++listings_failed_;
@@ -610,6 +611,14 @@ void SetUpCheck::CheckListing(std::string_view conference_name,
       .Text(", ")
       .Number(facts.size)
       .Text(facts.size == 1 ? " byte" : " bytes");
+  if (last_resort) {
+    // A run copies it, but the emulator's DOS view holds no such name: the
+    // host itself would not open it.
+    Warn(
+        line.Text(", found only by the last-resort lookup: the emulator "
+                  "shows no file of that name"));
+    return;
+  }
   Ok(line);
 }
 
