@@ -8,6 +8,7 @@
 #include "fileio/short_text.h"
 #include "platform/process.h"
 #include "runstate/fatal_exit.h"
+#include "runstate/lock_record.h"
 #include "runstate/run_state.h"
 
 namespace oqlst {
@@ -112,8 +113,12 @@ void RunArchiveStage(RunState& run) {
   ArgumentWords words(program.c_str(), kArchiverArguments);
   // The archiver writes where the cursor stands.
   run.console->HandOverTerminal();
-  ProgramOutcome outcome =
-      run.process->RunProgram(program.c_str(), words.argv());
+  // While it runs, the lock's record names it: a run started after this
+  // one has been killed must not start beside it.
+  ProgramOutcome outcome = run.process->RunProgram(
+      program.c_str(), words.argv(),
+      [&run](int pid) { NoteArchiverInLock(run, pid); });
+  if (outcome.started) ForgetArchiverInLock(run);
   run.console->ResumeAfterProgram();
 
   if (!ArchiverSucceeded(outcome)) {

@@ -60,6 +60,9 @@ struct RunState {
   uint64_t listings_failed = 0;
   ShortText first_failed_listing;
   int first_failed_error = 0;
+  // The run's line of the home's lock record, once the lock is taken;
+  // empty before (see lock_record.h).
+  ShortText lock_record;
   // When the run started, on the process's clock of milliseconds.
   int64_t start_milliseconds = 0;
 };
