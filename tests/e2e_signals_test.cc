@@ -544,6 +544,11 @@ TEST(SignalsTest, CtrlZAndFgLeaveTheScreenOfARunWithoutTheStop) {
     ASSERT_TRUE(WaitForPendingSignal(pid, SIGTSTP));
     hold.Release();
     ASSERT_TRUE(WaitForStop(pid));
+    // What the sysop's shell prints at the stop and at fg, scrolling the
+    // whole screen when the cursor is on its last row.
+    WriteFile(run.tmux().Format("#{pane_tty}"),
+              "\r\n[1]+  Stopped\r\n$ fg\r\nOQLST\r\n");
+    ASSERT_TRUE(run.tmux().WaitForText("Stopped"));
     run.Go();
     ASSERT_TRUE(run.tmux().WaitForEnd());
     EXPECT_EQ(run.ExitStatus(), 0);
