@@ -118,8 +118,8 @@ void RunArchiveStage(RunState& run) {
   ProgramOutcome outcome = run.process->RunProgram(
       program.c_str(), words.argv(),
       [&run](int pid) { NoteArchiverInLock(run, pid); });
-  if (outcome.started) ForgetArchiverInLock(run);
   run.console->ResumeAfterProgram();
+  if (outcome.started) ForgetArchiverInLock(run);
 
   if (!ArchiverSucceeded(outcome)) {
     // The master list is the only copy of the run's output: keep it.

@@ -20,8 +20,9 @@ constexpr int kRecordLookMilliseconds = 20;
 
 // "ERROR: OQLST is already running in /srv/bbs/util (process 4711, since
 // 04:30:02)"; `whose` comes before "process" ("its archiver, ").
-void RefuseRun(RunState& run, const LocalTime& now, std::string_view whose,
-               std::string_view id, std::string_view since) {
+[[noreturn]] void RefuseRun(RunState& run, const LocalTime& now,
+                            std::string_view whose, std::string_view id,
+                            std::string_view since) {
   Detail message;
   message.Text(kAlreadyRunning).Text(run.home_directory.view()).Text(" (");
   if (id.empty()) {
