@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -662,4 +664,115 @@ TEST_F(TerminalTest, RandomOperationsReplayToTheModel) {
 }
 
 }  // namespace
+// Ctrl-Z and fg: while the run was stopped the shell wrote on the screen
+// and scrolled it, banner and all. At the run's next output, whichever it
+// is, the whole screen is drawn again from the model.
+TEST_F(TerminalTest, AfterAStopAndContinueTheWholeScreenIsDrawnAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(Console&, FakeConsoleDevice&)> next;
+  };
+  const Case cases[] = {
+      {"the next blocking call",
+       [](Console& console, FakeConsoleDevice&) {
+         console.BeforeBlockingCall();
+       }},
+      {"the timer's frame",
+       [](Console& console, FakeConsoleDevice& device) {
+         console.WriteText(" and on");
+         console.BeforeBlockingCall();
+         EXPECT_TRUE(device.FireTimer());
+       }},
+      {"the end of the run",
+       [](Console& console, FakeConsoleDevice&) { console.Finish(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeConsoleDevice device;
+    device.set_has_timer(std::string(c.what) == "the timer's frame");
+    Console console(&device, &error_);
+    Replay replay(device, 80, 25);
+    DrawBanner(console);
+    console.SetWindow(1, 2, 80, 25);
+    for (int line = 0; line < 30; ++line) {
+      console.WriteText("   Adding: LIST" + std::to_string(line));
+      console.EndLine();
+    }
+    console.WriteText("open line");
+    console.Flush();
+    ASSERT_TRUE(replay.Matches(console.screen()));
+    // What the stop's reset and the shell leave on the terminal.
+    std::string shell = kTerminalReset;
+    for (int line = 0; line < 30; ++line) shell += "\r\n[1]+  Stopped";
+    shell += "\r\n$ fg\r\n";
+    device.WriteTerminal(shell.data(), shell.size());
+    ASSERT_FALSE(replay.Matches(console.screen()));
+    device.Resume();
+    c.next(console, device);
+    EXPECT_TRUE(replay.Matches(console.screen()));
+  }
+}
+
+// Once the archiver has had the terminal, the model is no longer all the
+// screen shows: a continue draws nothing again and the output goes on
+// where the archiver left the cursor.
+TEST_F(TerminalTest, AfterTheArchiverAContinueDrawsNothingAgain) {
+  Console console(&device_, &error_);
+  DrawBanner(console);
+  console.WriteText("Stage 2");
+  console.HandOverTerminal();
+  console.ResumeAfterProgram();
+  const size_t before = device_.terminal().size();
+  device_.Resume();
+  console.WriteText("after");
+  console.Flush();
+  // The colours the archiver may have changed, then the text: no clear and
+  // no cursor position.
+  EXPECT_EQ(device_.terminal().substr(before), "\033[0;37;40mafter");
+}
+
+// An ending while the timer's thread is held in a write (a terminal
+// stopped by Ctrl-S, a pipe nobody reads) waits 100 ms for it, then writes
+// nothing more, neither held output nor the reset: two writers never
+// interleave. A write that ends within the wait is followed by the rest.
+TEST_F(TerminalTest, AnEndingWaitsAtMost100MillisecondsForAHeldWrite) {
+  struct Case {
+    const char* what;
+    bool write_held;  // a break; other signals write the reset alone
+    bool released;    // the held write ends during the wait
+  };
+  for (const Case& c : {Case{"a break, held for good", true, false},
+                        Case{"SIGUSR1, held for good", false, false},
+                        Case{"a break, released meanwhile", true, true}}) {
+    SCOPED_TRACE(c.what);
+    FakeConsoleDevice device;
+    device.set_has_timer(true);
+    Console console(&device, &error_);
+    console.BreakOff();
+    DrawBanner(console);
+    console.WriteText("Stage 1");
+    console.BeforeBlockingCall();
+    device.HoldWrites();
+    std::thread timer([&device] { device.FireTimer(); });
+    ASSERT_TRUE(device.WaitUntilWriteHeld());
+    if (c.released) device.set_while_waiting([&] { device.ReleaseWrites(); });
+
+    auto start = std::chrono::steady_clock::now();
+    bool reset = device.Break(c.write_held);
+    auto waited = std::chrono::steady_clock::now() - start;
+
+    EXPECT_EQ(device.waits(), std::vector<int>{100});
+    EXPECT_EQ(reset, c.released);
+    if (!c.released) {
+      EXPECT_GE(waited, std::chrono::milliseconds(100));
+      EXPECT_EQ(device.terminal(), "");
+      device.ReleaseWrites();
+    }
+    timer.join();
+    // The timer's frame, whole, and the reset only when it came after it.
+    EXPECT_NE(device.terminal().find("Stage 1"), std::string::npos);
+    EXPECT_EQ(device.terminal().ends_with(kTerminalReset), c.released);
+  }
+}
+
 }  // namespace oqlst

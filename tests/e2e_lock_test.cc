@@ -3,6 +3,7 @@
 // And the command line of the real program.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -86,6 +87,66 @@ TEST(LockTest, SecondRunWhileTheFirstArchivesIsRefusedAndTouchesNothing) {
   ASSERT_TRUE(third.ended);
   EXPECT_EQ(third.exit_status, 0) << third.standard_error;
   EXPECT_EQ(ReadFile(home / "starts"), "start\nstart\n");
+}
+
+// A run killed while its archiver works: the next run, started at once, is
+// refused and names the archiver, and leaves the record and the files as
+// they were; once the archiver has ended, a run goes ahead.
+TEST(LockTest, ARunKilledDuringItsArchiverKeepsTheNextOneOut) {
+  ScratchDirectory home;
+  InstallProgram(home / "OQLST");
+  WriteFile(home / "oqlst-zip",
+            ReadFile(std::string(OQLST_SOURCE_DIR) + "/tools/oqlst-zip"), 0755);
+  WriteFile(home / "held-zip",
+            "#!/bin/sh\n"
+            "echo $$ > archiver\n"
+            "while [ ! -e release ]; do sleep 0.05; done\n"
+            "./oqlst-zip \"$@\"\n"
+            "touch archived\n",
+            0755);
+  HostFixture host = TwoConferenceHost(home / "held-zip");
+  host.WriteTo(home.path());
+  const std::string list = host.ExpectedMasterList();
+
+  BackgroundChild first =
+      StartInBackground({home / "OQLST"}, home.path(), home / "log");
+  ASSERT_GT(first.pid, 0);
+  ASSERT_TRUE(WaitForFile(home / "archiver")) << ReadFile(home / "log");
+  usleep(100000);  // the record now names the archiver
+  std::string archiver = ReadFile(home / "archiver");
+  ASSERT_FALSE(archiver.empty());
+  archiver.pop_back();
+  const std::string record = ReadFile(home / "MASTER.LCK");
+  EXPECT_NE(record.find("\n" + archiver + " "), std::string::npos) << record;
+  EXPECT_TRUE(record.starts_with(std::to_string(first.pid) + " ")) << record;
+  ASSERT_EQ(kill(first.pid, SIGKILL), 0);
+  EXPECT_EQ(first.Wait(), 128 + SIGKILL);
+
+  ChildResult second = RunChild({home / "OQLST"}, home.path(), true);
+  ASSERT_TRUE(second.ended);
+  EXPECT_EQ(second.exit_status, kHandledFailureStatus);
+  // The message is wrapped at 80 columns.
+  for (const std::string& part : {"ERROR: OQLST is already running in " +
+                                      home.path() + " (its archiver, process",
+                                  archiver + ", since "}) {
+    EXPECT_NE(second.standard_error.find(part), std::string::npos)
+        << second.standard_error;
+  }
+  EXPECT_EQ(ReadFile(home / "MASTER.LCK"), record);
+  EXPECT_EQ(ReadFile(home / "master.lst"), list);
+  EXPECT_FALSE(Exists(home / "MASTER.ZIP"));
+
+  WriteFile(home / "release", "", 0644);
+  ASSERT_TRUE(WaitForFile(home / "archived"));
+  const pid_t archiver_pid = std::stoi(archiver);
+  for (int i = 0; i < 500 && kill(archiver_pid, 0) == 0; ++i) usleep(10000);
+  ChildResult third = RunChild({home / "OQLST"}, home.path(), true);
+  ASSERT_TRUE(third.ended);
+  EXPECT_EQ(third.exit_status, 0) << third.standard_error;
+  EXPECT_FALSE(Exists(home / "master.lst"));
+  EXPECT_EQ(CommandOutput("unzip -p " + ShellQuoted(home / "MASTER.ZIP") +
+                          " MASTER.LST"),
+            list);
 }
 
 TEST(LockTest, ArgumentsAreAnsweredWithoutARun) {

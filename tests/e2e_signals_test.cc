@@ -6,10 +6,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runstate/fatal_exit.h"
@@ -402,6 +405,200 @@ TEST(SignalsTest, IgnoredSigchldStillKnowsTheArchiversStatus) {
       << ReadFile(scratch / "log");
   EXPECT_EQ(ReadFile(scratch / "ARCHIVED"), "LIST1 bytes\r\n");
   EXPECT_FALSE(Exists(scratch / "master.lst"));
+}
+
+// A host of `areas` areas of one small listing each: enough rows to fill
+// a pipe or a stopped terminal.
+HostFixture ManyAreaHost(const std::string& archiver, int areas) {
+  HostFixture host;
+  host.Config(archiver, "host/HOST.CFG");
+  host.HostConfig("host/HOST.CFG", "host/CONF");
+  host.Selection({"1"});
+  host.Conference(0, "SYSOPS", "host/AREAS0");
+  for (int i = 0; i < areas; ++i) host.Area("host/AREAS0", "host/A.LST", "A");
+  host.Listing("host/A.LST", "a\r\n");
+  return host;
+}
+
+// The milliseconds from now until the process `pid` is gone; -1 after 5 s.
+int64_t MillisecondsUntilGone(BackgroundChild& child, int* status) {
+  auto start = std::chrono::steady_clock::now();
+  *status = child.Wait(std::chrono::seconds(5));
+  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  return *status < 0 ? -1 : took.count();
+}
+
+// The log on standard error, a pipe nobody reads: the run is held in a
+// write of the log. An ending signal still ends it at once (within 200 ms),
+// with its own status.
+TEST(SignalsTest, EndingSignalsDoNotWaitForAPipeNobodyReads) {
+  ScratchDirectory scratch;
+  InstallProgram(scratch / "OQLST");
+  ManyAreaHost("/bin/true", 3000).WriteTo(scratch.path());
+  for (auto [signal_number, status] :
+       {std::pair{SIGTERM, 255}, std::pair{SIGQUIT, 255},
+        std::pair{SIGUSR1, 128 + SIGUSR1}}) {
+    SCOPED_TRACE(signal_number);
+    int pipe_fds[2];
+    ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+    BackgroundChild child = StartInBackground(
+        {scratch / "OQLST"}, scratch.path(), scratch / "stdout", pipe_fds[1]);
+    close(pipe_fds[1]);
+    // The pipe is full and the run waits on it.
+    int held = 0;
+    for (int i = 0; i < 1000 && held < 60000; ++i) {
+      usleep(10000);
+      ioctl(pipe_fds[0], FIONREAD, &held);
+    }
+    ASSERT_GE(held, 60000);
+    usleep(100000);
+    ASSERT_EQ(kill(child.pid, signal_number), 0);
+    int ended = -1;
+    int64_t took = MillisecondsUntilGone(child, &ended);
+    EXPECT_EQ(ended, status);
+    EXPECT_GE(took, 0);
+    EXPECT_LT(took, 200);
+    close(pipe_fds[0]);
+  }
+}
+
+// Output stopped with Ctrl-S while stage 1 writes its rows: SIGTERM ends
+// the run at once, with 255. When output flows again the screen shows what
+// the terminal took before it stopped, and nothing of the run after it.
+TEST(SignalsTest, SigtermEndsARunWhoseTerminalIsStopped) {
+  ScratchDirectory scratch;
+  InstallCopyingArchiver(scratch);
+  HostFixture host = ManyAreaHost(scratch / "copy-archiver", 3000);
+  host.Area("host/AREAS0", "host/STOP.LST", "Stop here");
+  for (int i = 0; i < 3000; ++i) host.Area("host/AREAS0", "host/A.LST", "A");
+  host.Listing("host/STOP.LST", "stop\r\n");
+  host.WriteTo(scratch.path());
+  HOLD_OPEN(hold, scratch / "host/STOP.LST");
+  TerminalRun run(scratch);
+  ASSERT_TRUE(run.Start(/*lines_after=*/false));
+  ASSERT_TRUE(hold.WaitUntilHeld());
+  ASSERT_TRUE(run.tmux().WaitForText("Stop here"));
+  pid_t pid = FindProcessOf(run.program());
+  ASSERT_GT(pid, 0);
+  const std::string socket = TmuxSocketOf(pid);
+  ASSERT_TRUE(run.PressCtrlC("C-s"));
+  usleep(200000);  // the key has reached the terminal
+  hold.Release();
+  usleep(300000);
+  // The run is held in its output, not ended.
+  ASSERT_EQ(kill(pid, 0), 0);
+  EXPECT_FALSE(Exists(scratch / "status"));
+
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(WaitForExit(pid, std::chrono::seconds(5)));
+  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  EXPECT_LT(took.count(), 200);
+  ASSERT_TRUE(TmuxCommand(socket, {"send-keys", "C-q"}));
+  ASSERT_TRUE(run.tmux().WaitForEnd());
+  EXPECT_EQ(run.ExitStatus(), 255);
+  EXPECT_FALSE(Exists(scratch / "ARCHIVED"));
+}
+
+// Ctrl-Z and fg in stage 1 and in stage 2 before the archiver: the shell's
+// lines are gone again and the screen at the end is that of the same run
+// without the stop.
+TEST(SignalsTest, CtrlZAndFgLeaveTheScreenOfARunWithoutTheStop) {
+  struct Case {
+    const char* what;
+    const char* held;  // the open the run is stopped in
+  };
+  std::vector<std::string> unstopped;
+  for (const Case& c :
+       {Case{"no stop", nullptr}, Case{"stage 1", "host/STOP.LST"},
+        Case{"stage 2", "copy-archiver"}}) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory scratch;
+    InstallCopyingArchiver(scratch);
+    HostFixture host;
+    host.Config(scratch / "copy-archiver", "host/HOST.CFG");
+    host.HostConfig("host/HOST.CFG", "host/CONF");
+    host.Selection({"1"});
+    host.Conference(0, "SYSOPS", "host/AREAS0");
+    for (int i = 0; i < 30; ++i) host.Area("host/AREAS0", "host/A.LST", "A");
+    host.Area("host/AREAS0", "host/STOP.LST", "Stop here");
+    host.Listing("host/A.LST", "a\r\n");
+    host.Listing("host/STOP.LST", "stop\r\n");
+    host.WriteTo(scratch.path());
+    TerminalRun run(scratch);
+    if (c.held == nullptr) {
+      ASSERT_TRUE(run.Start(/*lines_after=*/false));
+      ASSERT_TRUE(run.tmux().WaitForEnd());
+      EXPECT_EQ(run.ExitStatus(), 0);
+      unstopped = run.tmux().Rows();
+      continue;
+    }
+    HOLD_OPEN(hold, scratch / c.held);
+    ASSERT_TRUE(run.StartAsJob());
+    ASSERT_TRUE(hold.WaitUntilHeld());
+    pid_t pid = FindProcessOf(run.program());
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(run.PressCtrlC("C-z"));
+    ASSERT_TRUE(WaitForPendingSignal(pid, SIGTSTP));
+    hold.Release();
+    ASSERT_TRUE(WaitForStop(pid));
+    // What the sysop's shell prints at the stop and at fg, scrolling the
+    // whole screen when the cursor is on its last row.
+    WriteFile(run.tmux().Format("#{pane_tty}"),
+              "\r\n[1]+  Stopped\r\n$ fg\r\nOQLST\r\n");
+    ASSERT_TRUE(run.tmux().WaitForText("Stopped"));
+    run.Go();
+    ASSERT_TRUE(run.tmux().WaitForEnd());
+    EXPECT_EQ(run.ExitStatus(), 0);
+    EXPECT_EQ(run.tmux().Rows(), unstopped) << Joined(run.tmux().Rows());
+    EXPECT_TRUE(IsBannerRow(run.tmux().StyledRows()[0]));
+  }
+}
+
+// Ctrl-Z and fg while the archiver runs: the archiver has the cursor, so
+// the shell's lines stay and what the archiver writes next comes below
+// them, not over them.
+TEST(SignalsTest, CtrlZAndFgDuringTheArchiverLeaveTheCursorToIt) {
+  ScratchDirectory scratch;
+  WriteFile(scratch / "held-archiver",
+            "#!/bin/sh\n"
+            "echo ARCHIVER STARTED > /dev/tty\n"
+            "while [ ! -e release ]; do sleep 0.05; done\n"
+            "echo ARCHIVER DONE > /dev/tty\n",
+            0755);
+  HostFixture host = OneAreaHost(scratch / "held-archiver", "host/LIST1.LST");
+  host.Listing("host/LIST1.LST", "LIST1 bytes\r\n");
+  host.WriteTo(scratch.path());
+  TerminalRun run(scratch);
+  ASSERT_TRUE(run.StartAsJob());
+  ASSERT_TRUE(run.tmux().WaitForText("ARCHIVER STARTED"));
+  pid_t pid = FindProcessOf(run.program());
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(run.PressCtrlC("C-z"));
+  ASSERT_TRUE(WaitForStop(pid));
+  // What the sysop's shell prints at the stop.
+  WriteFile(run.tmux().Format("#{pane_tty}"), "\r\n[1]+  Stopped\r\n$ fg\r\n");
+  ASSERT_TRUE(run.tmux().WaitForText("Stopped"));
+  WriteFile(scratch / "release", "");
+  run.Go();
+  ASSERT_TRUE(run.tmux().WaitForEnd());
+  EXPECT_EQ(run.ExitStatus(), 0);
+  const std::vector<std::string> rows = run.tmux().Rows();
+  int started = -1, stopped = -1, done = -1;
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    if (rows[static_cast<size_t>(i)].find("ARCHIVER STARTED") !=
+        std::string::npos)
+      started = i;
+    if (rows[static_cast<size_t>(i)].find("Stopped") != std::string::npos)
+      stopped = i;
+    if (rows[static_cast<size_t>(i)].find("ARCHIVER DONE") != std::string::npos)
+      done = i;
+  }
+  EXPECT_GE(started, 0) << Joined(rows);
+  EXPECT_GT(stopped, started) << Joined(rows);
+  EXPECT_GT(done, stopped) << Joined(rows);
 }
 
 }  // namespace

@@ -211,8 +211,11 @@ TEST(FakeProcessTest, RecordsTheRunAndLetsTheProgramWork) {
       [&](const FakeProgramRun& run) { fs.AddFile(run.argv[1], "PK"); });
   ASSERT_EQ(fs.ChangeDirectory("/"), 0);
   const char* argv[] = {"/bin/zip", "MASTER.ZIP", "MASTER.LST", nullptr};
-  ProgramOutcome outcome = process.RunProgram("/bin/zip", argv);
+  int started = 0;
+  ProgramOutcome outcome =
+      process.RunProgram("/bin/zip", argv, [&](int pid) { started = pid; });
 
+  EXPECT_EQ(started, process.program_id());
   EXPECT_EQ(outcome.signal, 9);
   ASSERT_EQ(process.runs().size(), 1u);
   EXPECT_EQ(process.runs()[0].path, "/bin/zip");

@@ -350,23 +350,24 @@ TEST_F(PosixFileSystemTest, OpenedForReadingOnlyCannotBeWritten) {
 }
 
 // The lock of a lock file: one holder at a time (two opens of one file
-// conflict even within a process), the holder's record left for the next
-// to read, a file left by an ended holder no obstacle, and no link or
-// special file taken for the lock file.
+// conflict even within a process), the record before read by the holder
+// and the holder's record left for the next to read, a file left by an
+// ended holder no obstacle, and no link or special file taken for the lock
+// file.
 TEST_F(PosixFileSystemTest, LockFileHasOneHolderAndTellsWhoItIs) {
   ASSERT_EQ(chdir(root_.c_str()), 0);
   Put("MASTER.LCK", "old record of a run that ended\n");
   char holder[64] = "untouched";
-  ASSERT_EQ(file_system_.LockFile("MASTER.LCK", "4711 now\n", 9, holder,
-                                  sizeof(holder)),
-            0);
-  EXPECT_EQ(std::string(holder), "");
+  EXPECT_EQ(file_system_.WriteLockRecord("x", 1), 6) << "no lock yet";
+  ASSERT_EQ(file_system_.LockFile("MASTER.LCK", holder, sizeof(holder)), 0);
+  EXPECT_EQ(std::string(holder), "old record of a run that ended\n");
+  EXPECT_EQ(Read("MASTER.LCK"), "old record of a run that ended\n");
+  ASSERT_EQ(file_system_.WriteLockRecord("4711 now\n5 archiver\n", 20), 0);
+  ASSERT_EQ(file_system_.WriteLockRecord("4711 now\n", 9), 0);
   EXPECT_EQ(Read("MASTER.LCK"), "4711 now\n");
 
   PosixFileSystem second;
-  EXPECT_EQ(
-      second.LockFile("MASTER.LCK", "99 later\n", 9, holder, sizeof(holder)),
-      33);
+  EXPECT_EQ(second.LockFile("MASTER.LCK", holder, sizeof(holder)), 33);
   EXPECT_EQ(std::string(holder), "4711 now\n");
   EXPECT_EQ(Read("MASTER.LCK"), "4711 now\n") << "the holder's record stays";
 
@@ -378,13 +379,18 @@ TEST_F(PosixFileSystemTest, LockFileHasOneHolderAndTellsWhoItIs) {
   ASSERT_EQ(mkfifo(Path("FIFO.LCK").c_str(), 0644), 0);
   for (const char* name :
        {"LINK.LCK", "DANGLING.LCK", "HARD.LCK", "FIFO.LCK", "dir"}) {
-    EXPECT_EQ(second.LockFile(name, "99 later\n", 9, holder, sizeof(holder)), 5)
-        << name;
+    EXPECT_EQ(second.LockFile(name, holder, sizeof(holder)), 5) << name;
   }
   EXPECT_EQ(Read("file"), "abc");
   EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
-  EXPECT_EQ(second.LockFile("nodir/MASTER.LCK", "x", 1, holder, sizeof(holder)),
-            3);
+  EXPECT_EQ(second.LockFile("nodir/MASTER.LCK", holder, sizeof(holder)), 3);
+  // The names of a file, a link not followed.
+  uint64_t links = 0;
+  EXPECT_EQ(second.CountLinks("HARD.LCK", &links), 0);
+  EXPECT_EQ(links, 2u);
+  EXPECT_EQ(second.CountLinks("LINK.LCK", &links), 0);
+  EXPECT_EQ(links, 1u);
+  EXPECT_EQ(second.CountLinks("missing", &links), 2);
 }
 
 TEST_F(PosixFileSystemTest, ListsProbesAndFindsRealPathsForDosNames) {

@@ -47,7 +47,7 @@ class PosixProcessTest : public ::testing::Test {
 
   ProgramOutcome Shell(const char* script) {
     const char* argv[] = {"sh", "-c", script, nullptr};
-    return process_.RunProgram("/bin/sh", argv);
+    return process_.RunProgram("/bin/sh", argv, nullptr);
   }
 
   ScratchDirectory scratch_{"oqlst-process"};
@@ -89,7 +89,7 @@ TEST_F(PosixProcessTest, ProgramThatCannotBeExecutedIsNotStarted) {
   for (const std::string& path :
        {root_ + "/missing", text, std::string("sh"), root_}) {
     const char* argv[] = {"x", nullptr};
-    ProgramOutcome outcome = process_.RunProgram(path.c_str(), argv);
+    ProgramOutcome outcome = process_.RunProgram(path.c_str(), argv, nullptr);
     EXPECT_FALSE(outcome.started) << path;
   }
 }
@@ -106,13 +106,48 @@ TEST_F(PosixProcessTest, PassesWordsWorkingDirectoryAndEnvironment) {
       "a b",
       "*",
       nullptr};
-  ProgramOutcome outcome = process_.RunProgram("/bin/sh", argv);
+  ProgramOutcome outcome = process_.RunProgram("/bin/sh", argv, nullptr);
   unsetenv("OQLST_TEST_WORD");
   ASSERT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(ReadFile(root_ + "/out"),
             "zero|a b|2|" + std::filesystem::canonical(root_).string() +
                 "|inherited");
+}
+
+// The started program is named to the caller while it runs, and its stamp
+// is that of the process: the same while it runs, none once it is gone.
+TEST_F(PosixProcessTest, StartedProgramIsNamedAndStamped) {
+  const std::string fifo = root_ + "/fifo";
+  const std::string script = "read -r line < '" + fifo + "'";
+  const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int pid = 0;
+  ProcessStamp during;
+  bool stamped = false;
+  ProgramOutcome outcome =
+      process_.RunProgram("/bin/sh", argv, [&](int started) {
+        pid = started;
+        stamped = process_.StampOf(pid, &during);
+        // Read a second time, the stamp is the same.
+        ProcessStamp again;
+        EXPECT_TRUE(process_.StampOf(pid, &again));
+        EXPECT_EQ(again.start_ticks, during.start_ticks);
+        EXPECT_STREQ(again.boot_id, during.boot_id);
+        WriteFile(fifo, "go\n");
+      });
+  ASSERT_TRUE(outcome.exited);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(stamped);
+  EXPECT_GT(during.start_ticks, 0u);
+  EXPECT_EQ(std::string(during.boot_id),
+            ReadFile("/proc/sys/kernel/random/boot_id").substr(0, 36));
+  ProcessStamp after;
+  EXPECT_FALSE(process_.StampOf(pid, &after));
+  EXPECT_FALSE(process_.StampOf(-1, &after));
+  ProcessStamp own;
+  ASSERT_TRUE(process_.StampOf(process_.Id(), &own));
+  EXPECT_LT(own.start_ticks, during.start_ticks + 1);
 }
 
 TEST_F(PosixProcessTest, ProgramStartsWithEverySignalAtItsDefault) {

@@ -25,10 +25,12 @@ using Lines = std::vector<std::string>;
 // host below /home; `arm` may then change the host's files.
 struct CheckRun {
   explicit CheckRun(const HostFixture& host,
-                    const std::function<void(FakeFileSystem&)>& arm = {}) {
+                    const std::function<void(FakeFileSystem&)>& arm = {},
+                    const std::function<void(FakeProcess&)>& prepare = {}) {
     host.WriteTo(file_system, "/home");
     file_system.SetExecutable("/home/PACK");
     if (arm) arm(file_system);
+    if (prepare) prepare(process);
     file_system.ClearCalls();
     const char* check[] = {"--check"};
     status = RunProgram({&file_system, &console_device, &process}, check);
@@ -349,6 +351,62 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
     EXPECT_TRUE(lines.back().starts_with(
         c.status == 0 ? "ok      check: 0 faults, " : "FAULT   check: "))
         << lines.back();
+    ExpectNothingWritten(run);
+  }
+}
+
+// What a run cut short leaves that stops the next run is a fault: its
+// archiver still running as the lock's record names it, the adapter's
+// directory, and a master.lst with a second name.
+TEST(CheckModeTest, WhatARunCutShortLeftIsAFault) {
+  const std::string record =
+      "4711 2026-01-01 23:00:00\n4712 2026-01-01 23:01:10 5550 0f1e-boot\n";
+  const std::string directory = "/home/.oqlst-zip.4712.Ab12Cd";
+  struct Case {
+    const char* what;
+    ProcessStamp stamp;  // of process 4712
+    bool with_directory;
+    std::vector<std::string> faults;
+  };
+  const Case cases[] = {
+      {"the archiver still runs",
+       {5550, "0f1e-boot"},
+       false,
+       {"FAULT   lock: the archiver of a run before still runs (process "
+        "4712, since 2026-01-01 23:01:10): a run is refused until it ends"}},
+      {"the archiver is gone, its directory left",
+       {5551, "0f1e-boot"},
+       true,
+       {"FAULT   home: .oqlst-zip.4712.Ab12Cd: the archiver adapter's "
+        "directory, left by a run cut short; oqlst-zip removes it at its "
+        "next start only when it holds nothing but its own files",
+        "FAULT   home: master.lst has 2 names: a run ends with Runtime error "
+        "005 at 0001:0020 until the others are gone"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CheckRun run(
+        GoodHost(),
+        [&](FakeFileSystem& files) {
+          files.AddFile("/home/MASTER.LCK", record);
+          if (!c.with_directory) return;
+          files.AddFile("/home/master.lst", "half a list");
+          files.AddHardLink(directory + "/MASTER.LST", "/home/master.lst");
+        },
+        [&](FakeProcess& process) { process.set_stamp(4712, c.stamp); });
+    EXPECT_EQ(run.status, 1);
+    const Lines lines = run.Output();
+    for (const std::string& fault : c.faults) {
+      EXPECT_NE(std::find(lines.begin(), lines.end(), fault), lines.end())
+          << run.process.standard_output();
+    }
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                              return line.starts_with("FAULT   ") &&
+                                     !line.starts_with("FAULT   check:");
+                            }),
+              static_cast<long>(c.faults.size()))
+        << run.process.standard_output();
     ExpectNothingWritten(run);
   }
 }

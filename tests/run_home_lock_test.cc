@@ -45,6 +45,10 @@ TEST(HomeLockTest, AnotherRunsLockIsRefusedBeforeAnyFileIsTouched) {
     const char* message;
   };
   // Today is 2026-01-02 for the fake process.
+  // A refused run that finds no holder in the record looks again, ten
+  // times 20 ms, before it says so.
+  const std::vector<int> looked_again = {20, 20, 20, 20, 20, 20,
+                                         20, 20, 20, 20, 100};
   const Case cases[] = {
       {"a record of ours, today", "4711 2026-01-02 03:00:59\n",
        "ERROR: OQLST is already running in /home (process 4711, since "
@@ -73,11 +77,16 @@ TEST(HomeLockTest, AnotherRunsLockIsRefusedBeforeAnyFileIsTouched) {
     for (const std::string& row : WholeLine(c.message)) rows.push_back(row);
     rows.push_back("  /home/MASTER.LCK: locked by another run");
     EXPECT_EQ(run.LogRows(), rows) << c.what;
-    EXPECT_EQ(run.console_device.sleeps(), std::vector<int>{100}) << c.what;
-    EXPECT_EQ(run.file_system.calls(),
-              (std::vector<FakeFileCall>{{FileOp::kChangeDirectory, "/home"},
-                                         {FileOp::kLock, kLock}}))
+    const bool named =
+        std::string(c.message).find("(process not known)") == std::string::npos;
+    EXPECT_EQ(run.console_device.sleeps(),
+              named ? std::vector<int>{100} : looked_again)
         << c.what;
+    std::vector<FakeFileCall> calls = {{FileOp::kChangeDirectory, "/home"}};
+    for (int i = 0; i < (named ? 1 : 11); ++i) {
+      calls.push_back({FileOp::kLock, kLock});
+    }
+    EXPECT_EQ(run.file_system.calls(), calls) << c.what;
     EXPECT_EQ(run.file_system.Contents(kLock), c.record) << c.what;
     EXPECT_EQ(run.List(), "one") << c.what;
     EXPECT_EQ(run.file_system.Contents("/home/MASTER.ZIP"), "zip") << c.what;
@@ -96,10 +105,125 @@ TEST(HomeLockTest, ALockFileLeftBehindIsNoObstacleAndGetsThisRunsRecord) {
     // The lock comes after the change to the home, before the look for
     // another master list and the create of master.lst.
     const std::vector<FakeFileCall>& calls = run.file_system.calls();
-    ASSERT_GE(calls.size(), 4u);
+    ASSERT_GE(calls.size(), 5u);
     EXPECT_EQ(calls[1], (FakeFileCall{FileOp::kLock, kLock}));
-    EXPECT_EQ(calls[2].op, FileOp::kListDirectory);
-    EXPECT_EQ(calls[3], (FakeFileCall{FileOp::kCreate, kList}));
+    EXPECT_EQ(calls[2], (FakeFileCall{FileOp::kWrite, kLock}));
+    EXPECT_EQ(calls[3].op, FileOp::kListDirectory);
+    EXPECT_EQ(calls[4], (FakeFileCall{FileOp::kCreate, kList}));
+  }
+}
+
+// Two runs started together: the holder writes its record a moment after it
+// takes the lock, and the refused run waits for it to name the holder.
+TEST(HomeLockTest, ARefusedRunWaitsForTheHoldersRecord) {
+  for (int late : {0, 3, 9}) {
+    WholeRun run(OneListingHost(), [late](FakeFileSystem& files) {
+      files.AddFile(kLock, "");
+      files.HoldLock(kLock);
+      files.WriteRecordAfterRefusals(kLock, late, "4711 2026-01-02 03:00:59\n");
+    });
+    EXPECT_EQ(run.status, kHandledFailureStatus) << late;
+    Rows rows = {kBannerRow, ""};
+    for (const std::string& row :
+         WrappedRows("ERROR: OQLST is already running in /home (process "
+                     "4711, since 03:00:59)")) {
+      rows.push_back(row);
+    }
+    rows.push_back("  /home/MASTER.LCK: locked by another run");
+    EXPECT_EQ(run.LogRows(), rows) << late;
+    std::vector<int> sleeps(static_cast<size_t>(late), 20);
+    sleeps.push_back(100);
+    EXPECT_EQ(run.console_device.sleeps(), sleeps) << late;
+  }
+}
+
+constexpr char kRecordWithArchiver[] =
+    "4711 2026-01-01 23:00:00\n"
+    "4712 2026-01-02 03:01:10 5550 0f1e-boot\n";
+
+// The run before was killed while its archiver ran. The archiver named in
+// the record, when that very process still runs, refuses the run; the
+// record and every file stay as they were. A process that only has its id
+// (another start, another boot), one that is gone, or a second line out of
+// form, is no obstacle.
+TEST(HomeLockTest, ALiveArchiverOfTheRunBeforeRefusesTheRun) {
+  struct Case {
+    const char* what;
+    std::string record;
+    bool has_stamp;
+    ProcessStamp stamp;  // of process 4712
+    bool refused;
+  };
+  const Case cases[] = {
+      {"the archiver runs",
+       kRecordWithArchiver,
+       true,
+       {5550, "0f1e-boot"},
+       true},
+      {"another process took its id",
+       kRecordWithArchiver,
+       true,
+       {5551, "0f1e-boot"},
+       false},
+      {"the machine was started again",
+       kRecordWithArchiver,
+       true,
+       {5550, "2a3b-boot"},
+       false},
+      {"the archiver is gone", kRecordWithArchiver, false, {}, false},
+      {"a second line out of form",
+       "4711 2026-01-01 23:00:00\n4712 x 5550\n",
+       true,
+       {5550, "0f1e-boot"},
+       false},
+  };
+  for (const Case& c : cases) {
+    WholeRun run(
+        OneListingHost(),
+        [&c](FakeFileSystem& files) {
+          files.AddFile(kLock, c.record);
+          files.AddFile(kList, "one");
+          files.AddFile("/home/MASTER.ZIP", "zip");
+        },
+        /*has_terminal=*/false, /*has_timer=*/false,
+        [&c](FakeProcess& process) {
+          if (c.has_stamp) process.set_stamp(4712, c.stamp);
+        });
+    if (!c.refused) {
+      EXPECT_EQ(run.status, 0) << c.what;
+      EXPECT_EQ(run.archived_list, "one\r\n") << c.what;
+      continue;
+    }
+    EXPECT_EQ(run.status, kHandledFailureStatus) << c.what;
+    Rows rows = {kBannerRow, ""};
+    for (const std::string& row :
+         WholeLine("ERROR: OQLST is already running in /home (its "
+                   "archiver, process 4712, since 03:01:10)")) {
+      rows.push_back(row);
+    }
+    rows.push_back("  /home/MASTER.LCK: locked by another run");
+    EXPECT_EQ(run.LogRows(), rows) << c.what;
+    EXPECT_EQ(run.file_system.Contents(kLock), c.record) << c.what;
+    EXPECT_EQ(run.List(), "one") << c.what;
+    EXPECT_EQ(run.file_system.Contents("/home/MASTER.ZIP"), "zip") << c.what;
+    EXPECT_TRUE(run.process.runs().empty()) << c.what;
+  }
+}
+
+// While the archiver runs the record has its second line; afterwards the
+// run's line alone again. Without a stamp of the archiver no second line
+// is written.
+TEST(HomeLockTest, TheRecordNamesTheArchiverWhileItRuns) {
+  for (bool stamped : {true, false}) {
+    WholeRun run(OneListingHost(), {}, false, false, [&](FakeProcess& process) {
+      if (stamped) process.set_stamp(4343, {777, "9c-boot"});
+    });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.lock_at_archiver,
+              std::string(kOwnRecord) +
+                  (stamped ? "4343 2026-01-02 03:04:05 777 9c-boot\n" : ""))
+        << stamped;
+    EXPECT_EQ(run.file_system.Contents(kLock), kOwnRecord) << stamped;
   }
 }
 

@@ -371,4 +371,106 @@ TEST_F(ArchiverTest, ABigListShowsProgressOnATerminalOnly) {
   }
 }
 
+// The hidden directories oqlst-zip has beside the archive.
+std::vector<std::string> WorkDirectories(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    std::string name = entry.path().filename();
+    if (name.starts_with(".oqlst-zip.")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A closed terminal sends its hang-up more than once: a second signal while
+// the first one's clean-up waits for zip still leaves nothing behind. The
+// zip here writes its temporary file and, when told to end, takes a while.
+TEST_F(ArchiverTest, ASecondSignalDuringTheCleanUpLeavesNothing) {
+  WriteFile("master.lst", "list\r\n");
+  oqlst::WriteFile(dir_ / "bin/zip",
+                   "#!/bin/sh\n"
+                   "trap 'sleep 0.4; exit 1' TERM\n"
+                   "while [ \"$1\" != -b ]; do shift; done\n"
+                   "echo part > \"$2/zi123456\"\n"
+                   "touch \"$2/../zip-started\"\n"
+                   "while :; do sleep 0.02; done\n",
+                   0755);
+  for (int signal_number : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    BackgroundChild child = StartInBackground(
+        {"/usr/bin/env", "PATH=" + (dir_ / "bin").string() + ":/usr/bin:/bin",
+         kArchiver, "MASTER.ZIP", "MASTER.LST"},
+        dir_, "/dev/null");
+    ASSERT_GT(child.pid, 0);
+    for (int i = 0; i < 1000 && !fs::exists(dir_ / "zip-started"); ++i) {
+      usleep(10000);
+    }
+    ASSERT_TRUE(fs::exists(dir_ / "zip-started"));
+    // env has become the script: its directory carries its process id.
+    std::vector<std::string> during = WorkDirectories(dir_);
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_TRUE(
+        during[0].starts_with(".oqlst-zip." + std::to_string(child.pid) + "."))
+        << during[0];
+    kill(child.pid, signal_number);
+    usleep(100000);  // the clean-up now waits for zip
+    kill(child.pid, signal_number);
+    EXPECT_EQ(child.Wait(), 1);
+    EXPECT_EQ(WorkDirectories(dir_), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(dir_ / "MASTER.ZIP"));
+    fs::remove(dir_ / "zip-started");
+  }
+}
+
+// A directory left by a killed earlier run is removed at the next start
+// only when its process is gone and it holds nothing but that run's files;
+// nothing is followed through a link.
+TEST_F(ArchiverTest, RemovesWhatAKilledRunLeftOnlyWhenItIsAllItsOwn) {
+  WriteFile("master.lst", "list\r\n");
+  WriteFile("elsewhere", "keep me\n");
+  const std::string gone = ".oqlst-zip.99999999.";
+  const std::string alive = ".oqlst-zip." + std::to_string(getppid()) + ".";
+  struct Case {
+    std::string name;
+    std::string setup;  // shell commands run inside the directory
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {gone + "aaaaaa", "ln ../master.lst master.lst; echo x > zi000001", true},
+      {gone + "bbbbbb", "echo x > MASTER.LST; echo x > zi1; echo y > zi2",
+       true},
+      {gone + "cccccc", "", true},
+      {alive + "dddddd", "ln ../master.lst master.lst", false},
+      {gone + "eeeeee", "ln -s ../elsewhere zi000001", false},
+      {gone + "ffffff", "echo x > MASTER.LST; echo y > OTHER.LST", false},
+      {gone + "gggggg", "mkdir zi9", false},
+      {gone + "hhhhhh", "echo x > .hidden", false},
+      {".oqlst-zip.iiiiii", "ln ../master.lst master.lst", false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(fs::create_directory(dir_ / c.name)) << c.name;
+    if (!c.setup.empty()) {
+      ASSERT_EQ(Shell("cd " + ShellQuoted(c.name) + " && " + c.setup).status, 0)
+          << c.name;
+    }
+  }
+  // A link in a directory's place is no directory of its own.
+  fs::create_directory(dir_ / "target");
+  WriteFile("target/zi1", "x");
+  fs::create_directory_symlink("target", dir_ / (gone + "jjjjjj"));
+
+  CommandResult run = Archive({"MASTER.ZIP", "MASTER.LST"});
+  EXPECT_EQ(run.status, 0) << run.output;
+
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs::exists(dir_ / c.name), !c.removed) << c.name;
+  }
+  EXPECT_TRUE(fs::is_symlink(dir_ / (gone + "jjjjjj")));
+  EXPECT_EQ(ReadFile(dir_ / "target/zi1"), "x");
+  EXPECT_EQ(ReadFile(dir_ / "elsewhere"), "keep me\n");
+  EXPECT_EQ(Extract("MASTER.ZIP", "MASTER.LST"), "list\r\n");
+  // The live run's link and the one in the directory of no known run.
+  EXPECT_EQ(fs::hard_link_count(dir_ / "master.lst"), 3u);
+}
+
 }  // namespace

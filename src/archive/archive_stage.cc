@@ -8,6 +8,7 @@
 #include "fileio/short_text.h"
 #include "platform/process.h"
 #include "runstate/fatal_exit.h"
+#include "runstate/lock_record.h"
 #include "runstate/run_state.h"
 
 namespace oqlst {
@@ -112,9 +113,13 @@ void RunArchiveStage(RunState& run) {
   ArgumentWords words(program.c_str(), kArchiverArguments);
   // The archiver writes where the cursor stands.
   run.console->HandOverTerminal();
-  ProgramOutcome outcome =
-      run.process->RunProgram(program.c_str(), words.argv());
+  // While it runs, the lock's record names it: a run started after this
+  // one has been killed must not start beside it.
+  ProgramOutcome outcome = run.process->RunProgram(
+      program.c_str(), words.argv(),
+      [&run](int pid) { NoteArchiverInLock(run, pid); });
   run.console->ResumeAfterProgram();
+  if (outcome.started) ForgetArchiverInLock(run);
 
   if (!ArchiverSucceeded(outcome)) {
     // The master list is the only copy of the run's output: keep it.

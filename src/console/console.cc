@@ -1,7 +1,5 @@
 #include "console/console.h"
 
-#include <time.h>
-
 #include <algorithm>
 
 namespace oqlst {
@@ -146,17 +144,20 @@ void Console::ResumeAfterProgram() {
 
 void Console::Flush() {
   Operation operation(this);
+  DrawAgainIfResumed();
   renderer_->Flush();
 }
 
 void Console::HandOverTerminal() {
   Flush();
+  device_->ProgramHasTerminal();
   StopTimer();
 }
 
 void Console::Finish() {
   {
     Operation operation(this);
+    DrawAgainIfResumed();
     renderer_->Finish();
   }
   StopTimer();
@@ -165,6 +166,7 @@ void Console::Finish() {
 void Console::BeforeBlockingCall() {
   {
     Operation operation(this);
+    DrawAgainIfResumed();
     if (!timer_) {
       renderer_->Flush();
       return;
@@ -173,6 +175,10 @@ void Console::BeforeBlockingCall() {
   }
   // The call may wait: the timer may send meanwhile.
   ReleaseLock();
+}
+
+void Console::DrawAgainIfResumed() {
+  if (device_->TakeResumed()) renderer_->DrawAgain();
 }
 
 void Console::ArmIfHeld() {
@@ -202,26 +208,30 @@ void Console::TimerDue(void* context) {
   console->timer_sending_.store(true);
   if (!console->breaking_.load()) {
     console->armed_ = false;
+    console->DrawAgainIfResumed();
     console->renderer_->Flush();
   }
   console->timer_sending_.store(false);
 }
 
-void Console::WriteHeldOnBreak(void* context) {
+bool Console::WriteHeldOnBreak(void* context, bool write_held) {
   Console* console = static_cast<Console*>(context);
   console->breaking_.store(true);
-  // The timer's thread may be sending: let it end first, so that nothing
-  // else is written while the break writes (a terminal held by flow
-  // control holds the break, as it would hold a write of the break's own).
-  while (console->timer_sending_.load()) {
-    struct timespec moment = {0, 100000};
-    nanosleep(&moment, nullptr);
+  // The timer's thread may be sending: let it end first, so that two
+  // writers never interleave. A terminal held by flow control (Ctrl-S) or
+  // a pipe nobody reads may hold it for good: then the run ends without
+  // writing more.
+  if (!console->device_->WaitWhileBusy(console->timer_sending_, 100)) {
+    return false;
   }
   std::atomic_signal_fence(std::memory_order_seq_cst);
   // Broken into in the middle of an operation, the held output may be
   // half made: only the reset follows then.
-  if (console->in_operation_.load(std::memory_order_relaxed)) return;
+  if (!write_held || console->in_operation_.load(std::memory_order_relaxed)) {
+    return true;
+  }
   console->renderer_->Flush();
+  return true;
 }
 
 }  // namespace oqlst

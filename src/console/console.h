@@ -94,8 +94,14 @@ class Console : public BlockingCallHook {
   void StopTimer();
   // The timer's call, on its own thread.
   static void TimerDue(void* console);
-  // The break handler's call: what is held, written as a flush would.
-  static void WriteHeldOnBreak(void* console);
+  // With the console held: after a stop and continue, the whole screen is
+  // drawn again.
+  void DrawAgainIfResumed();
+  // The handler's call at an ending: waits at most 100 ms for a send of
+  // the timer's thread (false when it has not ended: nothing more may be
+  // written), then, when `write_held`, writes what is held as a flush
+  // would.
+  static bool WriteHeldOnBreak(void* console, bool write_held);
 
   ConsoleDevice* device_;
   const PendingError* error_;

@@ -19,6 +19,9 @@ class ScreenRenderer : public ScreenObserver {
   // Another program has drawn on the device; its cursor is no longer
   // where the model has it.
   virtual void ResumeAfterProgram() {}
+  // The device lost what it showed (the run was stopped and others wrote
+  // meanwhile): the next Flush draws the whole model again.
+  virtual void DrawAgain() {}
 };
 
 }  // namespace oqlst

@@ -67,6 +67,18 @@ void TerminalRenderer::ResumeAfterProgram() {
   sent_attribute_ = -1;
 }
 
+void TerminalRenderer::DrawAgain() {
+  if (following_) return;
+  clear_noted_ = true;
+  clear_attribute_ = screen_->At(1, 1).attribute;
+  scrolls_ = 0;
+  for (int row = 1; row <= screen_->rows(); ++row) {
+    MarkChanged(1, screen_->columns(), row);
+  }
+  sent_attribute_ = -1;
+  cursor_known_ = false;
+}
+
 void TerminalRenderer::Scrolled(const Window& window, uint8_t attribute) {
   // The CR LF of LeavingRow has scrolled the terminal already.
   if (following_) return;

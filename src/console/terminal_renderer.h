@@ -55,6 +55,10 @@ class TerminalRenderer : public ScreenRenderer {
   // one another without cursor positions and line ends are CR LF, which
   // the terminal scrolls within the margins itself.
   void ResumeAfterProgram() override;
+  // The screen is cleared and every cell drawn again, the cursor put where
+  // the model has it. Nothing once another program has drawn: the model no
+  // longer holds all that the screen shows.
+  void DrawAgain() override;
 
  private:
   // Notes cells first to last of `row` as not yet on the terminal.

@@ -80,8 +80,7 @@ bool FileLayer::OpenFile(std::string_view name, bool create, FileHandle* handle,
   return error == 0;
 }
 
-bool FileLayer::LockFile(std::string_view name, std::string_view record,
-                         ShortText* holder) {
+bool FileLayer::LockFile(std::string_view name, ShortText* holder) {
   holder->Clear();
   FileName file_name(name);
   if (file_name.empty()) {
@@ -90,11 +89,16 @@ bool FileLayer::LockFile(std::string_view name, std::string_view record,
   }
   char held_by[ShortText::kMaxSize + 1];
   BeforeBlockingCall();
-  int error = file_system_->LockFile(file_name.c_str(), record.data(),
-                                     record.size(), held_by, sizeof(held_by));
-  if (error == kErrorLockViolation) holder->Assign(held_by);
+  int error =
+      file_system_->LockFile(file_name.c_str(), held_by, sizeof(held_by));
+  if (error == 0 || error == kErrorLockViolation) holder->Assign(held_by);
   Fail(error);
   return error == 0;
+}
+
+int FileLayer::WriteLockRecord(std::string_view record) {
+  BeforeBlockingCall();
+  return file_system_->WriteLockRecord(record.data(), record.size());
 }
 
 bool FileLayer::OpenHostFile(std::string_view name, FileHandle* handle,
@@ -156,6 +160,29 @@ void FileLayer::FindOtherCaseName(std::string_view name, ShortText* other) {
     other->Assign(entry);
     return false;
   }));
+}
+
+void FileLayer::FindNameStartingWith(std::string_view prefix,
+                                     ShortText* found) {
+  found->Clear();
+  BeforeBlockingCall();
+  Fail(file_system_->ListDirectory(".", [&](std::string_view entry) {
+    if (!entry.starts_with(prefix)) return true;
+    found->Assign(entry);
+    return false;
+  }));
+}
+
+uint64_t FileLayer::CountLinks(std::string_view name) {
+  FileName file_name(name);
+  if (file_name.empty()) {
+    Fail(kErrorFileNotFound);
+    return 0;
+  }
+  uint64_t links = 0;
+  BeforeBlockingCall();
+  Fail(file_system_->CountLinks(file_name.c_str(), &links));
+  return links;
 }
 
 bool FileLayer::Exists(std::string_view name) {

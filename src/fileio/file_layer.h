@@ -48,15 +48,26 @@ class FileLayer {
   bool OpenFile(std::string_view name, bool create, FileHandle* handle,
                 bool whole_name = false);
   // Takes the exclusive lock of the named lock file for the rest of the
-  // run and leaves `record` in it (see FileSystem::LockFile). When another
-  // process holds it, the failure pending is 33 and *holder gets what the
-  // file holds (at most 255 bytes). Returns whether the lock was taken.
-  bool LockFile(std::string_view name, std::string_view record,
-                ShortText* holder);
+  // run (see FileSystem::LockFile); *holder gets what the file holds (at
+  // most 255 bytes): the record of the run before, or, when another
+  // process holds the lock, that process's (the failure pending is 33).
+  // Nothing is written. Returns whether the lock was taken.
+  bool LockFile(std::string_view name, ShortText* holder);
+  // Makes the locked file hold `record` and nothing else. The record only
+  // informs later runs: the error number (0 when written) is returned and
+  // nothing is left pending.
+  int WriteLockRecord(std::string_view record);
   // Looks in the working directory for another name that matches `name`
   // without regard to letter case, into *other (empty when there is none);
   // a directory that cannot be read is pending.
   void FindOtherCaseName(std::string_view name, ShortText* other);
+  // The first name in the working directory that starts with `prefix`,
+  // into *found (empty when there is none); a directory that cannot be
+  // read is pending.
+  void FindNameStartingWith(std::string_view prefix, ShortText* found);
+  // How many names the named file has (see FileSystem::CountLinks); 0
+  // and a pending error when it cannot be told.
+  uint64_t CountLinks(std::string_view name);
   // Opens for reading a file named by the host system, whose names are
   // DOS names: the name is taken as FileName takes it and its trailing
   // blanks are dropped (nothing left: error 2). It is opened as it stands

@@ -1,6 +1,7 @@
 #ifndef OQLST_PLATFORM_CONSOLE_DEVICE_H_
 #define OQLST_PLATFORM_CONSOLE_DEVICE_H_
 
+#include <atomic>
 #include <cstddef>
 
 namespace oqlst {
@@ -36,10 +37,24 @@ class ConsoleDevice {
   // on. The default does nothing.
   virtual void MarginsSet(int /*top*/, int /*bottom*/) {}
 
-  // A break (see EndRunOnBreak) first calls `write_held(context)`, which
-  // must be async-signal-safe, then writes the terminal reset; null calls
+  // An ending on a signal first calls `settle(context, write_held)`, which
+  // must be async-signal-safe: true when the terminal reset may follow,
+  // false when a write of another thread is still under way and nothing
+  // more may be written (see SetBreakWriter in signals.h); null calls
   // nothing.
-  virtual void SetBreakFlush(void (*write_held)(void*), void* context) = 0;
+  virtual void SetBreakFlush(bool (*settle)(void*, bool), void* context) = 0;
+  // At an ending: waits while `busy` is set, at most `milliseconds`; false
+  // when it still is. Async-signal-safe.
+  virtual bool WaitWhileBusy(const std::atomic<bool>& busy,
+                             int milliseconds) = 0;
+
+  // The archiver is about to have the terminal; from now on a run that goes
+  // on after Ctrl-Z leaves the cursor where it finds it. The default does
+  // nothing.
+  virtual void ProgramHasTerminal() {}
+  // True once after each Ctrl-Z and continue while the run had the
+  // terminal: the whole screen is to be drawn again. The default: never.
+  virtual bool TakeResumed() { return false; }
 
   // A timer for output held on its way to the device. When there is one,
   // each ArmTimer that finds it idle has `due(context)` called once, about

@@ -1,11 +1,48 @@
 #include "platform/fake_console_device.h"
 
+#include <chrono>
 #include <cstring>
+#include <utility>
+
+#include "platform/signals.h"
 
 namespace oqlst {
 
 void FakeConsoleDevice::WriteTerminal(const char* data, size_t size) {
+  {
+    std::unique_lock<std::mutex> lock(hold_->mutex);
+    if (hold_->holding) {
+      ++hold_->held;
+      hold_->changed.notify_all();
+      hold_->changed.wait(lock, [this] { return !hold_->holding; });
+      --hold_->held;
+    }
+  }
   terminal_.append(data, size);
+}
+
+void FakeConsoleDevice::HoldWrites() {
+  std::lock_guard<std::mutex> lock(hold_->mutex);
+  hold_->holding = true;
+}
+
+void FakeConsoleDevice::ReleaseWrites() {
+  std::lock_guard<std::mutex> lock(hold_->mutex);
+  hold_->holding = false;
+  hold_->changed.notify_all();
+}
+
+bool FakeConsoleDevice::WaitUntilWriteHeld() {
+  std::unique_lock<std::mutex> lock(hold_->mutex);
+  return hold_->changed.wait_for(lock, std::chrono::seconds(10),
+                                 [this] { return hold_->held > 0; });
+}
+
+bool FakeConsoleDevice::WaitWhileBusy(const std::atomic<bool>& busy,
+                                      int milliseconds) {
+  waits_.push_back(milliseconds);
+  if (while_waiting_) std::exchange(while_waiting_, nullptr)();
+  return WaitWhileSet(busy, milliseconds);
 }
 
 void FakeConsoleDevice::WriteLog(const char* data, size_t size) {
@@ -21,7 +58,7 @@ void FakeConsoleDevice::EndRunOnBreak(const char* terminal_reset) {
   ++end_run_on_break_calls_;
 }
 
-void FakeConsoleDevice::SetBreakFlush(void (*write_held)(void*),
+void FakeConsoleDevice::SetBreakFlush(bool (*write_held)(void*, bool),
                                       void* context) {
   write_held_ = write_held;
   write_held_context_ = context;
@@ -50,11 +87,14 @@ bool FakeConsoleDevice::FireTimer() {
   return true;
 }
 
-void FakeConsoleDevice::Break() {
-  if (write_held_ != nullptr) write_held_(write_held_context_);
+bool FakeConsoleDevice::Break(bool write_held) {
+  if (write_held_ != nullptr && !write_held_(write_held_context_, write_held)) {
+    return false;
+  }
   if (has_terminal_ && break_reset_ != nullptr) {
     terminal_.append(break_reset_, std::strlen(break_reset_));
   }
+  return true;
 }
 
 }  // namespace oqlst

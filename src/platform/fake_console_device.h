@@ -1,7 +1,12 @@
 #ifndef OQLST_PLATFORM_FAKE_CONSOLE_DEVICE_H_
 #define OQLST_PLATFORM_FAKE_CONSOLE_DEVICE_H_
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,7 +24,16 @@ class FakeConsoleDevice : public ConsoleDevice {
   void WriteLog(const char* data, size_t size) override;
   void Sleep(int milliseconds) override;
   void EndRunOnBreak(const char* terminal_reset) override;
-  void SetBreakFlush(void (*write_held)(void*), void* context) override;
+  void SetBreakFlush(bool (*settle)(void*, bool), void* context) override;
+  // Notes the wait's milliseconds, calls what set_while_waiting gave (once),
+  // then waits as the real device does.
+  bool WaitWhileBusy(const std::atomic<bool>& busy, int milliseconds) override;
+  void ProgramHasTerminal() override { program_has_terminal_ = true; }
+  bool TakeResumed() override {
+    bool resumed = resumed_;
+    resumed_ = false;
+    return resumed;
+  }
   // No timer unless set_has_timer(true); then it fires only at FireTimer.
   bool HasTimer() const override { return has_timer_; }
   void StartTimer(void (*due)(void*), void* context) override;
@@ -34,9 +48,29 @@ class FakeConsoleDevice : public ConsoleDevice {
   // which is the caller here).
   bool FireTimer();
   bool timer_armed() const { return timer_armed_; }
-  // What a break does before it ends the process: the held output, then
-  // the reset on the terminal. The process goes on here.
-  void Break();
+  // What an ending on a signal does before it ends the process: the held
+  // output (a break's, `write_held`), then the reset on the terminal unless
+  // the console says a write is still under way; true when the reset was
+  // written. The process goes on here.
+  bool Break(bool write_held = true);
+  // Ctrl-Z and continue, as the real device takes them: while the run has
+  // the terminal, TakeResumed is true once.
+  void Resume() {
+    if (!program_has_terminal_) resumed_ = true;
+  }
+
+  // From now on a WriteTerminal, on whatever thread, waits before it
+  // writes until ReleaseWrites (a terminal stopped by Ctrl-S).
+  void HoldWrites();
+  void ReleaseWrites();
+  // Waits until a WriteTerminal is held; false after 10 seconds.
+  bool WaitUntilWriteHeld();
+  // Called at the start of the next WaitWhileBusy.
+  void set_while_waiting(std::function<void()> hook) {
+    while_waiting_ = std::move(hook);
+  }
+  // The milliseconds of every WaitWhileBusy, in order.
+  const std::vector<int>& waits() const { return waits_; }
 
   void set_has_terminal(bool has_terminal) { has_terminal_ = has_terminal; }
   void set_size(TerminalSize size) { size_ = size; }
@@ -58,12 +92,25 @@ class FakeConsoleDevice : public ConsoleDevice {
   std::vector<int> sleeps_;
   const char* break_reset_ = nullptr;
   int end_run_on_break_calls_ = 0;
-  void (*write_held_)(void*) = nullptr;
+  bool (*write_held_)(void*, bool) = nullptr;
   void* write_held_context_ = nullptr;
   bool has_timer_ = false;
   bool timer_armed_ = false;
   void (*due_)(void*) = nullptr;
   void* due_context_ = nullptr;
+  bool program_has_terminal_ = false;
+  bool resumed_ = false;
+  std::vector<int> waits_;
+  std::function<void()> while_waiting_;
+
+  // Writes held by HoldWrites, shared by the threads that write.
+  struct WriteHold {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false;  // guarded by mutex
+    int held = 0;          // guarded by mutex: writes waiting
+  };
+  std::unique_ptr<WriteHold> hold_ = std::make_unique<WriteHold>();
 };
 
 }  // namespace oqlst

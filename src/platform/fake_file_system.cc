@@ -289,8 +289,7 @@ int FakeFileSystem::ChangeDirectory(const char* path) {
   return 0;
 }
 
-int FakeFileSystem::LockFile(const char* name, const char* record,
-                             size_t record_size, char* holder,
+int FakeFileSystem::LockFile(const char* name, char* holder,
                              size_t holder_size) {
   if (holder_size > 0) holder[0] = '\0';
   std::string path = name[0] == '\0' ? std::string() : Resolve(name);
@@ -301,20 +300,54 @@ int FakeFileSystem::LockFile(const char* name, const char* record,
   if (path.empty()) return kErrorFileNotFound;
   if (directories_.count(path) != 0) return kErrorAccessDenied;
   if (directories_.count(ParentOf(path)) == 0) return kErrorPathNotFound;
-  auto file = files_.find(path);
-  if (held_locks_.count(path) != 0) {
-    if (file != files_.end() && holder_size > 0) {
-      size_t n = std::min(file->second->size(), holder_size - 1);
-      std::memcpy(holder, file->second->data(), n);
-      holder[n] = '\0';
+  bool held = held_locks_.count(path) != 0;
+  if (held) {
+    auto late = late_records_.find(path);
+    if (late != late_records_.end() && late->second.refusals-- <= 0) {
+      files_[path] = std::make_shared<std::string>(late->second.record);
+      late_records_.erase(late);
     }
-    return FileErrorFromErrno(EWOULDBLOCK, FileOp::kLock);
+  } else if (read_only_.count(path) != 0) {
+    return kErrorAccessDenied;
   }
-  if (read_only_.count(path) != 0) return kErrorAccessDenied;
-  if (file == files_.end()) {
-    files_[path] = std::make_shared<std::string>(record, record_size);
-  } else {
-    file->second->assign(record, record_size);
+  auto file = files_.find(path);
+  if (file != files_.end() && holder_size > 0) {
+    size_t n = std::min(file->second->size(), holder_size - 1);
+    std::memcpy(holder, file->second->data(), n);
+    holder[n] = '\0';
+  }
+  if (held) return FileErrorFromErrno(EWOULDBLOCK, FileOp::kLock);
+  if (file == files_.end()) files_[path] = std::make_shared<std::string>();
+  locked_path_ = path;
+  return 0;
+}
+
+int FakeFileSystem::WriteLockRecord(const char* record, size_t size) {
+  if (locked_path_.empty()) return kErrorInvalidHandle;
+  int error = 0;
+  if (Call(FileOp::kWrite, locked_path_, &error)) {
+    return FileErrorFromErrno(error, FileOp::kWrite);
+  }
+  files_[locked_path_] = std::make_shared<std::string>(record, size);
+  return 0;
+}
+
+int FakeFileSystem::CountLinks(const char* name, uint64_t* links) {
+  *links = 0;
+  if (name[0] == '\0') return kErrorFileNotFound;
+  std::string path = Resolve(name);
+  if (directories_.count(path) != 0) {
+    *links = 2;
+    return 0;
+  }
+  if (links_.count(path) != 0 || special_.count(path) != 0) {
+    *links = 1;
+    return 0;
+  }
+  auto file = files_.find(path);
+  if (file == files_.end()) return MissingError(path);
+  for (const auto& [other, bytes] : files_) {
+    if (bytes == file->second) ++*links;
   }
   return 0;
 }
@@ -370,6 +403,12 @@ bool FakeFileSystem::HasEntry(const char* name) {
 
 void FakeFileSystem::HoldLock(std::string_view path) {
   held_locks_.insert(Resolve(path));
+}
+
+void FakeFileSystem::WriteRecordAfterRefusals(std::string_view path,
+                                              int refusals,
+                                              std::string record) {
+  late_records_[Resolve(path)] = LateRecord{refusals, std::move(record)};
 }
 
 NodeKind FakeFileSystem::Probe(const char* name) {

@@ -65,10 +65,14 @@ class FakeFileSystem : public FileSystem {
   int CopyRange(FileHandle from, FileHandle to, size_t size,
                 size_t* count) override;
   // Logged as a kLock on its path; FailCall can make it fail. Creates the
-  // file when missing (its directory must exist) and replaces what it
-  // holds with the record, unless HoldLock said another process holds it.
-  int LockFile(const char* name, const char* record, size_t record_size,
-               char* holder, size_t holder_size) override;
+  // file when missing (its directory must exist) and gives what it holds;
+  // fails with 33 when HoldLock said another process holds it.
+  int LockFile(const char* name, char* holder, size_t holder_size) override;
+  // Logged as a kWrite on the locked file's path; FailCall can make it fail.
+  int WriteLockRecord(const char* record, size_t size) override;
+  // Not logged: the names AddHardLink gave the file; a link or a special
+  // file counts 1, a directory 2.
+  int CountLinks(const char* name, uint64_t* links) override;
   // Logged as a kList on the directory, which FailCall can make fail. The
   // names SetListingOrder gave come first, in that order, the others after
   // them in byte order.
@@ -128,6 +132,10 @@ class FakeFileSystem : public FileSystem {
   // From now on another process holds the lock of the file at `path`:
   // LockFile on it fails with 33 and gives what the file holds.
   void HoldLock(std::string_view path);
+  // The holder of a lock writes its record late: after `refusals` more
+  // refused LockFile calls on `path`, the file holds `record`.
+  void WriteRecordAfterRefusals(std::string_view path, int refusals,
+                                std::string record);
   // From now on CopyRange copies.
   void AllowCopyRange() { copy_range_allowed_ = true; }
   // From now on a CopyRange moves at most `limit` bytes, fewer than asked,
@@ -186,6 +194,13 @@ class FakeFileSystem : public FileSystem {
   std::set<std::string> read_only_;
   std::set<std::string> executable_;
   std::set<std::string> held_locks_;
+  // The path LockFile locked; empty before.
+  std::string locked_path_;
+  struct LateRecord {
+    int refusals = 0;
+    std::string record;
+  };
+  std::map<std::string, LateRecord> late_records_;
   std::map<std::string, size_t> size_limits_;
   std::map<FileHandle, Handle> handles_;
   std::vector<Failure> failures_;

@@ -17,7 +17,8 @@ bool FakeProcess::OwnPath(char* buffer, size_t size) {
 }
 
 ProgramOutcome FakeProcess::RunProgram(const char* path,
-                                       const char* const* argv) {
+                                       const char* const* argv,
+                                       const ProgramStarted& started) {
   FakeProgramRun run;
   run.path = path;
   for (const char* const* word = argv; *word != nullptr; ++word) {
@@ -26,8 +27,16 @@ ProgramOutcome FakeProcess::RunProgram(const char* path,
   if (file_system_ != nullptr)
     run.directory = file_system_->current_directory();
   runs_.push_back(run);
+  if (started && outcome_.started) started(program_id_);
   if (program_) program_(run);
   return outcome_;
+}
+
+bool FakeProcess::StampOf(int pid, ProcessStamp* stamp) {
+  auto found = stamps_.find(pid);
+  if (found == stamps_.end()) return false;
+  *stamp = found->second;
+  return true;
 }
 
 void FakeProcess::WriteStandardOutput(const char* data, size_t size) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,7 +32,11 @@ class FakeProcess : public Process {
       : file_system_(file_system) {}
 
   bool OwnPath(char* buffer, size_t size) override;
-  ProgramOutcome RunProgram(const char* path, const char* const* argv) override;
+  // Calls `started` with program_id() before the scripted program.
+  ProgramOutcome RunProgram(const char* path, const char* const* argv,
+                            const ProgramStarted& started) override;
+  // What set_stamp gave for `pid`; false for any other.
+  bool StampOf(int pid, ProcessStamp* stamp) override;
   void WriteStandardOutput(const char* data, size_t size) override;
   void WriteStandardError(const char* data, size_t size) override;
   // 4242 unless told otherwise.
@@ -56,6 +61,12 @@ class FakeProcess : public Process {
   }
 
   void set_id(int id) { id_ = id; }
+  // The id a started program gets; 4343 unless told otherwise.
+  void set_program_id(int id) { program_id_ = id; }
+  int program_id() const { return program_id_; }
+  // From now on `pid` is a running process with this stamp.
+  void set_stamp(int pid, const ProcessStamp& stamp) { stamps_[pid] = stamp; }
+  void forget_stamp(int pid) { stamps_.erase(pid); }
   void set_now(const LocalTime& now) { now_ = now; }
   void advance_milliseconds(int64_t milliseconds) {
     milliseconds_ += milliseconds;
@@ -75,6 +86,8 @@ class FakeProcess : public Process {
   std::string standard_output_;
   std::string standard_error_;
   int id_ = 4242;
+  int program_id_ = 4343;
+  std::map<int, ProcessStamp> stamps_;
   LocalTime now_ = {2026, 1, 2, 3, 4, 5};
   int64_t milliseconds_ = 0;
 };

@@ -75,16 +75,21 @@ class FileSystem {
   // process, without waiting: the file is opened (created when missing)
   // without following a symbolic link and so that no program started later
   // inherits it, and the system releases the lock however the process
-  // ends. Once it is taken, the file is made to hold `record`
-  // (`record_size` bytes) and nothing else; the record only informs a
-  // later run, so a full disk or a size limit that keeps it out does not
-  // fail the call. When another process holds the lock, fails with 33 and
-  // leaves in `holder` (at least 1 byte, NUL-terminated, cut to
-  // `holder_size` - 1) what the file holds; nothing is written. A file
-  // that is not a regular file, or that has another name too (a hard
-  // link), fails with 5 and is not written.
-  virtual int LockFile(const char* name, const char* record, size_t record_size,
-                       char* holder, size_t holder_size) = 0;
+  // ends. Either way `holder` (at least 1 byte, NUL-terminated, cut to
+  // `holder_size` - 1) gets what the file holds: the record of the run
+  // before when the lock is taken, that of the process holding it when it
+  // is not (fails with 33). Nothing is written. A file that is not a
+  // regular file, or that has another name too (a hard link), fails with 5.
+  virtual int LockFile(const char* name, char* holder, size_t holder_size) = 0;
+  // Makes the file locked by LockFile hold `record` (`size` bytes) and
+  // nothing else, written before the rest is cut, so that a reader never
+  // finds it empty. The record only informs a later run: a full disk or a
+  // size limit that keeps it out is the caller's to ignore. Fails with 6
+  // when no lock is held.
+  virtual int WriteLockRecord(const char* record, size_t size) = 0;
+  // How many names the file `name` has (a symbolic link is not followed:
+  // its own count), into *links; 2 when it is missing.
+  virtual int CountLinks(const char* name, uint64_t* links) = 0;
 
   // The calls below serve the lookup of names written by a DOS host; they
   // change nothing.

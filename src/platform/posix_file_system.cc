@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/errno_map.h"
+#include "platform/error_numbers.h"
 
 namespace oqlst {
 namespace {
@@ -252,8 +253,7 @@ int PosixFileSystem::CopyRange(FileHandle from, FileHandle to, size_t size,
   return 0;
 }
 
-int PosixFileSystem::LockFile(const char* name, const char* record,
-                              size_t record_size, char* holder,
+int PosixFileSystem::LockFile(const char* name, char* holder,
                               size_t holder_size) {
   if (holder_size > 0) holder[0] = '\0';
   int fd;
@@ -278,31 +278,48 @@ int PosixFileSystem::LockFile(const char* name, const char* record,
   do {
     locked = flock(fd, LOCK_EX | LOCK_NB);
   } while (locked != 0 && errno == EINTR);
+  int error = locked != 0 ? errno : 0;
+  if ((locked == 0 || error == EWOULDBLOCK) && holder_size > 0) {
+    ssize_t n;
+    do {
+      n = pread(fd, holder, holder_size - 1, 0);
+    } while (n < 0 && errno == EINTR);
+    holder[n > 0 ? n : 0] = '\0';
+  }
   if (locked != 0) {
-    int error = errno;
-    if (error == EWOULDBLOCK && holder_size > 0) {
-      ssize_t n;
-      do {
-        n = pread(fd, holder, holder_size - 1, 0);
-      } while (n < 0 && errno == EINTR);
-      holder[n > 0 ? n : 0] = '\0';
-    }
     close(fd);
     return FileErrorFromErrno(error, FileOp::kLock);
   }
-  // The record is written on a best-effort basis: the lock is what keeps a
-  // second run out, and it is held whatever the write does. The
-  // descriptor stays open, so the lock does too.
-  if (ftruncate(fd, 0) == 0) {
-    size_t stored = 0;
-    while (stored < record_size) {
-      ssize_t n = pwrite(fd, record + stored, record_size - stored,
-                         static_cast<off_t>(stored));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      stored += static_cast<size_t>(n);
-    }
+  // The descriptor stays open, so the lock does too.
+  if (lock_fd_ >= 0) close(lock_fd_);
+  lock_fd_ = fd;
+  return 0;
+}
+
+int PosixFileSystem::WriteLockRecord(const char* record, size_t size) {
+  if (lock_fd_ < 0) return kErrorInvalidHandle;
+  size_t stored = 0;
+  while (stored < size) {
+    ssize_t n = pwrite(lock_fd_, record + stored, size - stored,
+                       static_cast<off_t>(stored));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return FileErrorFromErrno(errno, FileOp::kWrite);
+    if (n == 0) return FileErrorFromErrno(ENOSPC, FileOp::kWrite);
+    stored += static_cast<size_t>(n);
   }
+  int cut;
+  do {
+    cut = ftruncate(lock_fd_, static_cast<off_t>(size));
+  } while (cut != 0 && errno == EINTR);
+  if (cut != 0) return FileErrorFromErrno(errno, FileOp::kWrite);
+  return 0;
+}
+
+int PosixFileSystem::CountLinks(const char* name, uint64_t* links) {
+  *links = 0;
+  struct stat status;
+  if (lstat(name, &status) != 0) return NameError(errno, FileOp::kOpen, name);
+  *links = static_cast<uint64_t>(status.st_nlink);
   return 0;
 }
 

@@ -43,8 +43,10 @@ class PosixFileSystem : public FileSystem {
   // flock on the file opened with O_NOFOLLOW and O_CLOEXEC; the
   // descriptor that holds the lock is never closed, so the lock lasts
   // until the process ends.
-  int LockFile(const char* name, const char* record, size_t record_size,
-               char* holder, size_t holder_size) override;
+  int LockFile(const char* name, char* holder, size_t holder_size) override;
+  int WriteLockRecord(const char* record, size_t size) override;
+  // lstat.
+  int CountLinks(const char* name, uint64_t* links) override;
   // opendir and readdir.
   int ListDirectory(
       const char* path,
@@ -69,6 +71,9 @@ class PosixFileSystem : public FileSystem {
   };
   // The program writes one file at a time; more are not tracked.
   static constexpr int kMaxWrittenFiles = 4;
+
+  // The descriptor that holds the lock of LockFile; -1 before.
+  int lock_fd_ = -1;
 
   WrittenFile written_[kMaxWrittenFiles];
   int written_count_ = 0;

@@ -1,8 +1,10 @@
 #include "platform/posix_process.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -58,7 +60,8 @@ bool PosixProcess::OwnPath(char* buffer, size_t size) {
 }
 
 ProgramOutcome PosixProcess::RunProgram(const char* path,
-                                        const char* const* argv) {
+                                        const char* const* argv,
+                                        const ProgramStarted& started) {
   ProgramOutcome outcome;
   posix_spawnattr_t attributes;
   if (posix_spawnattr_init(&attributes) != 0) return outcome;
@@ -96,6 +99,7 @@ ProgramOutcome PosixProcess::RunProgram(const char* path,
       outcome.start_error = FileErrorFromErrno(error, FileOp::kStart);
     } else {
       outcome.started = true;
+      if (started) started(static_cast<int>(pid));
       int status = 0;
       pid_t waited;
       do {
@@ -139,6 +143,65 @@ void PosixProcess::WriteStandardOutput(const char* data, size_t size) {
 
 void PosixProcess::WriteStandardError(const char* data, size_t size) {
   WriteAll(STDERR_FILENO, data, size);
+}
+
+namespace {
+
+// Reads at most size - 1 bytes of the file `path`, NUL-terminated; the
+// count, or -1 when it cannot be read.
+ssize_t ReadSmallFile(const char* path, char* buffer, size_t size) {
+  int fd;
+  do {
+    fd = open(path, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  size_t count = 0;
+  while (count + 1 < size) {
+    ssize_t n = read(fd, buffer + count, size - 1 - count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    count += static_cast<size_t>(n);
+  }
+  close(fd);
+  buffer[count] = '\0';
+  return static_cast<ssize_t>(count);
+}
+
+}  // namespace
+
+bool PosixProcess::StampOf(int pid, ProcessStamp* stamp) {
+  if (pid <= 0) return false;
+  char path[64];
+  snprintf(path, sizeof(path), "/proc/%d/stat", pid);
+  char text[1024];
+  if (ReadSmallFile(path, text, sizeof(text)) <= 0) return false;
+  // The command name, field 2, may hold blanks and parentheses: the fields
+  // after it follow its last ')'.
+  const char* field = strrchr(text, ')');
+  if (field == nullptr) return false;
+  ++field;
+  // Field 22 is the 20th after the name: 19 are skipped.
+  for (int skipped = 0; skipped < 19; ++skipped) {
+    while (*field == ' ') ++field;
+    while (*field != ' ' && *field != '\0') ++field;
+    if (*field == '\0') return false;
+  }
+  while (*field == ' ') ++field;
+  if (*field < '0' || *field > '9') return false;
+  uint64_t ticks = 0;
+  for (; *field >= '0' && *field <= '9'; ++field) {
+    ticks = ticks * 10 + static_cast<uint64_t>(*field - '0');
+  }
+  char boot[sizeof(stamp->boot_id)];
+  ssize_t n =
+      ReadSmallFile("/proc/sys/kernel/random/boot_id", boot, sizeof(boot));
+  if (n <= 0) return false;
+  size_t size = static_cast<size_t>(n);
+  while (size > 0 && (boot[size - 1] == '\n' || boot[size - 1] == ' ')) --size;
+  boot[size] = '\0';
+  stamp->start_ticks = ticks;
+  memcpy(stamp->boot_id, boot, size + 1);
+  return true;
 }
 
 int PosixProcess::Id() { return static_cast<int>(getpid()); }

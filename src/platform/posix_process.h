@@ -17,7 +17,10 @@ class PosixProcess : public Process {
   // once it has ended, this process ends as a break does (status 255). It
   // counts as not started when posix_spawn fails, the failure of its exec
   // included.
-  ProgramOutcome RunProgram(const char* path, const char* const* argv) override;
+  ProgramOutcome RunProgram(const char* path, const char* const* argv,
+                            const ProgramStarted& started) override;
+  // Field 22 of /proc/PID/stat and /proc/sys/kernel/random/boot_id.
+  bool StampOf(int pid, ProcessStamp* stamp) override;
   void WriteStandardOutput(const char* data, size_t size) override;
   void WriteStandardError(const char* data, size_t size) override;
   int Id() override;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace oqlst {
 
@@ -27,6 +28,17 @@ struct LocalTime {
   int second = 0;
 };
 
+// What tells a running process from every other that had or will have its
+// id: when it started, in clock ticks after the boot, and which boot.
+struct ProcessStamp {
+  uint64_t start_ticks = 0;
+  char boot_id[40] = {};  // NUL-terminated
+};
+
+// Called with the process id of a program just started, before it is
+// waited for.
+using ProgramStarted = std::function<void(int pid)>;
+
 // The process itself and the programs it starts.
 class Process {
  public:
@@ -42,8 +54,12 @@ class Process {
   // inherited, and waits for it. Ctrl-C and SIGQUIT are ignored by this
   // process while it waits and restored afterwards; a SIGTERM meanwhile
   // goes to the program, and the run ends (255) once it has ended.
-  virtual ProgramOutcome RunProgram(const char* path,
-                                    const char* const* argv) = 0;
+  // `started` (when set) is called once the program runs.
+  virtual ProgramOutcome RunProgram(const char* path, const char* const* argv,
+                                    const ProgramStarted& started) = 0;
+  // The stamp of the running process `pid`; false when there is no such
+  // process or the system does not tell.
+  virtual bool StampOf(int pid, ProcessStamp* stamp) = 0;
   // Writes to standard output; failures are ignored.
   virtual void WriteStandardOutput(const char* data, size_t size) = 0;
   // Writes to standard error; failures are ignored.

@@ -1,7 +1,9 @@
 #include "platform/signals.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,8 +25,15 @@ std::atomic<bool> termination_passed{false};
 // SIGTERM's handling before it was passed on; only touched outside
 // handlers.
 struct sigaction termination_before;
-using BreakWriter = void (*)(void*);
+using BreakWriter = bool (*)(void*, bool);
 std::atomic<BreakWriter> break_writer{nullptr};
+// When the ending on a signal must be over, in nanoseconds of
+// CLOCK_MONOTONIC; 0 while the process is not ending.
+std::atomic<int64_t> ending_deadline{0};
+// The program the run started (the archiver) has had the terminal.
+std::atomic<bool> program_had_terminal{false};
+// A SIGCONT went on with the run since TakeResumed was last asked.
+std::atomic<bool> resumed{false};
 std::atomic<void*> break_writer_context{nullptr};
 
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -32,6 +41,14 @@ static_assert(std::atomic<const char*>::is_always_lock_free);
 static_assert(std::atomic<size_t>::is_always_lock_free);
 static_assert(std::atomic<pid_t>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<int64_t>::is_always_lock_free);
+
+// What is written at an ending, the held output and the terminal's reset,
+// must be over this long after the signal.
+constexpr int64_t kEndingWritesNanoseconds = 150 * 1000000LL;
+// A pipe takes a write of up to this many bytes whole once poll says it
+// takes any.
+constexpr size_t kEndingChunk = 4096;
 
 // Signals that end a process by default and can be caught, other than the
 // breaks (SIGINT, SIGQUIT, SIGTERM) and the two that stay ignored (SIGHUP,
@@ -46,23 +63,47 @@ static_assert(std::atomic<void*>::is_always_lock_free);
 // Only async-signal-safe calls from here on, up to the functions that
 // install the handlers.
 
-// What the console holds for the terminal, written before the run ends.
-void WriteHeld() {
+int64_t MonotonicNanoseconds() {
+  struct timespec now;
+  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return 0;
+  return static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// From now on writes give up at the ending's deadline.
+void BeginEnding() {
+  int64_t none = 0;
+  ending_deadline.compare_exchange_strong(
+      none, MonotonicNanoseconds() + kEndingWritesNanoseconds);
+}
+
+// Milliseconds left of the ending, rounded up; -1 while not ending.
+int EndingMillisecondsLeft() {
+  int64_t deadline = ending_deadline.load();
+  if (deadline == 0) return -1;
+  int64_t left = deadline - MonotonicNanoseconds();
+  if (left <= 0) return 0;
+  return static_cast<int>((left + 999999) / 1000000);
+}
+
+// The console settles its output for the ending: it waits a little for a
+// write of the timer's thread, then writes what it holds when
+// `write_held`. False when a write of another thread is still under way:
+// nothing more may be written then.
+bool SettleOutput(bool write_held) {
   int saved_errno = errno;
-  BreakWriter write_held = break_writer.load();
-  if (write_held != nullptr) write_held(break_writer_context.load());
+  BreakWriter settle = break_writer.load();
+  bool free =
+      settle == nullptr || settle(break_writer_context.load(), write_held);
   errno = saved_errno;
+  return free;
 }
 
 void WriteTerminal(const char* bytes, size_t size) {
   int fd = break_terminal_fd.load();
-  size_t written = 0;
-  while (fd >= 0 && bytes != nullptr && written < size) {
-    ssize_t n = write(fd, bytes + written, size - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
+  if (fd < 0 || bytes == nullptr) return;
+  int saved_errno = errno;
+  WriteAllOrGiveUp(fd, bytes, size);
+  errno = saved_errno;
 }
 
 void WriteReset() {
@@ -125,8 +166,32 @@ void RaiseWithDefault(int signal_number) {
 void EndOnBreak(int) { EndProcessAsBreak(); }
 
 void EndWithDefault(int signal_number) {
-  WriteReset();
+  BeginEnding();
+  if (SettleOutput(/*write_held=*/false)) WriteReset();
   RaiseWithDefault(signal_number);
+}
+
+// While another program has (or had) the terminal, the cursor is where it
+// left it: the margins are set again around a save and restore of the
+// cursor as it stands now.
+void WriteResumeKeepingCursor() {
+  char text[32];
+  size_t size = 0;
+  int top = margin_top.load();
+  int bottom = margin_bottom.load();
+  text[size++] = '\033';
+  text[size++] = '7';
+  text[size++] = '\033';
+  text[size++] = '[';
+  if (top > 0 && bottom >= top) {
+    AppendNumber(top, text, &size);
+    text[size++] = ';';
+    AppendNumber(bottom, text, &size);
+  }
+  text[size++] = 'r';
+  text[size++] = '\033';
+  text[size++] = '8';
+  WriteTerminal(text, size);
 }
 
 void StopOnSuspend(int) {
@@ -135,7 +200,13 @@ void StopOnSuspend(int) {
   RaiseWithDefault(SIGTSTP);
   // Here the process has been continued.
   SetHandler(SIGTSTP, StopOnSuspend, nullptr);
-  WriteResume();
+  if (program_had_terminal.load()) {
+    WriteResumeKeepingCursor();
+  } else {
+    WriteResume();
+    // The console draws the whole screen again at its next output.
+    resumed.store(true);
+  }
   errno = saved_errno;
 }
 
@@ -172,9 +243,47 @@ void EndWithDefaultWhereDefault(int signal_number) {
 
 }  // namespace
 
+bool WriteAllOrGiveUp(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    int left = EndingMillisecondsLeft();
+    size_t chunk = size;
+    if (left >= 0) {
+      struct pollfd ready = {fd, POLLOUT, 0};
+      int n = poll(&ready, 1, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      if (chunk > kEndingChunk) chunk = kEndingChunk;
+    }
+    ssize_t n = write(fd, data, chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (left >= 0) continue;
+      // A descriptor of its own that does not block: wait as a write would.
+      struct pollfd ready = {fd, POLLOUT, 0};
+      if (poll(&ready, 1, -1) < 0 && errno != EINTR) return false;
+      continue;
+    }
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool WaitWhileSet(const std::atomic<bool>& busy, int milliseconds) {
+  int64_t until =
+      MonotonicNanoseconds() + static_cast<int64_t>(milliseconds) * 1000000LL;
+  while (busy.load()) {
+    if (MonotonicNanoseconds() >= until) return false;
+    struct timespec moment = {0, 100000};
+    nanosleep(&moment, nullptr);
+  }
+  return true;
+}
+
 void EndProcessAsBreak() {
-  WriteHeld();
-  WriteReset();
+  BeginEnding();
+  if (SettleOutput(/*write_held=*/true)) WriteReset();
   _exit(kBreakStatus);
 }
 
@@ -204,13 +313,17 @@ void EndProcessOnBreak(int terminal_fd, const char* terminal_reset) {
   }
 }
 
-void SetBreakWriter(void (*write_held)(void*), void* context) {
+void SetBreakWriter(bool (*write_held)(void*, bool), void* context) {
   break_writer.store(nullptr);
   break_writer_context.store(context);
   break_writer.store(write_held);
 }
 
 void ForgetBreakTerminal() { break_terminal_fd.store(-1); }
+
+void NoteProgramHasTerminal() { program_had_terminal.store(true); }
+
+bool TakeResumed() { return resumed.exchange(false); }
 
 void NoteTerminalMargins(int top, int bottom) {
   margin_top.store(top);

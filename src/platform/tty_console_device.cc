@@ -11,18 +11,6 @@
 namespace oqlst {
 namespace {
 
-// Writes everything unless a write fails; false then.
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // A closed standard stream would be reused by the next open, and the log
 // or the error report would then land in a file: fill each gap with
 // /dev/null first.
@@ -38,7 +26,7 @@ void KeepStandardStreamsTaken() {
 
 TtyConsoleDevice::TtyConsoleDevice() {
   KeepStandardStreamsTaken();
-  terminal_fd_ = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  terminal_fd_ = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (terminal_fd_ >= 0 && !isatty(terminal_fd_)) {
     close(terminal_fd_);
     terminal_fd_ = -1;
@@ -66,12 +54,12 @@ TerminalSize TtyConsoleDevice::Size() const {
 
 void TtyConsoleDevice::WriteTerminal(const char* data, size_t size) {
   if (terminal_fd_ < 0 || terminal_gone_) return;
-  if (!WriteAll(terminal_fd_, data, size)) terminal_gone_ = true;
+  if (!WriteAllOrGiveUp(terminal_fd_, data, size)) terminal_gone_ = true;
 }
 
 void TtyConsoleDevice::WriteLog(const char* data, size_t size) {
   if (log_gone_) return;
-  if (!WriteAll(STDERR_FILENO, data, size)) log_gone_ = true;
+  if (!WriteAllOrGiveUp(STDERR_FILENO, data, size)) log_gone_ = true;
 }
 
 void TtyConsoleDevice::Sleep(int milliseconds) {
@@ -91,8 +79,20 @@ void TtyConsoleDevice::MarginsSet(int top, int bottom) {
   NoteTerminalMargins(top, bottom);
 }
 
-void TtyConsoleDevice::SetBreakFlush(void (*write_held)(void*), void* context) {
-  SetBreakWriter(write_held, context);
+void TtyConsoleDevice::SetBreakFlush(bool (*settle)(void*, bool),
+                                     void* context) {
+  SetBreakWriter(settle, context);
+}
+
+bool TtyConsoleDevice::WaitWhileBusy(const std::atomic<bool>& busy,
+                                     int milliseconds) {
+  return WaitWhileSet(busy, milliseconds);
+}
+
+void TtyConsoleDevice::ProgramHasTerminal() { NoteProgramHasTerminal(); }
+
+bool TtyConsoleDevice::TakeResumed() {
+  return terminal_fd_ >= 0 && ::oqlst::TakeResumed();
 }
 
 void TtyConsoleDevice::StartTimer(void (*due)(void*), void* context) {

@@ -11,7 +11,9 @@ namespace oqlst {
 // The process's controlling terminal (/dev/tty, so that a redirected
 // standard output keeps the screen), with standard error as the log. Once
 // a write fails (the terminal has gone) everything later for that output
-// is dropped and the run goes on.
+// is dropped and the run goes on. The terminal is opened not to block, so
+// that a write at an ending gives up on a terminal stopped by Ctrl-S (see
+// WriteAllOrGiveUp); other writes wait for it as a blocking one would.
 class TtyConsoleDevice : public ConsoleDevice {
  public:
   // Opens the controlling terminal, if there is one.
@@ -28,7 +30,10 @@ class TtyConsoleDevice : public ConsoleDevice {
   void Sleep(int milliseconds) override;
   void EndRunOnBreak(const char* terminal_reset) override;
   void MarginsSet(int top, int bottom) override;
-  void SetBreakFlush(void (*write_held)(void*), void* context) override;
+  void SetBreakFlush(bool (*settle)(void*, bool), void* context) override;
+  bool WaitWhileBusy(const std::atomic<bool>& busy, int milliseconds) override;
+  void ProgramHasTerminal() override;
+  bool TakeResumed() override;
   bool HasTimer() const override { return !timer_stopped_; }
   void StartTimer(void (*due)(void*), void* context) override;
   void ArmTimer() override { timer_.Arm(); }

@@ -17,6 +17,8 @@
 #include "platform/error_numbers.h"
 #include "run/home_lock.h"
 #include "runstate/fatal_exit.h"
+#include "runstate/leftovers.h"
+#include "runstate/lock_record.h"
 #include "runstate/run_state.h"
 
 namespace oqlst {
@@ -85,6 +87,9 @@ class SetUpCheck {
   // A file of the home that a run writes: a fault when it is there and
   // the running user may not write it.
   void CheckWritable(std::string_view name);
+  // What a run cut short may leave that stops the next one: its archiver
+  // still running, the adapter's directory, a second name of master.lst.
+  void CheckLeftovers();
   void CheckDrives();
   // Reads MASTER.CFG's lines 1 and 3 into *archiver and *host_config;
   // false when MASTER.CFG cannot be read.
@@ -166,6 +171,7 @@ bool SetUpCheck::CheckHome() {
   CheckWritable(kLockFileName);
   CheckWritable(kMasterListName);
   CheckWritable(kArchiveName);
+  CheckLeftovers();
 
   ShortText other;
   files_.FindOtherCaseName(kMasterListName, &other);
@@ -178,6 +184,51 @@ bool SetUpCheck::CheckHome() {
               .Text(": the archiver could take it for the new master list"));
   }
   return true;
+}
+
+void SetUpCheck::CheckLeftovers() {
+  // The lock's record is read as a file, its two lines: the lock itself is
+  // not taken.
+  run().text.Open(kLockFileName);
+  if (files_.ExamineError() == 0) {
+    std::string record;
+    for (int line = 0; line < 2; ++line) {
+      ShortText text;
+      run().text.ReadLine(&text);
+      record.append(text.view());
+      record += '\n';
+    }
+    run().text.Close();
+    files_.ExamineError();
+    LockRecordArchiver archiver = FindLiveArchiver(record, *run().process);
+    if (archiver.named) {
+      Fault(CheckLine()
+                .Text("lock: the archiver of a run before still runs (process ")
+                .Number(static_cast<uint64_t>(archiver.pid))
+                .Text(", since ")
+                .Text(archiver.since)
+                .Text("): a run is refused until it ends"));
+    }
+  }
+  ShortText directory;
+  if (FindAdapterDirectory(files_, &directory)) {
+    Fault(CheckLine()
+              .Text("home: ")
+              .Linux(directory.view())
+              .Text(": the archiver adapter's directory, left by a run cut "
+                    "short; oqlst-zip removes it at its next start only when "
+                    "it holds nothing but its own files"));
+  }
+  files_.ExamineError();
+  uint64_t links = 0;
+  int error = 0;
+  if (MasterListHasSecondName(files_, &links, &error)) {
+    Fault(CheckLine()
+              .Text("home: master.lst has ")
+              .Number(links)
+              .Text(" names: a run ends with Runtime error 005 at 0001:0020 "
+                    "until the others are gone"));
+  }
 }
 
 void SetUpCheck::CheckWritable(std::string_view name) {

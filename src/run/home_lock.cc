@@ -8,71 +8,29 @@
 #include "fileio/short_text.h"
 #include "platform/error_numbers.h"
 #include "runstate/fatal_exit.h"
+#include "runstate/lock_record.h"
 
 namespace oqlst {
 namespace {
 
-// What a lock file holds: "<process id> <YYYY-MM-DD HH:MM:SS>\n".
-struct Holder {
-  std::string_view id;
-  std::string_view since;
-};
+// The holder writes its record right after it takes the lock: a refused
+// run that finds none yet looks again, up to 10 times 20 ms.
+constexpr int kRecordLooks = 10;
+constexpr int kRecordLookMilliseconds = 20;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Reads the record of another run, which may be anything a file can hold:
-// only digits are taken for the id, and the time only in its own form.
-Holder ParseHolder(std::string_view record) {
-  Holder holder;
-  size_t i = 0;
-  while (i < record.size() && i < 10 && IsDigit(record[i])) ++i;
-  if (i == 0 || i == record.size() || record[i] != ' ') return holder;
-  holder.id = record.substr(0, i);
-  std::string_view since = record.substr(i + 1);
-  constexpr std::string_view kForm = "0000-00-00 00:00:00";
-  if (since.size() < kForm.size()) return holder;
-  for (size_t k = 0; k < kForm.size(); ++k) {
-    if (kForm[k] == '0' ? !IsDigit(since[k]) : since[k] != kForm[k]) {
-      return holder;
-    }
-  }
-  holder.since = since.substr(0, kForm.size());
-  return holder;
-}
-
-}  // namespace
-
-void LockHome(RunState& run) {
-  LocalTime now = run.process->Now();
-  char record[64];
-  int size = std::snprintf(record, sizeof(record),
-                           "%d %04d-%02d-%02d %02d:%02d:%02d\n",
-                           run.process->Id(), now.year, now.month, now.day,
-                           now.hour, now.minute, now.second);
-  if (size < 0) size = 0;
-  ShortText holder_record;
-  if (run.files->LockFile(kLockFileName,
-                          std::string_view(record, static_cast<size_t>(size)),
-                          &holder_record)) {
-    return;
-  }
-  int error = run.files->ExamineError();
-  if (error != kErrorLockViolation) {
-    throw RunTimeError{error, kPlaceLockHome};
-  }
-
-  // "ERROR: OQLST is already running in /srv/bbs/util (process 4711,
-  // since 2026-12-22 04:30:02)"
-  Holder holder = ParseHolder(holder_record.view());
+// "ERROR: OQLST is already running in /srv/bbs/util (process 4711, since
+// 04:30:02)"; `whose` comes before "process" ("its archiver, ").
+[[noreturn]] void RefuseRun(RunState& run, const LocalTime& now,
+                            std::string_view whose, std::string_view id,
+                            std::string_view since) {
   Detail message;
   message.Text(kAlreadyRunning).Text(run.home_directory.view()).Text(" (");
-  if (holder.id.empty()) {
+  if (id.empty()) {
     message.Text("process not known");
   } else {
-    message.Text("process ").Text(holder.id);
-    if (!holder.since.empty()) {
+    message.Text(whose).Text("process ").Text(id);
+    if (!since.empty()) {
       // The time alone when the other run started today.
-      std::string_view since = holder.since;
       char today[16];
       int n = std::snprintf(today, sizeof(today), "%04d-%02d-%02d", now.year,
                             now.month, now.day);
@@ -84,8 +42,39 @@ void LockHome(RunState& run) {
   }
   message.Text(")");
   FatalExit(run, message.view(),
-            Detail().HomeFile(run, kLockFileName).Reason(error),
+            Detail().HomeFile(run, kLockFileName).Reason(kErrorLockViolation),
             /*pause=*/true);
+}
+
+}  // namespace
+
+void LockHome(RunState& run) {
+  LocalTime now = run.process->Now();
+  ShortText previous;
+  for (int look = 0;; ++look) {
+    if (run.files->LockFile(kLockFileName, &previous)) break;
+    int error = run.files->ExamineError();
+    if (error != kErrorLockViolation) {
+      throw RunTimeError{error, kPlaceLockHome};
+    }
+    LockRecordHolder holder = ParseLockRecordHolder(previous.view());
+    if (!holder.id.empty() || look == kRecordLooks) {
+      RefuseRun(run, now, "", holder.id, holder.since);
+    }
+    run.console->Pause(kRecordLookMilliseconds);
+  }
+
+  // The run before was ended while its archiver ran: that archiver may
+  // still be at work on master.lst and MASTER.ZIP. The record stays as
+  // it is, for the next run to find too.
+  LockRecordArchiver archiver = FindLiveArchiver(previous.view(), *run.process);
+  if (archiver.named) {
+    RefuseRun(run, now, "its archiver, ", archiver.id, archiver.since);
+  }
+
+  run.lock_record = LockRecordLine(run.process->Id(), now);
+  // The record only informs a later run: the lock is what keeps it out.
+  (void)run.files->WriteLockRecord(run.lock_record.view());
 }
 
 }  // namespace oqlst

@@ -75,6 +75,9 @@ struct RunState {
   int first_failed_error = 0;
   // Every listing that showed "ERROR!", in the order of the walk.
   std::vector<FailedListing> failed_listings;
+  // The run's line of the home's lock record, once the lock is taken;
+  // empty before (see lock_record.h).
+  ShortText lock_record;
   // When the run started, on the process's clock of milliseconds.
   int64_t start_milliseconds = 0;
 };

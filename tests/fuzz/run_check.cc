@@ -59,9 +59,14 @@ class BoundedFileSystem : public FileSystem {
     if (written_ > limit_) throw Runaway{};
     return error;
   }
-  int LockFile(const char* name, const char* record, size_t record_size,
-               char* holder, size_t holder_size) override {
-    return inner_->LockFile(name, record, record_size, holder, holder_size);
+  int LockFile(const char* name, char* holder, size_t holder_size) override {
+    return inner_->LockFile(name, holder, holder_size);
+  }
+  int WriteLockRecord(const char* record, size_t size) override {
+    return inner_->WriteLockRecord(record, size);
+  }
+  int CountLinks(const char* name, uint64_t* links) override {
+    return inner_->CountLinks(name, links);
   }
   int ListDirectory(
       const char* path,

@@ -20,16 +20,20 @@ namespace oqlst {
 // archiver succeeds, noting the master list it was given and what the
 // console had sent by then. Without a terminal the log shows the screen row
 // by row. With `has_timer` the console device has a timer that never fires,
-// so output is held until the run sends it itself.
+// so output is held until the run sends it itself. `arm_process` may
+// script the process (ids, stamps) before the run.
 struct WholeRun {
   explicit WholeRun(const HostFixture& host,
                     const std::function<void(FakeFileSystem&)>& arm = {},
-                    bool has_terminal = false, bool has_timer = false) {
+                    bool has_terminal = false, bool has_timer = false,
+                    const std::function<void(FakeProcess&)>& arm_process = {}) {
     console_device.set_has_terminal(has_terminal);
     console_device.set_has_timer(has_timer);
     host.WriteTo(file_system, "/home");
     if (arm) arm(file_system);
+    if (arm_process) arm_process(process);
     process.set_program([this](const FakeProgramRun&) {
+      lock_at_archiver = file_system.Contents("/home/MASTER.LCK");
       archived = true;
       archived_list = file_system.Contents("/home/master.lst");
       log_at_archiver = console_device.log();
@@ -62,6 +66,7 @@ struct WholeRun {
   std::string archived_list;
   std::string log_at_archiver;
   bool timer_at_archiver = false;
+  std::string lock_at_archiver;
   int status = -1;
 };
 

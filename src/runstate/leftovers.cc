@@ -1,0 +1,20 @@
+#include "runstate/leftovers.h"
+
+#include "platform/error_numbers.h"
+#include "runstate/run_state.h"
+
+namespace oqlst {
+
+bool FindAdapterDirectory(FileLayer& files, ShortText* name) {
+  files.FindNameStartingWith(kAdapterDirectoryPrefix, name);
+  return !name->empty();
+}
+
+bool MasterListHasSecondName(FileLayer& files, uint64_t* links, int* error) {
+  *links = files.CountLinks(kMasterListName);
+  *error = files.ExamineError();
+  if (*error == kErrorFileNotFound) *error = 0;
+  return *error == 0 && *links > 1;
+}
+
+}  // namespace oqlst
