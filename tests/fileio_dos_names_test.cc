@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "fakes/fake_file_system.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/drive_table.h"
 #include "fileio/file_layer.h"
 #include "fileio/short_name_rule.h"
-#include "platform/fake_file_system.h"
 
 namespace oqlst {
 namespace {

@@ -3,13 +3,13 @@
 #include <set>
 #include <string>
 
+#include "fakes/fake_file_system.h"
 #include "fileio/blocking_call_hook.h"
 #include "fileio/byte_file.h"
 #include "fileio/file_layer.h"
 #include "fileio/file_name.h"
 #include "fileio/short_text.h"
 #include "fileio/text_reader.h"
-#include "platform/fake_file_system.h"
 
 namespace oqlst {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_file_system.h"
+#include "fakes/fake_file_system.h"
 #include "run/lost_listings.h"
 #include "runstate/fatal_exit.h"
 #include "support/dos_host.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_console_device.h"
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_process.h"
 #include "platform/errno_map.h"
-#include "platform/fake_console_device.h"
-#include "platform/fake_file_system.h"
-#include "platform/fake_process.h"
 #include "run/lost_listings.h"
 #include "run/run_sequence.h"
 #include "runstate/fatal_exit.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_file_system.h"
 #include "platform/errno_map.h"
-#include "platform/fake_file_system.h"
 #include "runstate/fatal_exit.h"
 #include "support/host_fixture.h"
 #include "support/whole_run.h"

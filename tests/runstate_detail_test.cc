@@ -7,11 +7,11 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_process.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/file_layer.h"
 #include "fileio/pending_error.h"
-#include "platform/fake_file_system.h"
-#include "platform/fake_process.h"
 #include "runstate/fatal_exit.h"
 #include "runstate/run_state.h"
 

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <vector>
 
+#include "fakes/fake_console_device.h"
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_process.h"
 #include "fuzz/run_model.h"
-#include "platform/fake_console_device.h"
-#include "platform/fake_file_system.h"
-#include "platform/fake_process.h"
 #include "run/run_sequence.h"
 #include "runstate/fatal_exit.h"
 

@@ -1,5 +1,5 @@
-#ifndef OQLST_PLATFORM_FAKE_FILE_SYSTEM_H_
-#define OQLST_PLATFORM_FAKE_FILE_SYSTEM_H_
+#ifndef OQLST_FAKES_FAKE_FILE_SYSTEM_H_
+#define OQLST_FAKES_FAKE_FILE_SYSTEM_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -215,4 +215,4 @@ class FakeFileSystem : public FileSystem {
 
 }  // namespace oqlst
 
-#endif  // OQLST_PLATFORM_FAKE_FILE_SYSTEM_H_
+#endif  // OQLST_FAKES_FAKE_FILE_SYSTEM_H_
