@@ -254,7 +254,8 @@ int Layout(const fs::path& dir, uint64_t conferences, uint64_t areas,
 // which DOSBox numbers. Written as a DOS host writes it, as `layout ... dos`.
 int BigDirectory(const fs::path& dir, uint64_t entries, uint64_t names) {
   if (names == 0 || names > entries || entries > 9999999) {
-    std::cerr << "oqlst_workload: 1 to ENTRIES names, at most 9999999 entries\n";
+    std::cerr
+        << "oqlst_workload: 1 to ENTRIES names, at most 9999999 entries\n";
     return 1;
   }
   std::error_code error;
@@ -263,7 +264,8 @@ int BigDirectory(const fs::path& dir, uint64_t entries, uint64_t names) {
   error.clear();
   fs::create_directories(home / "host/files", error);
   if (error) {
-    std::cerr << "oqlst_workload: cannot make " << home / "host/files" << "\n";
+    std::cerr << "oqlst_workload: cannot make " << home / "host/files"
+              << "\n";
     return 1;
   }
   bool ok = true;
@@ -309,8 +311,7 @@ int main(int argc, char** argv) {
   uint64_t listing_bytes = 0;
   const bool dos = argc == 7 && std::strcmp(argv[6], "dos") == 0;
   const bool long_names = argc == 7 && std::strcmp(argv[6], "long") == 0;
-  if ((argc == 6 || dos || long_names) &&
-      std::strcmp(argv[1], "layout") == 0 &&
+  if ((argc == 6 || dos || long_names) && std::strcmp(argv[1], "layout") == 0 &&
       ParseCount(argv[3], &conferences) && ParseCount(argv[4], &areas) &&
       ParseCount(argv[5], &listing_bytes)) {
     return Layout(argv[2], conferences, areas, listing_bytes,

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_console_device.h"
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_process.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
-#include "platform/fake_console_device.h"
-#include "platform/fake_file_system.h"
-#include "platform/fake_process.h"
 #include "runstate/fatal_exit.h"
 #include "support/host_fixture.h"
 
@@ -202,12 +202,24 @@ TEST(ArchiveStageTest, FailedChecksEndTheRunWithTheReport) {
     Place place;
   };
   const Case cases[] = {
-      {"archiver test close", FileOp::kClose, kArchiver, EIO, 162,
-       kPlaceCloseArchiverTest},
-      {"delete refused", FileOp::kDelete, kList, EACCES, 5,
-       kPlaceDeleteMasterList},
-      {"list moved away by the archiver", FileOp::kDelete, kList, 0, 2,
-       kPlaceDeleteMasterList},
+      {.what = "archiver test close",
+       .op = FileOp::kClose,
+       .path = kArchiver,
+       .error = EIO,
+       .number = 162,
+       .place = kPlaceCloseArchiverTest},
+      {.what = "delete refused",
+       .op = FileOp::kDelete,
+       .path = kList,
+       .error = EACCES,
+       .number = 5,
+       .place = kPlaceDeleteMasterList},
+      {.what = "list moved away by the archiver",
+       .op = FileOp::kDelete,
+       .path = kList,
+       .error = 0,
+       .number = 2,
+       .place = kPlaceDeleteMasterList},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -202,73 +202,92 @@ TEST(DriveTableTest, ABadOrUnreadableTableEndsTheRunNamingWhy) {
     std::string detail;
   };
   const Case cases[] = {
-      {"bad line",
-       [](FakeFileSystem& fs) {
-         fs.AddFile("/home/MASTER.DRV", "# drives\r\nC: /c\r\nBBS.EXE\r\n");
-       },
-       "ERROR: MASTER.DRV line 3 is not a drive mapping",
-       "  /home/MASTER.DRV line 3: not \"C: DIR\", \"mount c DIR\" or \"C:\""},
-      {"letter twice",
-       [](FakeFileSystem& fs) {
-         fs.AddFile("/home/MASTER.DRV", "mount c /c\nmount C /d\n");
-       },
-       "ERROR: MASTER.DRV line 2 maps drive C: again",
-       "  /home/MASTER.DRV line 2: drive C: is mapped on an earlier line"},
-      {"a letter mounted twice in a configuration",
-       [](FakeFileSystem& fs) {
-         fs.AddFile("/home/MASTER.DRV",
-                    "[autoexec]\r\nmount c /c\r\nimgmount c c.img\r\n");
-       },
-       "ERROR: MASTER.DRV line 3 maps drive C: again",
-       "  /home/MASTER.DRV line 3: drive C: is mapped on an earlier line"},
-      {"emulator twice",
-       [](FakeFileSystem& fs) {
-         fs.AddFile("/home/MASTER.DRV", "emulator dosemu2\nemulator DOSEMU2\n");
-       },
-       "ERROR: MASTER.DRV line 2 names the emulator again",
-       "  /home/MASTER.DRV line 2: the emulator is named on an earlier line"},
-      {"an emulator not known",
-       [](FakeFileSystem& fs) {
-         fs.AddFile("/home/MASTER.DRV", "c: /c\nemulator wine\n");
-       },
-       "ERROR: MASTER.DRV line 2 is not a drive mapping",
-       "  /home/MASTER.DRV line 2: \"emulator\" takes dosbox or dosemu2"},
-      {"a configuration without [autoexec]",
-       [](FakeFileSystem& fs) {
-         fs.AddFile("/home/MASTER.DRV", "[sdl]\nfullscreen=false\n");
-       },
-       "ERROR: MASTER.DRV maps no drive",
-       "  /home/MASTER.DRV: it is a DOSBox configuration without an [autoexec] "
-       "section"},
-      {"a directory",
-       [](FakeFileSystem& fs) { fs.AddDirectory("/home/MASTER.DRV"); },
-       "ERROR: MASTER.DRV cannot be read",
-       "  /home/MASTER.DRV: permission denied"},
-      {"not readable",
-       [](FakeFileSystem& fs) {
-         fs.AddFile("/home/MASTER.DRV", "C: /c\n");
-         fs.FailCall(FileOp::kOpen, "/home/MASTER.DRV", 1, EACCES);
-       },
-       "ERROR: MASTER.DRV cannot be read",
-       "  /home/MASTER.DRV: permission denied"},
-      {"a read fault",
-       [](FakeFileSystem& fs) {
-         fs.AddFile("/home/MASTER.DRV", "C: /c\n");
-         fs.FailCall(FileOp::kRead, "/home/MASTER.DRV", 1, EIO);
-       },
-       "ERROR: MASTER.DRV cannot be read", "  /home/MASTER.DRV: read fault"},
-      {"a dangling link",
-       [](FakeFileSystem& fs) {
-         fs.AddSymbolicLink("/home/MASTER.DRV", "/srv/gone/MASTER.DRV");
-       },
-       "ERROR: MASTER.DRV cannot be read",
-       "  /home/MASTER.DRV: path not found"},
-      {"too big",
-       [](FakeFileSystem& fs) {
-         fs.AddFile("/home/MASTER.DRV", std::string((1 << 20) + 1, '#'));
-       },
-       "ERROR: MASTER.DRV is too big",
-       "  /home/MASTER.DRV: more than 1048576 bytes"},
+      {.what = "bad line",
+       .arrange =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/MASTER.DRV", "# drives\r\nC: /c\r\nBBS.EXE\r\n");
+           },
+       .message = "ERROR: MASTER.DRV line 3 is not a drive mapping",
+       .detail = "  /home/MASTER.DRV line 3: not \"C: DIR\", \"mount c DIR\" "
+                 "or \"C:\""},
+      {.what = "letter twice",
+       .arrange =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/MASTER.DRV", "mount c /c\nmount C /d\n");
+           },
+       .message = "ERROR: MASTER.DRV line 2 maps drive C: again",
+       .detail =
+           "  /home/MASTER.DRV line 2: drive C: is mapped on an earlier line"},
+      {.what = "a letter mounted twice in a configuration",
+       .arrange =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/MASTER.DRV",
+                        "[autoexec]\r\nmount c /c\r\nimgmount c c.img\r\n");
+           },
+       .message = "ERROR: MASTER.DRV line 3 maps drive C: again",
+       .detail =
+           "  /home/MASTER.DRV line 3: drive C: is mapped on an earlier line"},
+      {.what = "emulator twice",
+       .arrange =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/MASTER.DRV",
+                        "emulator dosemu2\nemulator DOSEMU2\n");
+           },
+       .message = "ERROR: MASTER.DRV line 2 names the emulator again",
+       .detail = "  /home/MASTER.DRV line 2: the emulator is named on an "
+                 "earlier line"},
+      {.what = "an emulator not known",
+       .arrange =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/MASTER.DRV", "c: /c\nemulator wine\n");
+           },
+       .message = "ERROR: MASTER.DRV line 2 is not a drive mapping",
+       .detail =
+           "  /home/MASTER.DRV line 2: \"emulator\" takes dosbox or dosemu2"},
+      {.what = "a configuration without [autoexec]",
+       .arrange =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/MASTER.DRV", "[sdl]\nfullscreen=false\n");
+           },
+       .message = "ERROR: MASTER.DRV maps no drive",
+       .detail = "  /home/MASTER.DRV: it is a DOSBox configuration without an "
+                 "[autoexec] "
+                 "section"},
+      {.what = "a directory",
+       .arrange =
+           [](FakeFileSystem& fs) { fs.AddDirectory("/home/MASTER.DRV"); },
+       .message = "ERROR: MASTER.DRV cannot be read",
+       .detail = "  /home/MASTER.DRV: permission denied"},
+      {.what = "not readable",
+       .arrange =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/MASTER.DRV", "C: /c\n");
+             fs.FailCall(FileOp::kOpen, "/home/MASTER.DRV", 1, EACCES);
+           },
+       .message = "ERROR: MASTER.DRV cannot be read",
+       .detail = "  /home/MASTER.DRV: permission denied"},
+      {.what = "a read fault",
+       .arrange =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/MASTER.DRV", "C: /c\n");
+             fs.FailCall(FileOp::kRead, "/home/MASTER.DRV", 1, EIO);
+           },
+       .message = "ERROR: MASTER.DRV cannot be read",
+       .detail = "  /home/MASTER.DRV: read fault"},
+      {.what = "a dangling link",
+       .arrange =
+           [](FakeFileSystem& fs) {
+             fs.AddSymbolicLink("/home/MASTER.DRV", "/srv/gone/MASTER.DRV");
+           },
+       .message = "ERROR: MASTER.DRV cannot be read",
+       .detail = "  /home/MASTER.DRV: path not found"},
+      {.what = "too big",
+       .arrange =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/MASTER.DRV", std::string((1 << 20) + 1, '#'));
+           },
+       .message = "ERROR: MASTER.DRV is too big",
+       .detail = "  /home/MASTER.DRV: more than 1048576 bytes"},
   };
   for (const Case& c : cases) {
     TableRead read = ReadTable(c.arrange);

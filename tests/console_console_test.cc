@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "fakes/fake_console_device.h"
 #include "fileio/pending_error.h"
-#include "platform/fake_console_device.h"
 
 namespace oqlst {
 namespace {
@@ -17,9 +17,11 @@ TEST(ConsoleTest, ModelSizeFollowsTheTerminal) {
     int columns;
     int rows;
   } cases[] = {
-      {true, {80, 25}, 80, 25},   {true, {132, 50}, 80, 50},
-      {true, {60, 20}, 60, 20},   {true, {80, 400}, 80, 255},
-      {false, {132, 50}, 80, 25},
+      {.has_terminal = true, .terminal = {80, 25}, .columns = 80, .rows = 25},
+      {.has_terminal = true, .terminal = {132, 50}, .columns = 80, .rows = 50},
+      {.has_terminal = true, .terminal = {60, 20}, .columns = 60, .rows = 20},
+      {.has_terminal = true, .terminal = {80, 400}, .columns = 80, .rows = 255},
+      {.has_terminal = false, .terminal = {132, 50}, .columns = 80, .rows = 25},
   };
   for (const Case& c : cases) {
     FakeConsoleDevice device;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/console.h"
+#include "fakes/fake_console_device.h"
 #include "fileio/pending_error.h"
-#include "platform/fake_console_device.h"
 
 namespace oqlst {
 namespace {

@@ -10,8 +10,8 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/terminal_renderer.h"
+#include "fakes/fake_console_device.h"
 #include "fileio/pending_error.h"
-#include "platform/fake_console_device.h"
 
 namespace oqlst {
 namespace {

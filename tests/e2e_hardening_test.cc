@@ -69,88 +69,157 @@ TEST(HardeningTest, LinksAndSpecialFilesEndAsTheyShouldAndNeverHang) {
     Host(s.path(), "host/LIST1.LST").WriteTo(s.path());
   };
   const Case cases[] = {
-      {"master.lst a link to a file elsewhere",
-       [&](const ScratchDirectory& s) {
-         standard(s);
-         WriteFile(s / "elsewhere", "keep me");
-         fs::create_symlink(s / "elsewhere", s / "master.lst");
-       },
-       kRefused, 5, "", "-", "elsewhere", "keep me"},
-      {"master.lst a dangling link",
-       [&](const ScratchDirectory& s) {
-         standard(s);
-         fs::create_symlink(s / "created-by-root", s / "master.lst");
-       },
-       kRefused, 5, "", "-", "", ""},
-      {"master.lst a hard link to a file elsewhere",
-       [&](const ScratchDirectory& s) {
-         standard(s);
-         WriteFile(s / "elsewhere", "keep me");
-         fs::create_hard_link(s / "elsewhere", s / "master.lst");
-       },
-       kRefused, 5, "", "-", "elsewhere", "keep me"},
-      {"master.lst a FIFO",
-       [&](const ScratchDirectory& s) {
-         standard(s);
-         ASSERT_EQ(mkfifo((s / "master.lst").c_str(), 0644), 0);
-       },
-       kRefused, 5, "", "-", "", ""},
-      {"a listing that is a FIFO with no writer",
-       [](const ScratchDirectory& s) {
-         Host(s.path(), "host/PIPE.LST").WriteTo(s.path());
-         ASSERT_EQ(mkfifo((s / "host/PIPE.LST").c_str(), 0644), 0);
-       },
-       "", kLostListingsStatus, AreaRow("host/PIPE.LST", "First", "ERROR!"),
-       "two\r\n", "", ""},
-      {"a listing /dev/zero",
-       [](const ScratchDirectory& s) {
-         Host(s.path(), "/dev/zero").WriteTo(s.path());
-       },
-       "", kLostListingsStatus, AreaRow("/dev/zero", "First", "ERROR!"),
-       "two\r\n", "", ""},
-      {"a listing of /proc, size 0 but not empty",
-       [](const ScratchDirectory& s) {
-         Host(s.path(), "host/LIST1.LST", "/proc/version").WriteTo(s.path());
-       },
-       "", 0, AreaRow("/proc/version", "Second", " done."),
-       "one\r\n" + ReadFile("/proc/version"), "", ""},
-      {"an area file /dev/zero",
-       [](const ScratchDirectory& s) {
-         Host(s.path(), "host/LIST1.LST", "host/LIST2.LST", "/dev/zero")
-             .WriteTo(s.path());
-       },
-       "", kHandledFailureStatus, std::string(kAreaFileNotFound), "-", "", ""},
-      {"an area file that is a FIFO",
-       [](const ScratchDirectory& s) {
-         Host(s.path(), "host/LIST1.LST", "host/LIST2.LST", "host/AREAS.FIFO")
-             .WriteTo(s.path());
-         ASSERT_EQ(mkfifo((s / "host/AREAS.FIFO").c_str(), 0644), 0);
-       },
-       "", kHandledFailureStatus, std::string(kAreaFileNotFound), "-", "", ""},
-      {"MASTER.DAT a link to /dev/zero",
-       [&](const ScratchDirectory& s) {
-         standard(s);
-         fs::remove(s / "MASTER.DAT");
-         fs::create_symlink("/dev/zero", s / "MASTER.DAT");
-       },
-       "", kHandledFailureStatus, std::string(kCantFindSelection), "-", "", ""},
-      {"a stray MASTER.LST in the home",
-       [&](const ScratchDirectory& s) {
-         standard(s);
-         WriteFile(s / "MASTER.LST", "last week's list");
-       },
-       "", kHandledFailureStatus, std::string(kOtherMasterList) + "MASTER.LST",
-       "-", "MASTER.LST", "last week's list"},
-      {"an archiver that leaves another file as master.lst",
-       [&](const ScratchDirectory& s) {
-         standard(s);
-         WriteFile(s / "copy-archiver",
-                   "#!/bin/sh\ncat master.lst > ARCHIVED\nrm master.lst\n"
-                   "echo other > master.lst\n",
-                   0755);
-       },
-       "Runtime error 002 at 0005:0020.\r\n", 2, "", "one\r\ntwo\r\n",
-       "master.lst", "other\n"},
+      {.what = "master.lst a link to a file elsewhere",
+       .lay_out =
+           [&](const ScratchDirectory& s) {
+             standard(s);
+             WriteFile(s / "elsewhere", "keep me");
+             fs::create_symlink(s / "elsewhere", s / "master.lst");
+           },
+       .report = kRefused,
+       .status = 5,
+       .log_text = "",
+       .archived = "-",
+       .kept_path = "elsewhere",
+       .kept_bytes = "keep me"},
+      {.what = "master.lst a dangling link",
+       .lay_out =
+           [&](const ScratchDirectory& s) {
+             standard(s);
+             fs::create_symlink(s / "created-by-root", s / "master.lst");
+           },
+       .report = kRefused,
+       .status = 5,
+       .log_text = "",
+       .archived = "-",
+       .kept_path = "",
+       .kept_bytes = ""},
+      {.what = "master.lst a hard link to a file elsewhere",
+       .lay_out =
+           [&](const ScratchDirectory& s) {
+             standard(s);
+             WriteFile(s / "elsewhere", "keep me");
+             fs::create_hard_link(s / "elsewhere", s / "master.lst");
+           },
+       .report = kRefused,
+       .status = 5,
+       .log_text = "",
+       .archived = "-",
+       .kept_path = "elsewhere",
+       .kept_bytes = "keep me"},
+      {.what = "master.lst a FIFO",
+       .lay_out =
+           [&](const ScratchDirectory& s) {
+             standard(s);
+             ASSERT_EQ(mkfifo((s / "master.lst").c_str(), 0644), 0);
+           },
+       .report = kRefused,
+       .status = 5,
+       .log_text = "",
+       .archived = "-",
+       .kept_path = "",
+       .kept_bytes = ""},
+      {.what = "a listing that is a FIFO with no writer",
+       .lay_out =
+           [](const ScratchDirectory& s) {
+             Host(s.path(), "host/PIPE.LST").WriteTo(s.path());
+             ASSERT_EQ(mkfifo((s / "host/PIPE.LST").c_str(), 0644), 0);
+           },
+       .report = "",
+       .status = kLostListingsStatus,
+       .log_text = AreaRow("host/PIPE.LST", "First", "ERROR!"),
+       .archived = "two\r\n",
+       .kept_path = "",
+       .kept_bytes = ""},
+      {.what = "a listing /dev/zero",
+       .lay_out =
+           [](const ScratchDirectory& s) {
+             Host(s.path(), "/dev/zero").WriteTo(s.path());
+           },
+       .report = "",
+       .status = kLostListingsStatus,
+       .log_text = AreaRow("/dev/zero", "First", "ERROR!"),
+       .archived = "two\r\n",
+       .kept_path = "",
+       .kept_bytes = ""},
+      {.what = "a listing of /proc, size 0 but not empty",
+       .lay_out =
+           [](const ScratchDirectory& s) {
+             Host(s.path(), "host/LIST1.LST", "/proc/version")
+                 .WriteTo(s.path());
+           },
+       .report = "",
+       .status = 0,
+       .log_text = AreaRow("/proc/version", "Second", " done."),
+       .archived = "one\r\n" + ReadFile("/proc/version"),
+       .kept_path = "",
+       .kept_bytes = ""},
+      {.what = "an area file /dev/zero",
+       .lay_out =
+           [](const ScratchDirectory& s) {
+             Host(s.path(), "host/LIST1.LST", "host/LIST2.LST", "/dev/zero")
+                 .WriteTo(s.path());
+           },
+       .report = "",
+       .status = kHandledFailureStatus,
+       .log_text = std::string(kAreaFileNotFound),
+       .archived = "-",
+       .kept_path = "",
+       .kept_bytes = ""},
+      {.what = "an area file that is a FIFO",
+       .lay_out =
+           [](const ScratchDirectory& s) {
+             Host(s.path(), "host/LIST1.LST", "host/LIST2.LST",
+                  "host/AREAS.FIFO")
+                 .WriteTo(s.path());
+             ASSERT_EQ(mkfifo((s / "host/AREAS.FIFO").c_str(), 0644), 0);
+           },
+       .report = "",
+       .status = kHandledFailureStatus,
+       .log_text = std::string(kAreaFileNotFound),
+       .archived = "-",
+       .kept_path = "",
+       .kept_bytes = ""},
+      {.what = "MASTER.DAT a link to /dev/zero",
+       .lay_out =
+           [&](const ScratchDirectory& s) {
+             standard(s);
+             fs::remove(s / "MASTER.DAT");
+             fs::create_symlink("/dev/zero", s / "MASTER.DAT");
+           },
+       .report = "",
+       .status = kHandledFailureStatus,
+       .log_text = std::string(kCantFindSelection),
+       .archived = "-",
+       .kept_path = "",
+       .kept_bytes = ""},
+      {.what = "a stray MASTER.LST in the home",
+       .lay_out =
+           [&](const ScratchDirectory& s) {
+             standard(s);
+             WriteFile(s / "MASTER.LST", "last week's list");
+           },
+       .report = "",
+       .status = kHandledFailureStatus,
+       .log_text = std::string(kOtherMasterList) + "MASTER.LST",
+       .archived = "-",
+       .kept_path = "MASTER.LST",
+       .kept_bytes = "last week's list"},
+      {.what = "an archiver that leaves another file as master.lst",
+       .lay_out =
+           [&](const ScratchDirectory& s) {
+             standard(s);
+             WriteFile(s / "copy-archiver",
+                       "#!/bin/sh\ncat master.lst > ARCHIVED\nrm master.lst\n"
+                       "echo other > master.lst\n",
+                       0755);
+           },
+       .report = "Runtime error 002 at 0005:0020.\r\n",
+       .status = 2,
+       .log_text = "",
+       .archived = "one\r\ntwo\r\n",
+       .kept_path = "master.lst",
+       .kept_bytes = "other\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

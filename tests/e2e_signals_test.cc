@@ -134,9 +134,12 @@ TEST(SignalsTest, BreaksWhileStageOneWaitsForAListingResetTheTerminal) {
     int status;       // as the shell reports it
   };
   const Case cases[] = {
-      {"Ctrl-C", "C-c", 0, 255},
-      {"Ctrl-\\", "C-\\", 0, 255},
-      {"SIGUSR1", nullptr, SIGUSR1, 128 + SIGUSR1},
+      {.what = "Ctrl-C", .key = "C-c", .signal = 0, .status = 255},
+      {.what = "Ctrl-\\", .key = "C-\\", .signal = 0, .status = 255},
+      {.what = "SIGUSR1",
+       .key = nullptr,
+       .signal = SIGUSR1,
+       .status = 128 + SIGUSR1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

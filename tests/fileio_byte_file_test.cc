@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_file_system.h"
 #include "fileio/byte_file.h"
 #include "fileio/file_layer.h"
-#include "platform/fake_file_system.h"
 
 namespace oqlst {
 namespace {

@@ -3,13 +3,13 @@
 #include <set>
 #include <string>
 
+#include "fakes/fake_file_system.h"
 #include "fileio/blocking_call_hook.h"
 #include "fileio/byte_file.h"
 #include "fileio/file_layer.h"
 #include "fileio/file_name.h"
 #include "fileio/short_text.h"
 #include "fileio/text_reader.h"
-#include "platform/fake_file_system.h"
 
 namespace oqlst {
 namespace {
@@ -86,15 +86,42 @@ struct DirectoryCase {
 TEST(FileLayerTest, ChangeDirectory) {
   const std::string long_path = "/srv/" + std::string(300, 'd');
   const DirectoryCase cases[] = {
-      {"", 0, "/home", false},
-      {std::string("\0/srv/bbs", 9), 0, "/home", false},
-      {"C:\\BBS", 15, "/home", false},
-      {"c:", 15, "/home", false},
-      {"/srv/bbs", 0, "/srv/bbs", true},
-      {"bbs", 0, "/home/bbs", true},
-      {std::string("/srv/bbs\0/home", 14), 0, "/srv/bbs", true},
-      {long_path, 0, long_path, true},
-      {"/srv/missing", 3, "/home", true},
+      {.path = "",
+       .error = 0,
+       .directory_after = "/home",
+       .asks_the_system = false},
+      {.path = std::string("\0/srv/bbs", 9),
+       .error = 0,
+       .directory_after = "/home",
+       .asks_the_system = false},
+      {.path = "C:\\BBS",
+       .error = 15,
+       .directory_after = "/home",
+       .asks_the_system = false},
+      {.path = "c:",
+       .error = 15,
+       .directory_after = "/home",
+       .asks_the_system = false},
+      {.path = "/srv/bbs",
+       .error = 0,
+       .directory_after = "/srv/bbs",
+       .asks_the_system = true},
+      {.path = "bbs",
+       .error = 0,
+       .directory_after = "/home/bbs",
+       .asks_the_system = true},
+      {.path = std::string("/srv/bbs\0/home", 14),
+       .error = 0,
+       .directory_after = "/srv/bbs",
+       .asks_the_system = true},
+      {.path = long_path,
+       .error = 0,
+       .directory_after = long_path,
+       .asks_the_system = true},
+      {.path = "/srv/missing",
+       .error = 3,
+       .directory_after = "/home",
+       .asks_the_system = true},
   };
   for (const DirectoryCase& test_case : cases) {
     FakeFileSystem file_system;

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "fakes/fake_file_system.h"
 #include "fileio/byte_file.h"
 #include "fileio/file_layer.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
-#include "platform/fake_file_system.h"
 
 namespace oqlst {
 namespace {

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "fakes/fake_file_system.h"
 #include "fileio/file_layer.h"
 #include "fileio/short_text.h"
 #include "fileio/text_reader.h"
-#include "platform/fake_file_system.h"
 
 namespace oqlst {
 namespace {

@@ -141,9 +141,34 @@ TEST(AreaRecordTest, RecordCutShortEndsWhereItsBytesRunOut) {
     bool name_read;
   };
   const Case cases[] = {
-      {0, false, 0, false}, {20, false, 0, false}, {30, true, 0, false},
-      {40, true, 0, false}, {70, true, 10, false}, {84, true, 24, false},
-      {85, true, 25, true},
+      {.extra_bytes = 0,
+       .path_read = false,
+       .name_bytes_shown = 0,
+       .name_read = false},
+      {.extra_bytes = 20,
+       .path_read = false,
+       .name_bytes_shown = 0,
+       .name_read = false},
+      {.extra_bytes = 30,
+       .path_read = true,
+       .name_bytes_shown = 0,
+       .name_read = false},
+      {.extra_bytes = 40,
+       .path_read = true,
+       .name_bytes_shown = 0,
+       .name_read = false},
+      {.extra_bytes = 70,
+       .path_read = true,
+       .name_bytes_shown = 10,
+       .name_read = false},
+      {.extra_bytes = 84,
+       .path_read = true,
+       .name_bytes_shown = 24,
+       .name_read = false},
+      {.extra_bytes = 85,
+       .path_read = true,
+       .name_bytes_shown = 25,
+       .name_read = true},
   };
   for (const Case& c : cases) {
     HostFixture host;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_file_system.h"
-#include "platform/fake_process.h"
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_process.h"
 
 namespace oqlst {
 namespace {

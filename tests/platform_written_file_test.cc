@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/fake_file_system.h"
+#include "fakes/fake_file_system.h"
 #include "platform/posix_file_system.h"
 #include "support/test_system.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_console_device.h"
-#include "platform/fake_file_system.h"
-#include "platform/fake_process.h"
+#include "fakes/fake_console_device.h"
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_process.h"
 #include "run/arguments.h"
 #include "run/run_sequence.h"
 
@@ -25,26 +25,35 @@ TEST(ArgumentsTest, AreAnsweredWithoutTouchingAnything) {
   };
   const std::string usage = "usage: OQLST [--check | --help | --version]\n";
   const Case cases[] = {
-      {{"--help"}, 0, usage, ""},
-      {{"--version"}, 0, "OQLST 1.0\n", ""},
-      {{"-h"}, kUsageStatus, "", "OQLST: no such argument: '-h'\n" + usage},
-      {{"--help", "now"},
-       kUsageStatus,
-       "",
-       "OQLST: no such argument: 'now'\n" + usage},
-      {{"--help", "--version"},
-       kUsageStatus,
-       "",
-       "OQLST: one argument at most\n" + usage},
-      {{"--check", "--help"},
-       kUsageStatus,
-       "",
-       "OQLST: one argument at most\n" + usage},
-      {{"--check", "now"},
-       kUsageStatus,
-       "",
-       "OQLST: no such argument: 'now'\n" + usage},
-      {{""}, kUsageStatus, "", "OQLST: no such argument: ''\n" + usage},
+      {.arguments = {"--help"}, .status = 0, .output = usage, .error = ""},
+      {.arguments = {"--version"},
+       .status = 0,
+       .output = "OQLST 1.0\n",
+       .error = ""},
+      {.arguments = {"-h"},
+       .status = kUsageStatus,
+       .output = "",
+       .error = "OQLST: no such argument: '-h'\n" + usage},
+      {.arguments = {"--help", "now"},
+       .status = kUsageStatus,
+       .output = "",
+       .error = "OQLST: no such argument: 'now'\n" + usage},
+      {.arguments = {"--help", "--version"},
+       .status = kUsageStatus,
+       .output = "",
+       .error = "OQLST: one argument at most\n" + usage},
+      {.arguments = {"--check", "--help"},
+       .status = kUsageStatus,
+       .output = "",
+       .error = "OQLST: one argument at most\n" + usage},
+      {.arguments = {"--check", "now"},
+       .status = kUsageStatus,
+       .output = "",
+       .error = "OQLST: no such argument: 'now'\n" + usage},
+      {.arguments = {""},
+       .status = kUsageStatus,
+       .output = "",
+       .error = "OQLST: no such argument: ''\n" + usage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);

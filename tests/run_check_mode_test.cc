@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_console_device.h"
-#include "platform/fake_file_system.h"
-#include "platform/fake_process.h"
+#include "fakes/fake_console_device.h"
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_process.h"
 #include "run/check_mode.h"
 #include "run/run_sequence.h"
 #include "support/e2e_support.h"
@@ -115,228 +115,277 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
     host.Area("host/AREAS2", "D:\\CD\\FILES.LST", "CD-ROM");
   };
   const Case cases[] = {
-      {"a listing missing",
-       {},
-       remove("/home/host/UPLOADS.LST"),
-       "FAULT   area New uploads (conference SYSOPS, area record 0): "
-       "host/UPLOADS.LST, tried as /home/host/UPLOADS.LST: no such file; a "
-       "run shows ERROR!",
-       1},
-      {"a listing on a drive MASTER.DRV does not map",
-       [&](HostFixture& host) {
-         cd_area(host);
-         host.File("MASTER.DRV", "C: /home/host\n");
-       },
-       {},
-       "FAULT   area CD-ROM (conference PROGRAMMING, area record 1): "
-       "D:\\CD\\FILES.LST: invalid drive, D: is not mapped in MASTER.DRV; a "
-       "run shows ERROR!",
-       1},
-      {"a listing on a drive, no MASTER.DRV",
-       cd_area,
-       {},
-       "FAULT   area CD-ROM (conference PROGRAMMING, area record 1): "
-       "D:\\CD\\FILES.LST: invalid drive, D: is not mapped: there is no "
-       "MASTER.DRV; a run shows ERROR!",
-       1},
-      {"every listing missing",
-       {},
-       [](FakeFileSystem& fs) {
-         for (const char* name : {"UPLOADS", "SYSOP", "CPP"}) {
-           fs.Delete(("/home/host/" + std::string(name) + ".LST").c_str());
-         }
-       },
-       "FAULT   listings: ERROR: No listing could be added, a run archives "
-       "nothing",
-       1},
-      {"an area record cut in its name",
-       {},
-       [](FakeFileSystem& fs) {
-         fs.AddFile("/home/host/AREAS2", fs.Contents("/home/host/AREAS2") +
-                                             "host/CUT.LST" +
-                                             std::string(40 - 12, '\0'));
-       },
-       "FAULT   area record 1 of conference PROGRAMMING: host/CUT.LST: the "
-       "record is cut short in its area name, a run leaves its line open and "
-       "adds no listing for it",
-       1},
-      {"MASTER.CFG missing",
-       {},
-       remove("/home/MASTER.CFG"),
-       "FAULT   ERROR: Cant find MASTER.CFG: /home/MASTER.CFG: no such file",
-       1},
-      {"the host configuration missing",
-       {},
-       remove("/home/host/HOST.CFG"),
-       "FAULT   host configuration: ERROR: MASTER.CFG is incorect please "
-       "correct! line 3 of MASTER.CFG: host/HOST.CFG: no such file",
-       1},
-      {"the conference file missing",
-       {},
-       remove("/home/host/CONF.@@@"),
-       "FAULT   conference file host/CONF.@@@ (line 31 of host/HOST.CFG "
-       "plus .@@@), tried as /home/host/CONF.@@@: no such file",
-       1},
-      {"MASTER.DAT missing",
-       {},
-       remove("/home/MASTER.DAT"),
-       "FAULT   ERROR: Cant find MASTER.DAT: /home/MASTER.DAT: no such file",
-       1},
-      {"an area file missing",
-       {},
-       remove("/home/host/AREAS2"),
-       "FAULT   conference PROGRAMMING (MASTER.DAT line 3, record 2): area "
-       "file host/AREAS2, tried as /home/host/AREAS2: no such file; a run "
-       "ends with Error File Area file not found",
-       1},
-      {"a conference beyond the end of the conference file",
-       [](HostFixture& host) {
-         host.Selection({"1", "0", "1", "0", "1"});
-       },
-       {},
-       "FAULT   conference (MASTER.DAT line 5, record 4): beyond the end of "
-       "the conference file, which holds 3 records; a run ends with Runtime "
-       "error 100",
-       1},
-      {"the archiver missing",
-       {},
-       remove("/home/PACK"),
-       "FAULT   archiver /home/PACK (line 1 of MASTER.CFG): no such file; a "
-       "run ends with ERROR: MASTER.CFG is incorect please correct!",
-       1},
-      {"the archiver not executable",
-       [](HostFixture& host) {
-         host.Config("/home/NOTEXEC", "host/HOST.CFG");
-         host.File("NOTEXEC", "text");
-       },
-       {},
-       "FAULT   archiver /home/NOTEXEC (line 1 of MASTER.CFG): the running "
-       "user may not execute it",
-       1},
-      {"the archiver a directory",
-       [](HostFixture& host) { host.Config("/home/host", "host/HOST.CFG"); },
-       {},
-       "FAULT   archiver /home/host (line 1 of MASTER.CFG): permission denied; "
-       "a run ends with ERROR: MASTER.CFG is incorect please correct!",
-       1},
-      {"a blank after the archiver",
-       [](HostFixture& host) { host.Config("/home/PACK ", "host/HOST.CFG"); },
-       {},
-       "FAULT   archiver \"/home/PACK \" (line 1 of MASTER.CFG): no such "
-       "file; a run ends with ERROR: MASTER.CFG is incorect please correct!",
-       1},
-      {"a home the user may not write",
-       {},
-       [](FakeFileSystem& fs) { fs.SetReadOnly("/home"); },
-       "FAULT   home /home: the running user may not create files in it (a "
-       "run as another user made it?)",
-       1},
-      {"MASTER.ZIP left by another user",
-       {},
-       [](FakeFileSystem& fs) {
-         fs.AddFile("/home/MASTER.ZIP", "PK");
-         fs.SetReadOnly("/home/MASTER.ZIP");
-       },
-       "FAULT   /home/MASTER.ZIP: the running user may not write it (a run "
-       "as another user left it?)",
-       1},
-      {"MASTER.LCK left by another user",
-       {},
-       [](FakeFileSystem& fs) {
-         fs.AddFile("/home/MASTER.LCK", "4711 2026-12-22 04:30:02\n");
-         fs.SetReadOnly("/home/MASTER.LCK");
-       },
-       "FAULT   /home/MASTER.LCK: the running user may not write it (a run "
-       "as another user left it?)",
-       1},
-      {"another master list in the home",
-       {},
-       [](FakeFileSystem& fs) { fs.AddFile("/home/MASTER.LST", "old"); },
-       "FAULT   ERROR: Another master list is in the home directory, remove "
-       "it: MASTER.LST: the archiver could take it for the new master list",
-       1},
-      {"a bad line in MASTER.DRV",
-       drives("C: /home/host\nnonsense\n"),
-       {},
-       "FAULT   drives: ERROR: MASTER.DRV line 2 is not a drive mapping, a "
-       "run stops there; the drives before it follow",
-       1},
-      {"the drives of MASTER.DRV",
-       drives("C: /home/host\nmount d /cd\nC:\n"),
-       {},
-       "ok      drive D: /cd: no such directory",
-       0},
-      {"a listing on a disk image of dosbox.conf",
-       [&](HostFixture& host) {
-         cd_area(host);
-         host.File("MASTER.DRV",
-                   "[sdl]\noutput=surface\n[autoexec]\nmount c /home/host\n"
-                   "imgmount d cd.iso -t iso\n");
-       },
-       {},
-       "FAULT   area CD-ROM (conference PROGRAMMING, area record 1): "
-       "D:\\CD\\FILES.LST: invalid drive, D: is a disk image; a run shows "
-       "ERROR!",
-       1},
-      {"a dosbox.conf that mounts no directory",
-       drives("[sdl]\noutput=surface\n[autoexec]\nimgmount c bbs.img\n"),
-       {},
-       "FAULT   drives: ERROR: MASTER.DRV maps no drive: its [autoexec] "
-       "section mounts no directory",
-       1},
-      {"a second emulator line",
-       drives("emulator dosbox\nC: /home/host\nemulator dosemu2\n"),
-       {},
-       "FAULT   drives: ERROR: MASTER.DRV line 3 names the emulator again, a "
-       "run stops there; the drives before it follow",
-       1},
-      {"a listing found only by the last resort",
-       [&](HostFixture& host) {
-         host.Area("host/AREAS2", "C:\\LONG.NAME.LST", "Long");
-         host.Listing("host/long.name.lst", "long\r\n");
-         host.File("MASTER.DRV", "C: /home/host\n");
-       },
-       {},
-       "warning area Long (conference PROGRAMMING, area record 1): "
-       "C:\\LONG.NAME.LST is /home/host/long.name.lst, 6 bytes, found only "
-       "by the last-resort lookup: the emulator shows no file of that name",
-       0},
-      {"a current drive nothing maps",
-       drives("C: /home/host\nE:\n"),
-       {},
-       "warning drive E: is named the current drive in MASTER.DRV, but "
-       "nothing maps it",
-       0},
-      {"\"1 \" in MASTER.DAT",
-       selection("1 "),
-       {},
-       "warning MASTER.DAT line 2: \"1 \" does not select conference record "
-       "1; only a line of \"1\" alone does",
-       0},
-      {"\" 1\" in MASTER.DAT",
-       selection(" 1"),
-       {},
-       "warning MASTER.DAT line 2: \" 1\" does not select conference record "
-       "1; only a line of \"1\" alone does",
-       0},
-      {"\"01\" in MASTER.DAT",
-       selection("01"),
-       {},
-       "warning MASTER.DAT line 2: \"01\" does not select conference record "
-       "1; only a line of \"1\" alone does",
-       0},
-      {"\"Y\" in MASTER.DAT",
-       selection("Y"),
-       {},
-       "warning MASTER.DAT line 2: \"Y\" does not select conference record "
-       "1; only a line of \"1\" alone does",
-       0},
-      {"\"1 yes\" in MASTER.DAT",
-       selection("1 yes"),
-       {},
-       "warning MASTER.DAT line 2: \"1 yes\" does not select conference "
-       "record 1; only a line of \"1\" alone does",
-       0},
+      {.what = "a listing missing",
+       .shape = {},
+       .arm = remove("/home/host/UPLOADS.LST"),
+       .line =
+           "FAULT   area New uploads (conference SYSOPS, area record 0): "
+           "host/UPLOADS.LST, tried as /home/host/UPLOADS.LST: no such file; a "
+           "run shows ERROR!",
+       .status = 1},
+      {.what = "a listing on a drive MASTER.DRV does not map",
+       .shape =
+           [&](HostFixture& host) {
+             cd_area(host);
+             host.File("MASTER.DRV", "C: /home/host\n");
+           },
+       .arm = {},
+       .line = "FAULT   area CD-ROM (conference PROGRAMMING, area record 1): "
+               "D:\\CD\\FILES.LST: invalid drive, D: is not mapped in "
+               "MASTER.DRV; a "
+               "run shows ERROR!",
+       .status = 1},
+      {.what = "a listing on a drive, no MASTER.DRV",
+       .shape = cd_area,
+       .arm = {},
+       .line =
+           "FAULT   area CD-ROM (conference PROGRAMMING, area record 1): "
+           "D:\\CD\\FILES.LST: invalid drive, D: is not mapped: there is no "
+           "MASTER.DRV; a run shows ERROR!",
+       .status = 1},
+      {.what = "every listing missing",
+       .shape = {},
+       .arm =
+           [](FakeFileSystem& fs) {
+             for (const char* name : {"UPLOADS", "SYSOP", "CPP"}) {
+               fs.Delete(("/home/host/" + std::string(name) + ".LST").c_str());
+             }
+           },
+       .line =
+           "FAULT   listings: ERROR: No listing could be added, a run archives "
+           "nothing",
+       .status = 1},
+      {.what = "an area record cut in its name",
+       .shape = {},
+       .arm =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/host/AREAS2", fs.Contents("/home/host/AREAS2") +
+                                                 "host/CUT.LST" +
+                                                 std::string(40 - 12, '\0'));
+           },
+       .line =
+           "FAULT   area record 1 of conference PROGRAMMING: host/CUT.LST: the "
+           "record is cut short in its area name, a run leaves its line open "
+           "and "
+           "adds no listing for it",
+       .status = 1},
+      {.what = "MASTER.CFG missing",
+       .shape = {},
+       .arm = remove("/home/MASTER.CFG"),
+       .line = "FAULT   ERROR: Cant find MASTER.CFG: /home/MASTER.CFG: no such "
+               "file",
+       .status = 1},
+      {.what = "the host configuration missing",
+       .shape = {},
+       .arm = remove("/home/host/HOST.CFG"),
+       .line =
+           "FAULT   host configuration: ERROR: MASTER.CFG is incorect please "
+           "correct! line 3 of MASTER.CFG: host/HOST.CFG: no such file",
+       .status = 1},
+      {.what = "the conference file missing",
+       .shape = {},
+       .arm = remove("/home/host/CONF.@@@"),
+       .line =
+           "FAULT   conference file host/CONF.@@@ (line 31 of host/HOST.CFG "
+           "plus .@@@), tried as /home/host/CONF.@@@: no such file",
+       .status = 1},
+      {.what = "MASTER.DAT missing",
+       .shape = {},
+       .arm = remove("/home/MASTER.DAT"),
+       .line = "FAULT   ERROR: Cant find MASTER.DAT: /home/MASTER.DAT: no such "
+               "file",
+       .status = 1},
+      {.what = "an area file missing",
+       .shape = {},
+       .arm = remove("/home/host/AREAS2"),
+       .line =
+           "FAULT   conference PROGRAMMING (MASTER.DAT line 3, record 2): area "
+           "file host/AREAS2, tried as /home/host/AREAS2: no such file; a run "
+           "ends with Error File Area file not found",
+       .status = 1},
+      {.what = "a conference beyond the end of the conference file",
+       .shape =
+           [](HostFixture& host) {
+             host.Selection({"1", "0", "1", "0", "1"});
+           },
+       .arm = {},
+       .line = "FAULT   conference (MASTER.DAT line 5, record 4): beyond the "
+               "end of "
+               "the conference file, which holds 3 records; a run ends with "
+               "Runtime "
+               "error 100",
+       .status = 1},
+      {.what = "the archiver missing",
+       .shape = {},
+       .arm = remove("/home/PACK"),
+       .line = "FAULT   archiver /home/PACK (line 1 of MASTER.CFG): no such "
+               "file; a "
+               "run ends with ERROR: MASTER.CFG is incorect please correct!",
+       .status = 1},
+      {.what = "the archiver not executable",
+       .shape =
+           [](HostFixture& host) {
+             host.Config("/home/NOTEXEC", "host/HOST.CFG");
+             host.File("NOTEXEC", "text");
+           },
+       .arm = {},
+       .line =
+           "FAULT   archiver /home/NOTEXEC (line 1 of MASTER.CFG): the running "
+           "user may not execute it",
+       .status = 1},
+      {.what = "the archiver a directory",
+       .shape =
+           [](HostFixture& host) {
+             host.Config("/home/host", "host/HOST.CFG");
+           },
+       .arm = {},
+       .line = "FAULT   archiver /home/host (line 1 of MASTER.CFG): permission "
+               "denied; "
+               "a run ends with ERROR: MASTER.CFG is incorect please correct!",
+       .status = 1},
+      {.what = "a blank after the archiver",
+       .shape =
+           [](HostFixture& host) {
+             host.Config("/home/PACK ", "host/HOST.CFG");
+           },
+       .arm = {},
+       .line =
+           "FAULT   archiver \"/home/PACK \" (line 1 of MASTER.CFG): no such "
+           "file; a run ends with ERROR: MASTER.CFG is incorect please "
+           "correct!",
+       .status = 1},
+      {.what = "a home the user may not write",
+       .shape = {},
+       .arm = [](FakeFileSystem& fs) { fs.SetReadOnly("/home"); },
+       .line =
+           "FAULT   home /home: the running user may not create files in it (a "
+           "run as another user made it?)",
+       .status = 1},
+      {.what = "MASTER.ZIP left by another user",
+       .shape = {},
+       .arm =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/MASTER.ZIP", "PK");
+             fs.SetReadOnly("/home/MASTER.ZIP");
+           },
+       .line =
+           "FAULT   /home/MASTER.ZIP: the running user may not write it (a run "
+           "as another user left it?)",
+       .status = 1},
+      {.what = "MASTER.LCK left by another user",
+       .shape = {},
+       .arm =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/MASTER.LCK", "4711 2026-12-22 04:30:02\n");
+             fs.SetReadOnly("/home/MASTER.LCK");
+           },
+       .line =
+           "FAULT   /home/MASTER.LCK: the running user may not write it (a run "
+           "as another user left it?)",
+       .status = 1},
+      {.what = "another master list in the home",
+       .shape = {},
+       .arm = [](FakeFileSystem& fs) { fs.AddFile("/home/MASTER.LST", "old"); },
+       .line =
+           "FAULT   ERROR: Another master list is in the home directory, "
+           "remove "
+           "it: MASTER.LST: the archiver could take it for the new master list",
+       .status = 1},
+      {.what = "a bad line in MASTER.DRV",
+       .shape = drives("C: /home/host\nnonsense\n"),
+       .arm = {},
+       .line =
+           "FAULT   drives: ERROR: MASTER.DRV line 2 is not a drive mapping, a "
+           "run stops there; the drives before it follow",
+       .status = 1},
+      {.what = "the drives of MASTER.DRV",
+       .shape = drives("C: /home/host\nmount d /cd\nC:\n"),
+       .arm = {},
+       .line = "ok      drive D: /cd: no such directory",
+       .status = 0},
+      {.what = "a listing on a disk image of dosbox.conf",
+       .shape =
+           [&](HostFixture& host) {
+             cd_area(host);
+             host.File("MASTER.DRV",
+                       "[sdl]\noutput=surface\n[autoexec]\nmount c /home/host\n"
+                       "imgmount d cd.iso -t iso\n");
+           },
+       .arm = {},
+       .line =
+           "FAULT   area CD-ROM (conference PROGRAMMING, area record 1): "
+           "D:\\CD\\FILES.LST: invalid drive, D: is a disk image; a run shows "
+           "ERROR!",
+       .status = 1},
+      {.what = "a dosbox.conf that mounts no directory",
+       .shape =
+           drives("[sdl]\noutput=surface\n[autoexec]\nimgmount c bbs.img\n"),
+       .arm = {},
+       .line =
+           "FAULT   drives: ERROR: MASTER.DRV maps no drive: its [autoexec] "
+           "section mounts no directory",
+       .status = 1},
+      {.what = "a second emulator line",
+       .shape = drives("emulator dosbox\nC: /home/host\nemulator dosemu2\n"),
+       .arm = {},
+       .line = "FAULT   drives: ERROR: MASTER.DRV line 3 names the emulator "
+               "again, a "
+               "run stops there; the drives before it follow",
+       .status = 1},
+      {.what = "a listing found only by the last resort",
+       .shape =
+           [&](HostFixture& host) {
+             host.Area("host/AREAS2", "C:\\LONG.NAME.LST", "Long");
+             host.Listing("host/long.name.lst", "long\r\n");
+             host.File("MASTER.DRV", "C: /home/host\n");
+           },
+       .arm = {},
+       .line =
+           "warning area Long (conference PROGRAMMING, area record 1): "
+           "C:\\LONG.NAME.LST is /home/host/long.name.lst, 6 bytes, found only "
+           "by the last-resort lookup: the emulator shows no file of that name",
+       .status = 0},
+      {.what = "a current drive nothing maps",
+       .shape = drives("C: /home/host\nE:\n"),
+       .arm = {},
+       .line = "warning drive E: is named the current drive in MASTER.DRV, but "
+               "nothing maps it",
+       .status = 0},
+      {.what = "\"1 \" in MASTER.DAT",
+       .shape = selection("1 "),
+       .arm = {},
+       .line = "warning MASTER.DAT line 2: \"1 \" does not select conference "
+               "record "
+               "1; only a line of \"1\" alone does",
+       .status = 0},
+      {.what = "\" 1\" in MASTER.DAT",
+       .shape = selection(" 1"),
+       .arm = {},
+       .line = "warning MASTER.DAT line 2: \" 1\" does not select conference "
+               "record "
+               "1; only a line of \"1\" alone does",
+       .status = 0},
+      {.what = "\"01\" in MASTER.DAT",
+       .shape = selection("01"),
+       .arm = {},
+       .line = "warning MASTER.DAT line 2: \"01\" does not select conference "
+               "record "
+               "1; only a line of \"1\" alone does",
+       .status = 0},
+      {.what = "\"Y\" in MASTER.DAT",
+       .shape = selection("Y"),
+       .arm = {},
+       .line =
+           "warning MASTER.DAT line 2: \"Y\" does not select conference record "
+           "1; only a line of \"1\" alone does",
+       .status = 0},
+      {.what = "\"1 yes\" in MASTER.DAT",
+       .shape = selection("1 yes"),
+       .arm = {},
+       .line =
+           "warning MASTER.DAT line 2: \"1 yes\" does not select conference "
+           "record 1; only a line of \"1\" alone does",
+       .status = 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -369,19 +418,23 @@ TEST(CheckModeTest, WhatARunCutShortLeftIsAFault) {
     std::vector<std::string> faults;
   };
   const Case cases[] = {
-      {"the archiver still runs",
-       {5550, "0f1e-boot"},
-       false,
-       {"FAULT   lock: the archiver of a run before still runs (process "
-        "4712, since 2026-01-01 23:01:10): a run is refused until it ends"}},
-      {"the archiver is gone, its directory left",
-       {5551, "0f1e-boot"},
-       true,
-       {"FAULT   home: .oqlst-zip.4712.Ab12Cd: the archiver adapter's "
-        "directory, left by a run cut short; oqlst-zip removes it at its "
-        "next start only when it holds nothing but its own files",
-        "FAULT   home: master.lst has 2 names: a run ends with Runtime error "
-        "005 at 0001:0020 until the others are gone"}},
+      {.what = "the archiver still runs",
+       .stamp = {5550, "0f1e-boot"},
+       .with_directory = false,
+       .faults =
+           {"FAULT   lock: the archiver of a run before still runs (process "
+            "4712, since 2026-01-01 23:01:10): a run is refused until it "
+            "ends"}},
+      {.what = "the archiver is gone, its directory left",
+       .stamp = {5551, "0f1e-boot"},
+       .with_directory = true,
+       .faults =
+           {"FAULT   home: .oqlst-zip.4712.Ab12Cd: the archiver adapter's "
+            "directory, left by a run cut short; oqlst-zip removes it at its "
+            "next start only when it holds nothing but its own files",
+            "FAULT   home: master.lst has 2 names: a run ends with Runtime "
+            "error "
+            "005 at 0001:0020 until the others are gone"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

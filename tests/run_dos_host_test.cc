@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_file_system.h"
+#include "fakes/fake_file_system.h"
 #include "run/lost_listings.h"
 #include "runstate/fatal_exit.h"
 #include "support/dos_host.h"
@@ -146,31 +146,47 @@ TEST(RunDosHostTest, ADiskImageOrAConfigurationWithoutDrivesIsTold) {
     bool pause;
   };
   const Case cases[] = {
-      {"MASTER.CFG's line 3 on a disk image",
-       "[sdl]\r\noutput = opengl\r\n[autoexec]\r\nimgmount c bbs.img -t "
-       "hdd\r\nmount d drive/c\r\n",
-       "", "ERROR: MASTER.CFG is incorect please correct!",
-       "  line 3 of MASTER.CFG: C:\\BBS\\HOST.CFG: invalid drive, C: is a "
-       "disk image",
-       true},
-      {"an area file on a disk image",
-       "[autoexec]\nmount c drive/c\n@imgmount D games.iso\n",
-       "D:\\GAMES\\AREAS.DAT", "Error File Area file not found",
-       "  conference record 1 (line 2 of MASTER.DAT, GAMES): area file "
-       "D:\\GAMES\\AREAS.DAT: invalid drive, D: is a disk image",
-       false},
-      {"only a disk image",
-       "# dosbox.conf\n[autoexec]\nimgmount c bbs.img\nc:\n", "",
-       "ERROR: MASTER.DRV maps no drive",
-       "  /home/MASTER.DRV: its [autoexec] section mounts no directory", true},
-      {"a mount taken out again", "[autoexec]\nmount c drive/c\nmount -u c\n",
-       "", "ERROR: MASTER.DRV maps no drive",
-       "  /home/MASTER.DRV: its [autoexec] section mounts no directory", true},
-      {"mounts outside [autoexec]",
-       "[sdl]\nmount c drive/c\n[autoexec]\n@echo off\nBBS.EXE\n[dos]\n"
-       "mount d drive/c\n",
-       "", "ERROR: MASTER.DRV maps no drive",
-       "  /home/MASTER.DRV: its [autoexec] section mounts no directory", true},
+      {.what = "MASTER.CFG's line 3 on a disk image",
+       .drive_table =
+           "[sdl]\r\noutput = opengl\r\n[autoexec]\r\nimgmount c bbs.img -t "
+           "hdd\r\nmount d drive/c\r\n",
+       .games_area_file = "",
+       .message = "ERROR: MASTER.CFG is incorect please correct!",
+       .detail =
+           "  line 3 of MASTER.CFG: C:\\BBS\\HOST.CFG: invalid drive, C: is a "
+           "disk image",
+       .pause = true},
+      {.what = "an area file on a disk image",
+       .drive_table = "[autoexec]\nmount c drive/c\n@imgmount D games.iso\n",
+       .games_area_file = "D:\\GAMES\\AREAS.DAT",
+       .message = "Error File Area file not found",
+       .detail =
+           "  conference record 1 (line 2 of MASTER.DAT, GAMES): area file "
+           "D:\\GAMES\\AREAS.DAT: invalid drive, D: is a disk image",
+       .pause = false},
+      {.what = "only a disk image",
+       .drive_table = "# dosbox.conf\n[autoexec]\nimgmount c bbs.img\nc:\n",
+       .games_area_file = "",
+       .message = "ERROR: MASTER.DRV maps no drive",
+       .detail =
+           "  /home/MASTER.DRV: its [autoexec] section mounts no directory",
+       .pause = true},
+      {.what = "a mount taken out again",
+       .drive_table = "[autoexec]\nmount c drive/c\nmount -u c\n",
+       .games_area_file = "",
+       .message = "ERROR: MASTER.DRV maps no drive",
+       .detail =
+           "  /home/MASTER.DRV: its [autoexec] section mounts no directory",
+       .pause = true},
+      {.what = "mounts outside [autoexec]",
+       .drive_table =
+           "[sdl]\nmount c drive/c\n[autoexec]\n@echo off\nBBS.EXE\n[dos]\n"
+           "mount d drive/c\n",
+       .games_area_file = "",
+       .message = "ERROR: MASTER.DRV maps no drive",
+       .detail =
+           "  /home/MASTER.DRV: its [autoexec] section mounts no directory",
+       .pause = true},
   };
   for (const Case& c : cases) {
     DosWrittenHost dos(DiskCase::kUpper, c.drive_table, "PACK");

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_file_system.h"
 #include "platform/errno_map.h"
-#include "platform/fake_file_system.h"
 #include "runstate/fatal_exit.h"
 #include "support/host_fixture.h"
 #include "support/whole_run.h"
@@ -155,27 +155,31 @@ TEST(HomeLockTest, ALiveArchiverOfTheRunBeforeRefusesTheRun) {
     bool refused;
   };
   const Case cases[] = {
-      {"the archiver runs",
-       kRecordWithArchiver,
-       true,
-       {5550, "0f1e-boot"},
-       true},
-      {"another process took its id",
-       kRecordWithArchiver,
-       true,
-       {5551, "0f1e-boot"},
-       false},
-      {"the machine was started again",
-       kRecordWithArchiver,
-       true,
-       {5550, "2a3b-boot"},
-       false},
-      {"the archiver is gone", kRecordWithArchiver, false, {}, false},
-      {"a second line out of form",
-       "4711 2026-01-01 23:00:00\n4712 x 5550\n",
-       true,
-       {5550, "0f1e-boot"},
-       false},
+      {.what = "the archiver runs",
+       .record = kRecordWithArchiver,
+       .has_stamp = true,
+       .stamp = {5550, "0f1e-boot"},
+       .refused = true},
+      {.what = "another process took its id",
+       .record = kRecordWithArchiver,
+       .has_stamp = true,
+       .stamp = {5551, "0f1e-boot"},
+       .refused = false},
+      {.what = "the machine was started again",
+       .record = kRecordWithArchiver,
+       .has_stamp = true,
+       .stamp = {5550, "2a3b-boot"},
+       .refused = false},
+      {.what = "the archiver is gone",
+       .record = kRecordWithArchiver,
+       .has_stamp = false,
+       .stamp = {},
+       .refused = false},
+      {.what = "a second line out of form",
+       .record = "4711 2026-01-01 23:00:00\n4712 x 5550\n",
+       .has_stamp = true,
+       .stamp = {5550, "0f1e-boot"},
+       .refused = false},
   };
   for (const Case& c : cases) {
     WholeRun run(

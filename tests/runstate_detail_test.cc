@@ -7,11 +7,11 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_process.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/file_layer.h"
 #include "fileio/pending_error.h"
-#include "platform/fake_file_system.h"
-#include "platform/fake_process.h"
 #include "runstate/fatal_exit.h"
 #include "runstate/run_state.h"
 
@@ -28,19 +28,45 @@ TEST(DetailTest, AnInvalidDriveIsNamedWithWhatMasterDrvSaysOfIt) {
     std::string words;
   };
   const Case cases[] = {
-      {"no MASTER.DRV", nullptr, -1, "D:\\CD\\FILES.LST", 15,
-       ": invalid drive, D: is not mapped: there is no MASTER.DRV"},
-      {"MASTER.DRV maps C: alone", "C: /c\n", 2, "d:\\FILES.LST", 15,
-       ": invalid drive, D: is not mapped in MASTER.DRV"},
-      {"a current drive nothing maps", "C: /c\nE:\n", 4, "\\FILES.LST", 15,
-       ": invalid drive, E: is not mapped in MASTER.DRV"},
-      {"no drive in the name, none current", "C: /c\n", -1, "\\FILES.LST", 15,
-       ": invalid drive, the name has no drive and MASTER.DRV names no "
-       "current drive"},
-      {"no drive in the name, no MASTER.DRV", nullptr, -1, "\\FILES.LST", 15,
-       ": invalid drive, the name has no drive and there is no MASTER.DRV"},
-      {"another error keeps its words", "C: /c\n", -1, "C:\\GONE.LST", 2,
-       ": no such file"},
+      {.what = "no MASTER.DRV",
+       .table = nullptr,
+       .current = -1,
+       .name = "D:\\CD\\FILES.LST",
+       .error = 15,
+       .words = ": invalid drive, D: is not mapped: there is no MASTER.DRV"},
+      {.what = "MASTER.DRV maps C: alone",
+       .table = "C: /c\n",
+       .current = 2,
+       .name = "d:\\FILES.LST",
+       .error = 15,
+       .words = ": invalid drive, D: is not mapped in MASTER.DRV"},
+      {.what = "a current drive nothing maps",
+       .table = "C: /c\nE:\n",
+       .current = 4,
+       .name = "\\FILES.LST",
+       .error = 15,
+       .words = ": invalid drive, E: is not mapped in MASTER.DRV"},
+      {.what = "no drive in the name, none current",
+       .table = "C: /c\n",
+       .current = -1,
+       .name = "\\FILES.LST",
+       .error = 15,
+       .words =
+           ": invalid drive, the name has no drive and MASTER.DRV names no "
+           "current drive"},
+      {.what = "no drive in the name, no MASTER.DRV",
+       .table = nullptr,
+       .current = -1,
+       .name = "\\FILES.LST",
+       .error = 15,
+       .words =
+           ": invalid drive, the name has no drive and there is no MASTER.DRV"},
+      {.what = "another error keeps its words",
+       .table = "C: /c\n",
+       .current = -1,
+       .name = "C:\\GONE.LST",
+       .error = 2,
+       .words = ": no such file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_process.h"
 #include "fileio/file_layer.h"
 #include "fileio/pending_error.h"
 #include "platform/error_numbers.h"
-#include "platform/fake_file_system.h"
-#include "platform/fake_process.h"
 #include "runstate/leftovers.h"
 #include "runstate/lock_record.h"
 

@@ -116,21 +116,39 @@ TEST_F(ArchiverTest, FailuresExitNonZeroAndMakeNoArchive) {
     int status;
   };
   const Case cases[] = {
-      {"no file", {}, {"MASTER.ZIP", "MASTER.LST", "-EX"}, 1},
-      {"a directory", {}, {"MASTER.ZIP", ".", "-EX"}, 1},
-      {"two files in different case",
-       {"master.lst", "Master.Lst"},
-       {"MASTER.ZIP", "MASTER.LST"},
-       1},
+      {.what = "no file",
+       .files = {},
+       .words = {"MASTER.ZIP", "MASTER.LST", "-EX"},
+       .status = 1},
+      {.what = "a directory",
+       .files = {},
+       .words = {"MASTER.ZIP", ".", "-EX"},
+       .status = 1},
+      {.what = "two files in different case",
+       .files = {"master.lst", "Master.Lst"},
+       .words = {"MASTER.ZIP", "MASTER.LST"},
+       .status = 1},
       // An older MASTER.LST beside the new master.lst: neither is taken.
-      {"the exact name and another case",
-       {"master.lst", "MASTER.LST"},
-       {"MASTER.ZIP", "MASTER.LST"},
-       1},
-      {"no arguments", {"MASTER.LST"}, {}, 2},
-      {"archive only", {"MASTER.LST"}, {"MASTER.ZIP"}, 2},
-      {"three names", {"MASTER.LST"}, {"MASTER.ZIP", "MASTER.LST", "X"}, 2},
-      {"unknown option", {"MASTER.LST"}, {"MASTER.ZIP", "MASTER.LST", "-X"}, 2},
+      {.what = "the exact name and another case",
+       .files = {"master.lst", "MASTER.LST"},
+       .words = {"MASTER.ZIP", "MASTER.LST"},
+       .status = 1},
+      {.what = "no arguments",
+       .files = {"MASTER.LST"},
+       .words = {},
+       .status = 2},
+      {.what = "archive only",
+       .files = {"MASTER.LST"},
+       .words = {"MASTER.ZIP"},
+       .status = 2},
+      {.what = "three names",
+       .files = {"MASTER.LST"},
+       .words = {"MASTER.ZIP", "MASTER.LST", "X"},
+       .status = 2},
+      {.what = "unknown option",
+       .files = {"MASTER.LST"},
+       .words = {"MASTER.ZIP", "MASTER.LST", "-X"},
+       .status = 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -346,9 +364,18 @@ TEST_F(ArchiverTest, ABigListShowsProgressOnATerminalOnly) {
     bool dots;
   };
   const Case cases[] = {
-      {"over 64 MiB on a terminal", (64u << 20) + 1, true, true},
-      {"64 MiB on a terminal", 64u << 20, true, false},
-      {"over 64 MiB in a log", (64u << 20) + 1, false, false},
+      {.what = "over 64 MiB on a terminal",
+       .size = (64u << 20) + 1,
+       .terminal = true,
+       .dots = true},
+      {.what = "64 MiB on a terminal",
+       .size = 64u << 20,
+       .terminal = true,
+       .dots = false},
+      {.what = "over 64 MiB in a log",
+       .size = (64u << 20) + 1,
+       .terminal = false,
+       .dots = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

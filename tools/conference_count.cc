@@ -20,6 +20,7 @@
 
 #include "config/drive_config.h"
 #include "console/cp437.h"
+#include "fileio/ascii_text.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/drive_table.h"
 #include "fileio/file_layer.h"
@@ -99,9 +100,7 @@ int main(int argc, char** argv) {
   reader.Close();
   if (int failure = files.ExamineError(); failure != 0)
     return Fail(argv[1], "cannot be read", failure);
-  size_t kept = name.size();
-  while (kept > 0 && name[kept - 1] == ' ') --kept;
-  name.Erase(kept, name.size() - kept);
+  name.Erase(oqlst::WithoutTrailingBlanks(name.view()).size(), name.size());
   name.Append(oqlst::kConferenceFileExtension);
 
   oqlst::FileHandle handle = -1;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/ascii_text.h"
 #include "fileio/byte_file.h"
 #include "runstate/fatal_exit.h"
 
@@ -19,16 +20,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'A' && a[i] <= 'Z' ? a[i] + 32 : a[i];
-    char y = b[i] >= 'A' && b[i] <= 'Z' ? b[i] + 32 : b[i];
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // "C:", either case.
@@ -94,9 +85,9 @@ bool ParseMount(const std::vector<std::string>& words, char* letter,
     const std::string& word = words[i];
     if (word.size() > 1 && word[0] == '-') {
       // "-u" unmounts: no mapping.
-      if (EqualsIgnoringCase(word, "-u")) return false;
+      if (EqualsIgnoringAsciiCase(word, "-u")) return false;
       for (std::string_view option : kWithValue) {
-        if (EqualsIgnoringCase(word, option)) {
+        if (EqualsIgnoringAsciiCase(word, option)) {
           ++i;
           break;
         }
@@ -129,7 +120,7 @@ std::string FirstOperand(const std::vector<std::string>& words) {
     const std::string& word = words[i];
     if (word.size() > 1 && word[0] == '-') {
       for (std::string_view option : kWithValue) {
-        if (EqualsIgnoringCase(word, option)) {
+        if (EqualsIgnoringAsciiCase(word, option)) {
           ++i;
           break;
         }
@@ -143,7 +134,7 @@ std::string FirstOperand(const std::vector<std::string>& words) {
 
 bool HasUnmountOption(const std::vector<std::string>& words) {
   for (size_t i = 1; i < words.size(); ++i) {
-    if (EqualsIgnoringCase(words[i], "-u")) return true;
+    if (EqualsIgnoringAsciiCase(words[i], "-u")) return true;
   }
   return false;
 }
@@ -208,7 +199,8 @@ DriveTableProblem ParseConfiguration(const std::vector<std::string_view>& lines,
       // line without one is passed over.
       size_t close = line.find(']');
       if (close != std::string_view::npos) {
-        in_autoexec = EqualsIgnoringCase(line.substr(1, close - 1), "autoexec");
+        in_autoexec =
+            EqualsIgnoringAsciiCase(line.substr(1, close - 1), "autoexec");
         if (in_autoexec && autoexec_line == 0) autoexec_line = number;
       }
       continue;
@@ -220,8 +212,8 @@ DriveTableProblem ParseConfiguration(const std::vector<std::string_view>& lines,
       continue;
     }
     std::string_view first = line.substr(0, line.find_first_of(" \t"));
-    const bool mount = EqualsIgnoringCase(first, "mount");
-    const bool image = EqualsIgnoringCase(first, "imgmount");
+    const bool mount = EqualsIgnoringAsciiCase(first, "mount");
+    const bool image = EqualsIgnoringAsciiCase(first, "imgmount");
     if (!mount && !image) continue;
     std::vector<std::string> words;
     // A line DOSBox cannot take maps nothing there either.
@@ -274,16 +266,16 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     if (line[0] == '@') line = Trim(line.substr(1));
     std::string_view first = line.substr(0, line.find_first_of(" \t"));
-    if (EqualsIgnoringCase(first, "rem")) continue;
+    if (EqualsIgnoringAsciiCase(first, "rem")) continue;
 
     DriveTableProblem problem{DriveTableProblem::kNotAMapping, number, 0};
     if (line.find('\0') != std::string_view::npos) return problem;
-    if (EqualsIgnoringCase(first, "emulator")) {
+    if (EqualsIgnoringAsciiCase(first, "emulator")) {
       std::string_view name = Trim(line.substr(first.size()));
       DriveTable::Emulator emulator;
-      if (EqualsIgnoringCase(name, "dosbox")) {
+      if (EqualsIgnoringAsciiCase(name, "dosbox")) {
         emulator = DriveTable::Emulator::kDosbox;
-      } else if (EqualsIgnoringCase(name, "dosemu2")) {
+      } else if (EqualsIgnoringAsciiCase(name, "dosemu2")) {
         emulator = DriveTable::Emulator::kDosemu2;
       } else {
         return {DriveTableProblem::kUnknownEmulator, number, 0};
@@ -310,7 +302,7 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
         return problem;
       }
       directory = rest;
-    } else if (EqualsIgnoringCase(first, "mount")) {
+    } else if (EqualsIgnoringAsciiCase(first, "mount")) {
       std::vector<std::string> words;
       if (!SplitWords(line, &words) ||
           !ParseMount(words, &letter, &directory)) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "fileio/ascii_text.h"
 #include "platform/error_numbers.h"
 
 namespace oqlst {
@@ -27,20 +28,15 @@ std::string FoldDosName(std::string_view name) {
   return key;
 }
 
-std::string_view DropTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // A component of a DOS-form name for the last-resort lookup: no blanks at
 // the end of its name part or of its extension, and no "." before an empty
 // extension.
 std::string CleanDosComponent(std::string_view component) {
-  component = DropTrailingBlanks(component);
+  component = WithoutTrailingBlanks(component);
   if (component == "." || component == "..") return std::string(component);
   size_t dot = component.find('.');
   if (dot == std::string_view::npos) return std::string(component);
-  std::string clean(DropTrailingBlanks(component.substr(0, dot)));
+  std::string clean(WithoutTrailingBlanks(component.substr(0, dot)));
   // "NAME." has no extension.
   if (dot + 1 < component.size()) {
     clean += '.';

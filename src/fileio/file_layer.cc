@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "fileio/ascii_text.h"
 #include "fileio/file_name.h"
 #include "platform/error_numbers.h"
 
@@ -30,10 +31,8 @@ std::string PlainDosPath(const DriveTable& drives, std::string_view name) {
   while (start <= name.size()) {
     size_t end = name.find_first_of("\\/", start);
     if (end == std::string_view::npos) end = name.size();
-    std::string_view component = name.substr(start, end - start);
-    while (!component.empty() && component.back() == ' ') {
-      component.remove_suffix(1);
-    }
+    std::string_view component =
+        WithoutTrailingBlanks(name.substr(start, end - start));
     if (!component.empty()) {
       if (path.empty() || path.back() != '/') path += '/';
       path += component;
@@ -106,8 +105,7 @@ bool FileLayer::OpenHostFile(std::string_view name, FileHandle* handle,
   last_host_path_.clear();
   if (last_resort != nullptr) *last_resort = false;
   FileName file_name(name);
-  std::string_view stored = file_name.view();
-  while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
+  std::string_view stored = WithoutTrailingBlanks(file_name.view());
   if (stored.empty()) {
     Fail(kErrorFileNotFound);
     return false;
@@ -145,18 +143,9 @@ void FileLayer::FindOtherCaseName(std::string_view name, ShortText* other) {
   other->Clear();
   FileName file_name(name);
   const std::string_view wanted = file_name.view();
-  auto same_ignoring_case = [](std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
-      char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
-      if (x != y) return false;
-    }
-    return true;
-  };
   BeforeBlockingCall();
   Fail(file_system_->ListDirectory(".", [&](std::string_view entry) {
-    if (entry == wanted || !same_ignoring_case(entry, wanted)) return true;
+    if (entry == wanted || !EqualsIgnoringAsciiCase(entry, wanted)) return true;
     other->Assign(entry);
     return false;
   }));

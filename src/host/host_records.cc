@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "fileio/ascii_text.h"
 #include "fileio/file_name.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
@@ -79,9 +80,7 @@ ShortText LocateConferenceFile(RunState& run,
     }
   }
   // The host pads its names with blanks; they are no part of the name.
-  size_t kept = name.size();
-  while (kept > 0 && name[kept - 1] == ' ') --kept;
-  name.Erase(kept, name.size() - kept);
+  name.Erase(WithoutTrailingBlanks(name.view()).size(), name.size());
   name.Append(kConferenceFileExtension);
   run.text.Close();
   CheckIo(*run.files, kPlaceCloseHostConfig);

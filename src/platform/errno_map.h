@@ -26,9 +26,12 @@ enum class FileOp {
 
 // Maps a Linux errno to the file layer's error number:
 //   ENOENT 2 (3 when `directory_missing`, always 3 for kChangeDirectory
-//   and kList),
-//   ENOTDIR, ENAMETOOLONG, ELOOP 3, EMFILE, ENFILE 4,
+//   and kListDirectory),
+//   ENOTDIR, ENAMETOOLONG 3, ELOOP 3 (5 for kLock: a lock file is opened
+//   without following a link), EMFILE, ENFILE 4,
 //   EACCES, EPERM, EROFS, EISDIR, ETXTBSY 5, EBADF 6, ENOMEM 8,
+//   ENOEXEC 11 (not a program), EWOULDBLOCK (EAGAIN) 33 for kLock (held
+//   by another process), 162 otherwise,
 //   ENXIO, ENODEV, ENOMEDIUM 152 (drive not ready), ESPIPE 156 (seek error),
 //   EIO 160 on a write, 161 on a read, 162 otherwise,
 //   anything else 162 (general failure).

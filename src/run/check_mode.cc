@@ -7,6 +7,7 @@
 #include "config/drive_config.h"
 #include "config/tool_config.h"
 #include "console/cp437.h"
+#include "fileio/ascii_text.h"
 #include "fileio/byte_file.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/file_layer.h"
@@ -417,9 +418,7 @@ bool SetUpCheck::CheckHostConfig(const ShortText& host_config,
   }
   run().text.Close();
   files_.ExamineError();
-  size_t kept = name.size();
-  while (kept > 0 && name[kept - 1] == ' ') --kept;
-  name.Erase(kept, name.size() - kept);
+  name.Erase(WithoutTrailingBlanks(name.view()).size(), name.size());
   name.Append(kConferenceFileExtension);
   *conferences = name;
   Ok(CheckLine()
@@ -725,8 +724,7 @@ CheckLine& CheckLine::Host(std::string_view bytes) {
 CheckLine& CheckLine::HostName(std::string_view field) {
   size_t end = field.find('\0');
   if (end == std::string_view::npos) end = field.size();
-  while (end > 0 && field[end - 1] == ' ') --end;
-  field = field.substr(0, end);
+  field = WithoutTrailingBlanks(field.substr(0, end));
   bool quoted = !field.empty() && field.front() == ' ';
   if (quoted) text_ += '"';
   Host(field);

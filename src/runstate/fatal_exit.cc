@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "fileio/ascii_text.h"
 #include "fileio/drive_table.h"
 #include "fileio/file_name.h"
 #include "platform/error_numbers.h"
@@ -31,8 +32,7 @@ Detail& Detail::Number(uint64_t number) {
 Detail& Detail::Name(std::string_view stored) {
   size_t end = stored.find('\0');
   if (end == std::string_view::npos) end = stored.size();
-  while (end > 0 && stored[end - 1] == ' ') --end;
-  return Shown(stored.substr(0, end));
+  return Shown(WithoutTrailingBlanks(stored.substr(0, end)));
 }
 
 Detail& Detail::Shown(std::string_view name) {

@@ -619,34 +619,63 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
       // Where the system copies, the copier's reads and writes are not
       // made in chunks the rules can count.
       case 0:
-        c.faults.push_back({FileOp::kRead, listing, nth, EIO, !c.copy_range});
+        c.faults.push_back({.op = FileOp::kRead,
+                            .path = listing,
+                            .nth = nth,
+                            .error = EIO,
+                            .predictable = !c.copy_range});
         break;
       case 1:
-        c.faults.push_back({FileOp::kWrite, master_list, nth,
-                            (target & 1) ? ENOSPC : EIO, !c.copy_range});
+        c.faults.push_back({.op = FileOp::kWrite,
+                            .path = master_list,
+                            .nth = nth,
+                            .error = (target & 1) ? ENOSPC : EIO,
+                            .predictable = !c.copy_range});
         break;
       case 2:
         c.master_list_limit = in.WordAt(kListLimit);
         break;
       case 3:
-        c.faults.push_back({FileOp::kOpen, (target & 4) ? area : listing, nth,
-                            (target & 8) ? EMFILE : EACCES, true});
+        c.faults.push_back({.op = FileOp::kOpen,
+                            .path = (target & 4) ? area : listing,
+                            .nth = nth,
+                            .error = (target & 8) ? EMFILE : EACCES,
+                            .predictable = true});
         break;
       case 4:
-        c.faults.push_back({FileOp::kClose, listing, nth, EIO, true});
+        c.faults.push_back({.op = FileOp::kClose,
+                            .path = listing,
+                            .nth = nth,
+                            .error = EIO,
+                            .predictable = true});
         break;
       case 5:
-        c.faults.push_back({FileOp::kDelete, master_list, nth, EACCES, true});
+        c.faults.push_back({.op = FileOp::kDelete,
+                            .path = master_list,
+                            .nth = nth,
+                            .error = EACCES,
+                            .predictable = true});
         break;
       case 6:
-        c.faults.push_back({FileOp::kChangeDirectory, kHome, 1, EACCES, true});
+        c.faults.push_back({.op = FileOp::kChangeDirectory,
+                            .path = kHome,
+                            .nth = 1,
+                            .error = EACCES,
+                            .predictable = true});
         break;
       case 7:
-        c.faults.push_back({FileOp::kCreate, master_list, 1, EACCES, true});
+        c.faults.push_back({.op = FileOp::kCreate,
+                            .path = master_list,
+                            .nth = 1,
+                            .error = EACCES,
+                            .predictable = true});
         break;
       case 8:
-        c.faults.push_back(
-            {FileOp::kOpen, Home("MASTER.CFG"), nth, EACCES, true});
+        c.faults.push_back({.op = FileOp::kOpen,
+                            .path = Home("MASTER.CFG"),
+                            .nth = nth,
+                            .error = EACCES,
+                            .predictable = true});
         break;
       case 9:
         c.open_handle_limit = target % 5 + 1;
@@ -661,9 +690,11 @@ FuzzCase DecodeFuzzCase(const uint8_t* data, size_t size) {
             "PACK", "A2",         "MASTER.DRV"};
         const uint8_t which = in.At(at + 3);
         const std::string path = kPaths[which % std::size(kPaths)];
-        c.faults.push_back(
-            {static_cast<FileOp>(target % 8), path.empty() ? path : Home(path),
-             nth + in.At(at + 4) % 8, kErrors[(which / 16) % 8], false});
+        c.faults.push_back({.op = static_cast<FileOp>(target % 8),
+                            .path = path.empty() ? path : Home(path),
+                            .nth = nth + in.At(at + 4) % 8,
+                            .error = kErrors[(which / 16) % 8],
+                            .predictable = false});
         break;
       }
     }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_file_system.h"
 #include "platform/console_device.h"
 #include "platform/errno_map.h"
-#include "platform/fake_file_system.h"
 
 namespace oqlst {
 

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <vector>
 
+#include "fakes/fake_console_device.h"
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_process.h"
 #include "fuzz/run_model.h"
-#include "platform/fake_console_device.h"
-#include "platform/fake_file_system.h"
-#include "platform/fake_process.h"
 #include "run/run_sequence.h"
 #include "runstate/fatal_exit.h"
 
@@ -217,13 +217,13 @@ bool Fired(const FuzzFault& fault, const FakeFileSystem& files) {
 ProgramOutcome OutcomeOf(ArchiverEnd end) {
   switch (end) {
     case ArchiverEnd::kNotStarted:
-      return {false, false, 0, 0};
+      return {.started = false, .exited = false, .exit_status = 0, .signal = 0};
     case ArchiverEnd::kExitsNonZero:
-      return {true, true, 1, 0};
+      return {.started = true, .exited = true, .exit_status = 1, .signal = 0};
     case ArchiverEnd::kKilled:
-      return {true, false, 0, 2};
+      return {.started = true, .exited = false, .exit_status = 0, .signal = 2};
     default:
-      return {true, true, 0, 0};
+      return {.started = true, .exited = true, .exit_status = 0, .signal = 0};
   }
 }
 

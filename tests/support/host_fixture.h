@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "console/console.h"
+#include "fakes/fake_console_device.h"
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_process.h"
 #include "fileio/file_layer.h"
-#include "platform/fake_console_device.h"
-#include "platform/fake_file_system.h"
-#include "platform/fake_process.h"
 #include "runstate/run_state.h"
 #include "tools/host_tree.h"
 

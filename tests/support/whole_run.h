@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_console_device.h"
-#include "platform/fake_file_system.h"
-#include "platform/fake_process.h"
+#include "fakes/fake_console_device.h"
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_process.h"
 #include "run/run_sequence.h"
 #include "support/host_fixture.h"
 

@@ -1,5 +1,5 @@
-#ifndef OQLST_PLATFORM_FAKE_PROCESS_H_
-#define OQLST_PLATFORM_FAKE_PROCESS_H_
+#ifndef OQLST_FAKES_FAKE_PROCESS_H_
+#define OQLST_FAKES_FAKE_PROCESS_H_
 
 #include <cstddef>
 #include <functional>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fake_file_system.h"
+#include "fakes/fake_file_system.h"
 #include "platform/process.h"
 
 namespace oqlst {
@@ -94,4 +94,4 @@ class FakeProcess : public Process {
 
 }  // namespace oqlst
 
-#endif  // OQLST_PLATFORM_FAKE_PROCESS_H_
+#endif  // OQLST_FAKES_FAKE_PROCESS_H_

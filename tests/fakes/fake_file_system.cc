@@ -1,4 +1,4 @@
-#include "platform/fake_file_system.h"
+#include "fakes/fake_file_system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -264,8 +264,20 @@ int FakeFileSystem::Delete(const char* name) {
 }
 
 std::string FakeFileSystem::Follow(const std::string& path) const {
-  auto link = links_.find(path);
-  return link == links_.end() ? path : link->second;
+  std::string followed = path;
+  // Linux gives up after 40 links on one path; so does this.
+  for (int links = 0; links < 40 && !links_.empty(); ++links) {
+    size_t end = 1;
+    auto link = links_.end();
+    for (; end <= followed.size(); ++end) {
+      if (end != followed.size() && followed[end] != '/') continue;
+      link = links_.find(followed.substr(0, end));
+      if (link != links_.end()) break;
+    }
+    if (link == links_.end()) break;
+    followed = link->second + followed.substr(end);
+  }
+  return followed;
 }
 
 bool FakeFileSystem::RefusedForCreating(const std::string& path) const {
@@ -300,6 +312,9 @@ int FakeFileSystem::LockFile(const char* name, char* holder,
   if (path.empty()) return kErrorFileNotFound;
   if (directories_.count(path) != 0) return kErrorAccessDenied;
   if (directories_.count(ParentOf(path)) == 0) return kErrorPathNotFound;
+  // The lock file is opened without following a link, and only a plain
+  // file of one name is taken.
+  if (RefusedForCreating(path)) return kErrorAccessDenied;
   bool held = held_locks_.count(path) != 0;
   if (held) {
     auto late = late_records_.find(path);
@@ -359,6 +374,7 @@ int FakeFileSystem::ListDirectory(
   if (Call(FileOp::kListDirectory, resolved, &error)) {
     return FileErrorFromErrno(error, FileOp::kListDirectory);
   }
+  resolved = Follow(resolved);
   if (directories_.count(resolved) == 0) return kErrorPathNotFound;
   // Every kind of entry below `resolved`, merged in byte order.
   std::set<std::string> names;

@@ -1,4 +1,4 @@
-#include "platform/fake_console_device.h"
+#include "fakes/fake_console_device.h"
 
 #include <chrono>
 #include <cstring>

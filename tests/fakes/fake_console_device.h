@@ -1,5 +1,5 @@
-#ifndef OQLST_PLATFORM_FAKE_CONSOLE_DEVICE_H_
-#define OQLST_PLATFORM_FAKE_CONSOLE_DEVICE_H_
+#ifndef OQLST_FAKES_FAKE_CONSOLE_DEVICE_H_
+#define OQLST_FAKES_FAKE_CONSOLE_DEVICE_H_
 
 #include <atomic>
 #include <condition_variable>
@@ -115,4 +115,4 @@ class FakeConsoleDevice : public ConsoleDevice {
 
 }  // namespace oqlst
 
-#endif  // OQLST_PLATFORM_FAKE_CONSOLE_DEVICE_H_
+#endif  // OQLST_FAKES_FAKE_CONSOLE_DEVICE_H_

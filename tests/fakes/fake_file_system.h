@@ -1,5 +1,5 @@
-#ifndef OQLST_PLATFORM_FAKE_FILE_SYSTEM_H_
-#define OQLST_PLATFORM_FAKE_FILE_SYSTEM_H_
+#ifndef OQLST_FAKES_FAKE_FILE_SYSTEM_H_
+#define OQLST_FAKES_FAKE_FILE_SYSTEM_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -39,9 +39,10 @@ struct FakeFileCall {
 // Names are case-sensitive and resolved against the current directory
 // (initially "/home"); "." and ".." are resolved by the text of the path
 // alone. Special files (FIFOs, sockets, devices) fail every open with 5;
-// a symbolic link is followed for reading and refused with 5 for
-// creating, and so is a file with a second name. A file that was created
-// here is deleted only while its name still names that file (else 2).
+// a symbolic link, wherever it stands in a path, is followed for reading,
+// listing and probing; at the end of a path it is refused with 5 for
+// creating and locking, and so is a file with a second name. A file that was
+// created here is deleted only while its name still names that file (else 2).
 // A directory lists every entry right below it.
 class FakeFileSystem : public FileSystem {
  public:
@@ -66,6 +67,7 @@ class FakeFileSystem : public FileSystem {
                 size_t* count) override;
   // Logged as a kLock on its path; FailCall can make it fail. Creates the
   // file when missing (its directory must exist) and gives what it holds;
+  // a link, a special file or a file with a second name fails with 5;
   // fails with 33 when HoldLock said another process holds it.
   int LockFile(const char* name, char* holder, size_t holder_size) override;
   // Logged as a kWrite on the locked file's path; FailCall can make it fail.
@@ -215,4 +217,4 @@ class FakeFileSystem : public FileSystem {
 
 }  // namespace oqlst
 
-#endif  // OQLST_PLATFORM_FAKE_FILE_SYSTEM_H_
+#endif  // OQLST_FAKES_FAKE_FILE_SYSTEM_H_

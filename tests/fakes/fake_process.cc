@@ -1,4 +1,4 @@
-#include "platform/fake_process.h"
+#include "fakes/fake_process.h"
 
 #include <algorithm>
 #include <cstring>

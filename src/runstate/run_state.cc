@@ -1,1 +1,0 @@
-#include "runstate/run_state.h"
