@@ -746,7 +746,7 @@ TEST_F(TerminalTest, AnEndingWaitsAtMost100MillisecondsForAHeldWrite) {
     FakeConsoleDevice device;
     device.set_has_timer(true);
     Console console(&device);
-    console.BreakOff();
+    console.EndRunOnBreak();
     DrawBanner(console);
     console.WriteText("Stage 1");
     console.BeforeBlockingCall();

@@ -47,11 +47,17 @@ struct Walk : FakeRun {
     host.WriteTo(file_system, "/home");
     if (arm) arm(file_system);
     run.master_list.Create(kMasterListName);
-    OpenConferenceFile(run, host.conference_file());
-    OpenSelection(run);
-    WalkConferences(run);
-    CloseConferenceFile(run);
-    CloseSelection(run);
+    run.conference_file_path = OpenConferenceFile(
+        run.conference_file, files, run.home_directory, host.conference_file());
+    OpenSelection(run.text, files, console, run.home_directory);
+    const WalkFiles walk{
+        files, run.text,
+        ConferenceSource{files, run.conference_file, run.conference_file_path,
+                         run.home_directory},
+        run.area_file, run.master_list};
+    WalkConferences(walk, console, run.listings);
+    CloseConferenceFile(run.conference_file, files);
+    CloseSelection(run.text, files);
     console.Finish();
   }
   std::string MasterList() const { return Contents(kMasterListName); }

@@ -43,7 +43,7 @@ int Fail(std::string_view name, std::string_view what, int error) {
 int ReadWhole(oqlst::FileLayer& files, std::string_view name,
               std::string* text) {
   oqlst::FileHandle handle = -1;
-  if (!files.OpenFile(name, /*create=*/false, &handle, /*whole_name=*/true))
+  if (!files.OpenFile(name, oqlst::OpenMode::kReadWholeName, &handle))
     return files.ExamineError();
   char buffer[4096];
   size_t count = 0;

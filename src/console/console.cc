@@ -130,7 +130,7 @@ void Console::Pause(int milliseconds) {
   device_->Sleep(milliseconds);
 }
 
-void Console::BreakOff() { device_->EndRunOnBreak(kTerminalReset); }
+void Console::EndRunOnBreak() { device_->EndRunOnBreak(kTerminalReset); }
 
 void Console::ResumeAfterProgram() {
   Operation operation(this);

@@ -57,7 +57,7 @@ class Console : public BlockingCallHook {
   void Pause(int milliseconds);
   // From now on Ctrl-C ends the run at once with exit status 255, leaving
   // the terminal usable.
-  void BreakOff();
+  void EndRunOnBreak();
 
   // Sends what is held to the device.
   void Flush();

@@ -6,13 +6,17 @@
 
 namespace oqlst {
 
-void ByteFile::Open(std::string_view name) { OpenNamed(name, false, false); }
+void ByteFile::Open(std::string_view name) { OpenNamed(name, OpenMode::kRead); }
 
-void ByteFile::OpenHost(std::string_view name) { OpenNamed(name, false, true); }
+void ByteFile::OpenHost(std::string_view name) {
+  OpenNamed(name, OpenMode::kHost);
+}
 
-void ByteFile::Create(std::string_view name) { OpenNamed(name, true, false); }
+void ByteFile::Create(std::string_view name) {
+  OpenNamed(name, OpenMode::kCreate);
+}
 
-void ByteFile::OpenNamed(std::string_view name, bool create, bool host) {
+void ByteFile::OpenNamed(std::string_view name, OpenMode mode) {
   if (open_) {
     // Reopening drops the old file quietly.
     layer_->DropFile(handle_);
@@ -24,8 +28,9 @@ void ByteFile::OpenNamed(std::string_view name, bool create, bool host) {
   system_copy_ = true;
   DropBuffer();
   last_resort_ = false;
-  open_ = host ? layer_->OpenHostFile(name, &handle_, &last_resort_)
-               : layer_->OpenFile(name, create, &handle_);
+  open_ = mode == OpenMode::kHost
+              ? layer_->OpenHostFile(name, &handle_, &last_resort_)
+              : layer_->OpenFile(name, mode, &handle_);
 }
 
 void ByteFile::DropBuffer() {

@@ -76,9 +76,8 @@ class ByteFile {
   bool found_by_last_resort() const { return last_resort_; }
 
  private:
-  // Opens `name` for reading or creates it for writing; a handle still
-  // open is closed first.
-  void OpenNamed(std::string_view name, bool create, bool host);
+  // Opens `name` as `mode` says; a handle still open is closed first.
+  void OpenNamed(std::string_view name, OpenMode mode);
   // Moves the system's position to position_ if it is elsewhere; false
   // (and the error set) on a failure.
   bool SyncSystemPosition();

@@ -65,10 +65,13 @@ void FileLayer::ChangeDirectory(std::string_view path) {
   Fail(file_system_->ChangeDirectory(text));
 }
 
-bool FileLayer::OpenFile(std::string_view name, bool create, FileHandle* handle,
-                         bool whole_name) {
-  FileName file_name(name,
-                     whole_name ? FileName::kMaxWholeSize : FileName::kMaxSize);
+bool FileLayer::OpenFile(std::string_view name, OpenMode mode,
+                         FileHandle* handle) {
+  if (mode == OpenMode::kHost) return OpenHostFile(name, handle);
+  const bool create = mode == OpenMode::kCreate;
+  FileName file_name(name, mode == OpenMode::kReadWholeName
+                               ? FileName::kMaxWholeSize
+                               : FileName::kMaxSize);
   if (file_name.empty()) {
     Fail(kErrorFileNotFound);
     return false;

@@ -13,6 +13,20 @@
 
 namespace oqlst {
 
+// How a file is opened.
+enum class OpenMode {
+  // One of the program's own files, for reading; the name is taken as
+  // FileName takes it.
+  kRead,
+  // The same with the name taken up to its first NUL however long (a
+  // program's name).
+  kReadWholeName,
+  // One of the program's own files, created or emptied for writing.
+  kCreate,
+  // A name of the host system, for reading (see FileLayer::OpenHostFile).
+  kHost,
+};
+
 // What every open file of the run shares: the system's files, the pending
 // error and the hook called before blocking calls. Operations never look
 // at the pending error before they work; a failure stores its number
@@ -36,12 +50,10 @@ class FileLayer {
   void ChangeDirectory(std::string_view path);
   // Deletes the named file (the name is taken as FileName takes it).
   void DeleteFile(std::string_view name);
-  // Opens the named file for reading, or creates it for writing when
-  // `create`; the name is taken as FileName takes it and an empty one fails
-  // with error 2. Returns whether *handle was opened; a failure is pending.
-  // With `whole_name` the name is taken up to its first NUL however long.
-  bool OpenFile(std::string_view name, bool create, FileHandle* handle,
-                bool whole_name = false);
+  // Opens the named file as `mode` says (kRead, kReadWholeName or
+  // kCreate; kHost names go to OpenHostFile); an empty name fails with
+  // error 2. Returns whether *handle was opened; a failure is pending.
+  bool OpenFile(std::string_view name, OpenMode mode, FileHandle* handle);
   // Takes the exclusive lock of the named lock file for the rest of the
   // run (see FileSystem::LockFile); *holder gets what the file holds (at
   // most 255 bytes): the record of the run before, or, when another

@@ -12,14 +12,14 @@ constexpr uint8_t kLf = 10;
 }  // namespace
 
 void TextReader::Open(std::string_view name, bool whole_name) {
-  OpenNamed(name, /*host=*/false, whole_name);
+  OpenNamed(name, whole_name ? OpenMode::kReadWholeName : OpenMode::kRead);
 }
 
 void TextReader::OpenHost(std::string_view name) {
-  OpenNamed(name, /*host=*/true, /*whole_name=*/false);
+  OpenNamed(name, OpenMode::kHost);
 }
 
-void TextReader::OpenNamed(std::string_view name, bool host, bool whole_name) {
+void TextReader::OpenNamed(std::string_view name, OpenMode mode) {
   if (open_) {
     // Reopening drops the old file quietly.
     layer_->DropFile(handle_);
@@ -29,8 +29,9 @@ void TextReader::OpenNamed(std::string_view name, bool host, bool whole_name) {
   next_ = 0;
   size_ = 0;
   last_resort_ = false;
-  open_ = host ? layer_->OpenHostFile(name, &handle_, &last_resort_)
-               : layer_->OpenFile(name, /*create=*/false, &handle_, whole_name);
+  open_ = mode == OpenMode::kHost
+              ? layer_->OpenHostFile(name, &handle_, &last_resort_)
+              : layer_->OpenFile(name, mode, &handle_);
 }
 
 bool TextReader::Fill() {

@@ -49,7 +49,9 @@ class TextReader {
   bool found_by_last_resort() const { return last_resort_; }
 
  private:
-  void OpenNamed(std::string_view name, bool host, bool whole_name);
+  // Opens `name` as `mode` says (kCreate is not for a reader); a file
+  // still open is dropped first.
+  void OpenNamed(std::string_view name, OpenMode mode);
   // Makes sure a byte is buffered; false at the end or on a failure.
   bool Fill();
 

@@ -72,11 +72,11 @@ class SetUpCheck {
   }
   std::string HostReason(std::string_view stored, int error) {
     return std::string(
-        Detail().HostReason(run(), stored, error).view().substr(2));
+        Detail().HostReason(files_, stored, error).view().substr(2));
   }
   // A Linux path as the report shows it: absolute.
   std::string Absolute(std::string_view path) {
-    return std::string(Detail().LinuxFile(run(), path).view());
+    return std::string(Detail().LinuxFile(run().home_directory, path).view());
   }
   void Fault(const CheckLine& line) { report_.Add(CheckMark::kFault, line); }
   void Ok(const CheckLine& line) { report_.Add(CheckMark::kOk, line); }
@@ -233,7 +233,7 @@ void SetUpCheck::CheckWritable(std::string_view name) {
   FileFacts facts = files_.Inspect(std::string(name));
   if (facts.kind == NodeKind::kMissing || facts.may_write) return;
   Detail path;
-  path.HomeFile(run(), name);
+  path.HomeFile(run().home_directory, name);
   Fault(
       CheckLine()
           .Linux(path.view())
@@ -249,7 +249,7 @@ void SetUpCheck::CheckDrives() {
     return;
   }
   Detail path;
-  path.HomeFile(run(), kDriveTableName);
+  path.HomeFile(run().home_directory, kDriveTableName);
   ByteFile file(&files_);
   file.Open(kDriveTableName);
   std::string text;
@@ -349,7 +349,7 @@ bool SetUpCheck::CheckToolConfig(ShortText* archiver, ShortText* host_config) {
   run().text.Open(kToolConfigName);
   if (int error = files_.ExamineError(); error != 0) {
     Detail path;
-    path.HomeFile(run(), kToolConfigName);
+    path.HomeFile(run().home_directory, kToolConfigName);
     Fault(CheckLine()
               .Text(kCantFindConfig)
               .Text(": ")
@@ -390,7 +390,7 @@ bool SetUpCheck::CheckHostConfig(const ShortText& host_config,
       detail = Detail();
       detail.Text("line 3 of MASTER.CFG: ")
           .Shown(FileName(host_config.view()).view())
-          .HostReason(run(), host_config.view(), error);
+          .HostReason(files_, host_config.view(), error);
     }
     Fault(CheckLine()
               .Text("host configuration: ")
@@ -458,7 +458,7 @@ void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
   run().text.Open(kSelectionName);
   if (int error = files_.ExamineError(); error != 0) {
     Detail path;
-    path.HomeFile(run(), kSelectionName);
+    path.HomeFile(run().home_directory, kSelectionName);
     Fault(CheckLine()
               .Text(kCantFindSelection)
               .Text(": ")
