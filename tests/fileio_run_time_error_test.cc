@@ -70,7 +70,7 @@ TEST(RunTimeErrorTest, CheckedCloseOfAFileNeverOpened) {
   FakeFileSystem file_system;
   FileLayer layer(&file_system);
   ByteFile file(&layer);
-  file.Close();
+  file.Close().LeftForCheck();
   try {
     CheckIo(layer, kPlaceCloseAreaFile);
     FAIL() << "no run-time error";

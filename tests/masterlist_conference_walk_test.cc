@@ -46,7 +46,7 @@ struct Walk : FakeRun {
                 std::function<void(FakeFileSystem&)> arm = {}) {
     host.WriteTo(file_system, "/home");
     if (arm) arm(file_system);
-    run.master_list.Create(kMasterListName);
+    run.master_list.Create(kMasterListName).LeftForCheck();
     run.conference_file_path = OpenConferenceFile(
         run.conference_file, files, run.home_directory, host.conference_file());
     OpenSelection(run.text, files, console, run.home_directory);

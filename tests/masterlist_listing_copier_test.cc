@@ -25,8 +25,8 @@ std::string AwkwardBytes(size_t size) {
 // A run with master.lst open, as stage 1 has it, holding `earlier`.
 struct CopierRun : FakeRun {
   explicit CopierRun(const std::string& earlier = "") {
-    run.master_list.Create(kMasterListName);
-    run.master_list.WriteBlock(earlier.data(), earlier.size());
+    run.master_list.Create(kMasterListName).LeftForCheck();
+    (void)run.master_list.WriteBlock(earlier.data(), earlier.size());
   }
   std::string MasterList() const { return Contents(kMasterListName); }
   // The area's line as the walk leaves it open, then the copier's ending.

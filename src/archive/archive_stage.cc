@@ -103,11 +103,11 @@ void RunArchiveStage(TextReader& text, FileLayer& files, Console& console,
   // The archiver's file must exist: it is opened as a text file and closed
   // again without reading. An empty line 1 names no file and fails here.
   // The whole line is tested, as the whole line is started.
-  text.Open(archiver.view(), /*whole_name=*/true);
+  text.Open(archiver.view(), /*whole_name=*/true).LeftForCheck();
   CheckOpened(files, console, kConfigIncorrect, /*pause=*/true, [&](int error) {
     return Detail().NameOnLine("MASTER.CFG", 1, archiver.view(), error);
   });
-  text.Close();
+  text.Close().LeftForCheck();
   CheckIo(files, kPlaceCloseArchiverTest);
 
   ProgramPath program(archiver);
@@ -129,7 +129,7 @@ void RunArchiveStage(TextReader& text, FileLayer& files, Console& console,
               /*pause=*/true);
   }
 
-  files.DeleteFile(kMasterListName);
+  files.DeleteFile(kMasterListName).LeftForCheck();
   CheckIo(files, kPlaceDeleteMasterList);
 }
 

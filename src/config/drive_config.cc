@@ -331,7 +331,7 @@ void ReadDriveTable(FileLayer& files, Console& console, const HomePath& home) {
   // Only a table that is not there at all means no drives.
   if (!files.Exists(kDriveTableName)) return;
   ByteFile file(&files);
-  file.Open(kDriveTableName);
+  file.Open(kDriveTableName).LeftForCheck();
   int error = files.ExamineError();
 
   std::string text;
@@ -340,7 +340,7 @@ void ReadDriveTable(FileLayer& files, Console& console, const HomePath& home) {
     while (size_t count = file.ReadBlock(buffer, sizeof(buffer))) {
       text.append(buffer, count);
       if (text.size() > kMaxDriveTableSize) {
-        file.Close();
+        file.Close().LeftForCheck();
         files.ExamineError();
         FatalExit(console, kDriveTableTooBig,
                   Detail()
@@ -352,7 +352,7 @@ void ReadDriveTable(FileLayer& files, Console& console, const HomePath& home) {
       }
     }
     error = files.ExamineError();
-    file.Close();
+    file.Close().LeftForCheck();
     if (error == 0) error = files.ExamineError();
   }
   if (error != 0) {

@@ -30,35 +30,35 @@ void RequireToolConfig(FileLayer& files, Console& console,
 
 ShortText ReadHostConfigPath(TextReader& text, FileLayer& files,
                              Console& console, const HomePath& home) {
-  text.Open(kToolConfigName);
+  text.Open(kToolConfigName).LeftForCheck();
   CheckOpened(files, console, kCantFindConfig, /*pause=*/true, [&](int error) {
     return Detail().HomeFile(home, kToolConfigName).Reason(error);
   });
   // Each line replaces the one before, so line 3 is what stays.
   ShortText line;
   for (int number = 1; number <= kHostConfigLine; ++number) {
-    text.ReadLine(&line);
+    text.ReadLine(&line).LeftForCheck();
     CheckIo(files, kPlaceReadHostConfigLine, number);
   }
-  text.Close();
+  text.Close().LeftForCheck();
   CheckIo(files, kPlaceCloseConfigStage1);
   return line;
 }
 
 ShortText ReadArchiverPath(TextReader& text, FileLayer& files) {
-  text.Open(kToolConfigName);
+  text.Open(kToolConfigName).LeftForCheck();
   CheckIo(files, kPlaceOpenConfigStage2);
   ShortText line;
-  text.ReadLine(&line);
+  text.ReadLine(&line).LeftForCheck();
   CheckIo(files, kPlaceReadArchiverLine);
-  text.Close();
+  text.Close().LeftForCheck();
   CheckIo(files, kPlaceCloseConfigStage2);
   return line;
 }
 
 void OpenSelection(TextReader& text, FileLayer& files, Console& console,
                    const HomePath& home) {
-  text.Open(kSelectionName);
+  text.Open(kSelectionName).LeftForCheck();
   CheckOpened(files, console, kCantFindSelection, /*pause=*/true,
               [&](int error) {
                 return Detail().HomeFile(home, kSelectionName).Reason(error);
@@ -71,13 +71,13 @@ bool NextSelection(TextReader& text, FileLayer& files, uint64_t line,
   CheckIo(files, kPlaceSelectionAtEnd, static_cast<int64_t>(line));
   if (*at_end) return false;
   ShortText selection;
-  text.ReadLine(&selection);
+  text.ReadLine(&selection).LeftForCheck();
   CheckIo(files, kPlaceReadSelectionLine, static_cast<int64_t>(line));
   return selection.view() == kSelected;
 }
 
 void CloseSelection(TextReader& text, FileLayer& files) {
-  text.Close();
+  text.Close().LeftForCheck();
   CheckIo(files, kPlaceCloseSelection);
 }
 

@@ -51,7 +51,7 @@ void CheckConferenceRead(const ConferenceSource& source, Place place,
 ShortText LocateConferenceFile(TextReader& text, FileLayer& files,
                                Console& console, const HomePath& home,
                                std::string_view host_config_path) {
-  text.OpenHost(host_config_path);
+  text.OpenHost(host_config_path).LeftForCheck();
   CheckOpened(files, console, kConfigIncorrect, /*pause=*/true, [&](int error) {
     return Detail().HostNameOnLine(files, "MASTER.CFG", 3, host_config_path,
                                    error);
@@ -60,7 +60,7 @@ ShortText LocateConferenceFile(TextReader& text, FileLayer& files,
   // Each line replaces the one before, so line 31 is what stays.
   ShortText name;
   for (int line = 1; line <= kConferenceFileLine; ++line) {
-    text.ReadLine(&name);
+    text.ReadLine(&name).LeftForCheck();
     if (int error = files.ExamineError(); error != 0) {
       // "reading line 4 of the host configuration file C:\BBS\HOST.CFG
       // (/srv/bbs/c/BBS/HOST.CFG)"
@@ -80,7 +80,7 @@ ShortText LocateConferenceFile(TextReader& text, FileLayer& files,
   while (kept > 0 && name[kept - 1] == ' ') --kept;
   name.Erase(kept, name.size() - kept);
   name.Append(kConferenceFileExtension);
-  text.Close();
+  text.Close().LeftForCheck();
   CheckIo(files, kPlaceCloseHostConfig);
   return name;
 }
@@ -88,7 +88,7 @@ ShortText LocateConferenceFile(TextReader& text, FileLayer& files,
 std::string OpenConferenceFile(ByteFile& file, FileLayer& files,
                                const HomePath& home, std::string_view name,
                                std::string_view host_config_path) {
-  file.OpenHost(name);
+  file.OpenHost(name).LeftForCheck();
   std::string linux_path = files.last_host_path();
   int error = files.ExamineError();
   if (error == 0) return linux_path;
@@ -146,7 +146,7 @@ ShortText ReadAreaFilePath(const ConferenceSource& source, uint64_t index) {
 
 int OpenAreaFile(ByteFile& area_file, FileLayer& files,
                  std::string_view area_file_path) {
-  area_file.OpenHost(area_file_path);
+  area_file.OpenHost(area_file_path).LeftForCheck();
   return files.ExamineError();
 }
 
@@ -175,7 +175,8 @@ Detail AreaFileNotOpened(FileLayer& files, uint64_t conference_index,
 
 std::optional<ShortText> ReadListingPath(ByteFile& area_file, uint64_t index) {
   bool read =
-      area_file.Seek(FieldPosition(index, kAreaRecordSize, kListingPathOffset));
+      area_file.Seek(FieldPosition(index, kAreaRecordSize, kListingPathOffset))
+          .ok();
   ShortText path;
   // The whole field already read from the file: the 30 reads at once.
   if (read) {
@@ -199,7 +200,8 @@ std::optional<ShortText> ReadListingPath(ByteFile& area_file, uint64_t index) {
 FieldRead ReadAreaName(ByteFile& area_file, uint64_t index) {
   FieldRead name;
   const bool sought =
-      area_file.Seek(FieldPosition(index, kAreaRecordSize, kAreaNameOffset));
+      area_file.Seek(FieldPosition(index, kAreaRecordSize, kAreaNameOffset))
+          .ok();
   // The whole field already read from the file: taken in one piece, as
   // byte by byte.
   if (sought) {
@@ -222,12 +224,12 @@ FieldRead ReadAreaName(ByteFile& area_file, uint64_t index) {
 
 void CloseAreaFile(ByteFile& area_file, FileLayer& files,
                    uint64_t conference_index) {
-  area_file.Close();
+  area_file.Close().LeftForCheck();
   CheckIo(files, kPlaceCloseAreaFile, static_cast<int64_t>(conference_index));
 }
 
 void CloseConferenceFile(ByteFile& file, FileLayer& files) {
-  file.Close();
+  file.Close().LeftForCheck();
   CheckIo(files, kPlaceCloseConferenceFile);
 }
 

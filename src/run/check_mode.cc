@@ -128,7 +128,7 @@ int SetUpCheck::Run() {
       if (CheckHostConfig(host_config, &conferences) &&
           CheckConferenceFile(host_config, conferences, &size)) {
         CheckSelection(size);
-        run().conference_file.Close();
+        run().conference_file.Close().LeftForCheck();
         files_.ExamineError();
       }
       if (listings_failed_ > 0 && listings_opened_ == 0) {
@@ -151,7 +151,7 @@ bool SetUpCheck::CheckHome() {
         "directory"));
     return false;
   }
-  files_.ChangeDirectory(home);
+  files_.ChangeDirectory(home).LeftForCheck();
   if (int error = files_.ExamineError(); error != 0) {
     Fault(CheckLine().Text("home ").Linux(home).Text(": ").Text(Reason(error)));
     return false;
@@ -172,7 +172,7 @@ bool SetUpCheck::CheckHome() {
   CheckLeftovers();
 
   ShortText other;
-  files_.FindOtherCaseName(kMasterListName, &other);
+  files_.FindOtherCaseName(kMasterListName, &other).LeftForCheck();
   if (int error = files_.ExamineError(); error != 0) {
     Fault(CheckLine().Text("home: cannot be listed: ").Text(Reason(error)));
   } else if (!other.empty()) {
@@ -187,16 +187,16 @@ bool SetUpCheck::CheckHome() {
 void SetUpCheck::CheckLeftovers() {
   // The lock's record is read as a file, its two lines: the lock itself is
   // not taken.
-  run().text.Open(kLockFileName);
+  run().text.Open(kLockFileName).LeftForCheck();
   if (files_.ExamineError() == 0) {
     std::string record;
     for (int line = 0; line < 2; ++line) {
       ShortText text;
-      run().text.ReadLine(&text);
+      run().text.ReadLine(&text).LeftForCheck();
       record.append(text.view());
       record += '\n';
     }
-    run().text.Close();
+    run().text.Close().LeftForCheck();
     files_.ExamineError();
     LockRecordArchiver archiver = FindLiveArchiver(record, *run().process);
     if (archiver.named) {
@@ -251,7 +251,7 @@ void SetUpCheck::CheckDrives() {
   Detail path;
   path.HomeFile(run().home_directory, kDriveTableName);
   ByteFile file(&files_);
-  file.Open(kDriveTableName);
+  file.Open(kDriveTableName).LeftForCheck();
   std::string text;
   int error = files_.ExamineError();
   if (error == 0) {
@@ -261,7 +261,7 @@ void SetUpCheck::CheckDrives() {
       if (text.size() > kMaxDriveTableSize) break;
     }
     error = files_.ExamineError();
-    file.Close();
+    file.Close().LeftForCheck();
     files_.ExamineError();
   }
   if (error != 0) {
@@ -346,7 +346,7 @@ void SetUpCheck::CheckDrives() {
 }
 
 bool SetUpCheck::CheckToolConfig(ShortText* archiver, ShortText* host_config) {
-  run().text.Open(kToolConfigName);
+  run().text.Open(kToolConfigName).LeftForCheck();
   if (int error = files_.ExamineError(); error != 0) {
     Detail path;
     path.HomeFile(run().home_directory, kToolConfigName);
@@ -361,7 +361,7 @@ bool SetUpCheck::CheckToolConfig(ShortText* archiver, ShortText* host_config) {
   ShortText line;
   int error = 0;
   for (int number = 1; number <= kHostConfigLine && error == 0; ++number) {
-    run().text.ReadLine(&line);
+    run().text.ReadLine(&line).LeftForCheck();
     error = files_.ExamineError();
     if (error != 0) {
       Fault(CheckLine()
@@ -374,14 +374,14 @@ bool SetUpCheck::CheckToolConfig(ShortText* archiver, ShortText* host_config) {
     }
   }
   *host_config = line;
-  run().text.Close();
+  run().text.Close().LeftForCheck();
   files_.ExamineError();
   return error == 0;
 }
 
 bool SetUpCheck::CheckHostConfig(const ShortText& host_config,
                                  ShortText* conferences) {
-  run().text.OpenHost(host_config.view());
+  run().text.OpenHost(host_config.view()).LeftForCheck();
   const std::string tried = files_.last_host_path();
   if (int error = files_.ExamineError(); error != 0) {
     Detail detail;
@@ -401,19 +401,19 @@ bool SetUpCheck::CheckHostConfig(const ShortText& host_config,
   }
   ShortText name;
   for (int line = 1; line <= kConferenceFileLine; ++line) {
-    run().text.ReadLine(&name);
+    run().text.ReadLine(&name).LeftForCheck();
     if (int error = files_.ExamineError(); error != 0) {
       Fault(CheckLine()
                 .Text("reading line ")
                 .Number(static_cast<uint64_t>(line))
                 .Text(" of the host configuration file failed: ")
                 .Text(Reason(error)));
-      run().text.Close();
+      run().text.Close().LeftForCheck();
       files_.ExamineError();
       return false;
     }
   }
-  run().text.Close();
+  run().text.Close().LeftForCheck();
   files_.ExamineError();
   size_t kept = name.size();
   while (kept > 0 && name[kept - 1] == ' ') --kept;
@@ -431,7 +431,7 @@ bool SetUpCheck::CheckHostConfig(const ShortText& host_config,
 bool SetUpCheck::CheckConferenceFile(const ShortText& host_config,
                                      const ShortText& conferences,
                                      uint64_t* size) {
-  run().conference_file.OpenHost(conferences.view());
+  run().conference_file.OpenHost(conferences.view()).LeftForCheck();
   const std::string tried = files_.last_host_path();
   CheckLine line;
   line.Text("conference file ")
@@ -455,7 +455,7 @@ bool SetUpCheck::CheckConferenceFile(const ShortText& host_config,
 }
 
 void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
-  run().text.Open(kSelectionName);
+  run().text.Open(kSelectionName).LeftForCheck();
   if (int error = files_.ExamineError(); error != 0) {
     Detail path;
     path.HomeFile(run().home_directory, kSelectionName);
@@ -480,7 +480,7 @@ void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
     int error = files_.ExamineError();
     if (error == 0 && at_end) break;
     if (error == 0) {
-      run().text.ReadLine(&text);
+      run().text.ReadLine(&text).LeftForCheck();
       error = files_.ExamineError();
     }
     if (error != 0) {
@@ -495,7 +495,7 @@ void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
       lines.push_back({line, text});
     }
   }
-  run().text.Close();
+  run().text.Close().LeftForCheck();
   files_.ExamineError();
   for (const Line& line : lines) {
     if (line.text.view() == "1") {
@@ -565,7 +565,7 @@ void SetUpCheck::CheckConference(uint64_t line, uint64_t index,
     return;
   }
   where.HostName(area_file);
-  run().area_file.OpenHost(area_file);
+  run().area_file.OpenHost(area_file).LeftForCheck();
   const std::string tried = files_.last_host_path();
   if (int error = files_.ExamineError(); error != 0) {
     if (!tried.empty()) where.Text(", tried as ").Linux(Absolute(tried));
@@ -577,7 +577,7 @@ void SetUpCheck::CheckConference(uint64_t line, uint64_t index,
   }
   Ok(where.Text(" is ").Linux(Absolute(tried)));
   CheckAreas(conference_name);
-  run().area_file.Close();
+  run().area_file.Close().LeftForCheck();
   files_.ExamineError();
 }
 
@@ -639,7 +639,7 @@ void SetUpCheck::CheckListing(std::string_view conference_name,
   }
   FileHandle handle = -1;
   bool last_resort = false;
-  bool opened = files_.OpenHostFile(listing, &handle, &last_resort);
+  bool opened = files_.OpenHostFile(listing, &handle, &last_resort).ok();
   const std::string tried = files_.last_host_path();
   if (int error = files_.ExamineError(); !opened || error != 0) {
     ++listings_failed_;
@@ -681,7 +681,7 @@ void SetUpCheck::CheckArchiver(const ShortText& archiver) {
     return;
   }
   line.Linux(name.view()).Text(" (line 1 of MASTER.CFG)");
-  run().text.Open(archiver.view(), /*whole_name=*/true);
+  run().text.Open(archiver.view(), /*whole_name=*/true).LeftForCheck();
   if (int error = files_.ExamineError(); error != 0) {
     Fault(line.Text(": ")
               .Text(Reason(error))
@@ -689,7 +689,7 @@ void SetUpCheck::CheckArchiver(const ShortText& archiver) {
               .Text(kConfigIncorrect));
     return;
   }
-  run().text.Close();
+  run().text.Close().LeftForCheck();
   files_.ExamineError();
   FileFacts facts = files_.Inspect(std::string(name.view()));
   if (!facts.regular) {

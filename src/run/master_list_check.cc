@@ -9,7 +9,7 @@ namespace oqlst {
 
 void RefuseOtherCaseMasterList(RunState& run) {
   ShortText other;
-  run.files->FindOtherCaseName(kMasterListName, &other);
+  run.files->FindOtherCaseName(kMasterListName, &other).LeftForCheck();
   CheckIo(*run.files, kPlaceListHome);
   if (other.empty()) return;
   ShortText message(kOtherMasterList);

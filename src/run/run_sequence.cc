@@ -71,7 +71,7 @@ void EnterHomeDirectory(RunState& run, bool found) {
     error.note = "the system gave no path of the program file";
     throw error;
   }
-  run.files->ChangeDirectory(run.home_directory.view());
+  run.files->ChangeDirectory(run.home_directory.view()).LeftForCheck();
   if (int number = run.files->ExamineError(); number != 0) {
     RunTimeError error{number, kPlaceChangeToHome};
     error.path = run.home_directory.view();
@@ -99,7 +99,7 @@ void RunSequence(RunState& run, bool found_home) {
   LockHome(run);
   RefuseOtherCaseMasterList(run);
 
-  run.master_list.Create(kMasterListName);
+  run.master_list.Create(kMasterListName).LeftForCheck();
   CheckIo(*run.files, kPlaceCreateMasterList);
   ReadDriveTable(*run.files, console, run.home_directory);
 
@@ -126,7 +126,7 @@ void RunSequence(RunState& run, bool found_home) {
   WalkConferences(walk, console, run.listings);
   CloseConferenceFile(run.conference_file, *run.files);
   CloseSelection(run.text, *run.files);
-  run.master_list.Close();
+  run.master_list.Close().LeftForCheck();
   CheckIo(*run.files, kPlaceCloseMasterList);
   CheckListingsAdded(run.listings, *run.files, console);
 
