@@ -110,6 +110,23 @@ TEST(FileLayerTest, ChangeDirectory) {
   }
 }
 
+TEST(FileLayerTest, ExamineAfterAStatusGivesItsFailureFirst) {
+  struct Case {
+    int pending;  // left pending by an earlier operation; 0 for none
+    int status;   // the operation's own failure; 0 for none
+    int examined;
+  };
+  const Case cases[] = {{0, 0, 0}, {0, 5, 5}, {101, 0, 101}, {101, 162, 162}};
+  for (const Case& c : cases) {
+    FakeFileSystem file_system;
+    FileLayer layer(&file_system);
+    if (c.pending != 0) layer.Fail(c.pending).LeftForCheck();
+    EXPECT_EQ(layer.ExamineError(layer.Fail(c.status)), c.examined)
+        << c.pending << " " << c.status;
+    EXPECT_EQ(layer.PeekError(), 0);
+  }
+}
+
 TEST(FileLayerTest, PendingErrorIsKeptUntilExamined) {
   FakeFileSystem file_system;
   file_system.AddFile("AREA.DAT", "abc");

@@ -107,8 +107,7 @@ void RunArchiveStage(TextReader& text, FileLayer& files, Console& console,
   CheckOpened(files, console, kConfigIncorrect, /*pause=*/true, [&](int error) {
     return Detail().NameOnLine("MASTER.CFG", 1, archiver.view(), error);
   });
-  text.Close().LeftForCheck();
-  CheckIo(files, kPlaceCloseArchiverTest);
+  CheckIo(files, text.Close(), kPlaceCloseArchiverTest);
 
   ProgramPath program(archiver);
   ArgumentWords words(program.c_str(), kArchiverArguments);
@@ -129,8 +128,7 @@ void RunArchiveStage(TextReader& text, FileLayer& files, Console& console,
               /*pause=*/true);
   }
 
-  files.DeleteFile(kMasterListName).LeftForCheck();
-  CheckIo(files, kPlaceDeleteMasterList);
+  CheckIo(files, files.DeleteFile(kMasterListName), kPlaceDeleteMasterList);
 }
 
 }  // namespace oqlst

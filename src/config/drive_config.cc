@@ -331,8 +331,7 @@ void ReadDriveTable(FileLayer& files, Console& console, const HomePath& home) {
   // Only a table that is not there at all means no drives.
   if (!files.Exists(kDriveTableName)) return;
   ByteFile file(&files);
-  file.Open(kDriveTableName).LeftForCheck();
-  int error = files.ExamineError();
+  int error = files.ExamineError(file.Open(kDriveTableName));
 
   std::string text;
   if (error == 0) {
@@ -340,8 +339,7 @@ void ReadDriveTable(FileLayer& files, Console& console, const HomePath& home) {
     while (size_t count = file.ReadBlock(buffer, sizeof(buffer))) {
       text.append(buffer, count);
       if (text.size() > kMaxDriveTableSize) {
-        file.Close().LeftForCheck();
-        files.ExamineError();
+        files.ExamineError(file.Close());
         FatalExit(console, kDriveTableTooBig,
                   Detail()
                       .HomeFile(home, kDriveTableName)
@@ -352,8 +350,8 @@ void ReadDriveTable(FileLayer& files, Console& console, const HomePath& home) {
       }
     }
     error = files.ExamineError();
-    file.Close().LeftForCheck();
-    if (error == 0) error = files.ExamineError();
+    const FileStatus closed = file.Close();
+    if (error == 0) error = files.ExamineError(closed);
   }
   if (error != 0) {
     FatalExit(console, kDriveTableUnreadable,

@@ -37,22 +37,17 @@ ShortText ReadHostConfigPath(TextReader& text, FileLayer& files,
   // Each line replaces the one before, so line 3 is what stays.
   ShortText line;
   for (int number = 1; number <= kHostConfigLine; ++number) {
-    text.ReadLine(&line).LeftForCheck();
-    CheckIo(files, kPlaceReadHostConfigLine, number);
+    CheckIo(files, text.ReadLine(&line), kPlaceReadHostConfigLine, number);
   }
-  text.Close().LeftForCheck();
-  CheckIo(files, kPlaceCloseConfigStage1);
+  CheckIo(files, text.Close(), kPlaceCloseConfigStage1);
   return line;
 }
 
 ShortText ReadArchiverPath(TextReader& text, FileLayer& files) {
-  text.Open(kToolConfigName).LeftForCheck();
-  CheckIo(files, kPlaceOpenConfigStage2);
+  CheckIo(files, text.Open(kToolConfigName), kPlaceOpenConfigStage2);
   ShortText line;
-  text.ReadLine(&line).LeftForCheck();
-  CheckIo(files, kPlaceReadArchiverLine);
-  text.Close().LeftForCheck();
-  CheckIo(files, kPlaceCloseConfigStage2);
+  CheckIo(files, text.ReadLine(&line), kPlaceReadArchiverLine);
+  CheckIo(files, text.Close(), kPlaceCloseConfigStage2);
   return line;
 }
 
@@ -71,14 +66,13 @@ bool NextSelection(TextReader& text, FileLayer& files, uint64_t line,
   CheckIo(files, kPlaceSelectionAtEnd, static_cast<int64_t>(line));
   if (*at_end) return false;
   ShortText selection;
-  text.ReadLine(&selection).LeftForCheck();
-  CheckIo(files, kPlaceReadSelectionLine, static_cast<int64_t>(line));
+  CheckIo(files, text.ReadLine(&selection), kPlaceReadSelectionLine,
+          static_cast<int64_t>(line));
   return selection.view() == kSelected;
 }
 
 void CloseSelection(TextReader& text, FileLayer& files) {
-  text.Close().LeftForCheck();
-  CheckIo(files, kPlaceCloseSelection);
+  CheckIo(files, text.Close(), kPlaceCloseSelection);
 }
 
 }  // namespace oqlst

@@ -141,6 +141,12 @@ class FileLayer {
     pending_error_ = 0;
     return number;
   }
+  // The same after the operation whose status is `status`: its failure,
+  // or after a success one left pending before it.
+  int ExamineError(FileStatus status) {
+    int number = ExamineError();
+    return status ? number : status.number();
+  }
   // The pending error, left pending.
   int PeekError() const { return pending_error_; }
   bool HasPendingError() const { return pending_error_ != 0; }

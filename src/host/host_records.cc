@@ -60,8 +60,7 @@ ShortText LocateConferenceFile(TextReader& text, FileLayer& files,
   // Each line replaces the one before, so line 31 is what stays.
   ShortText name;
   for (int line = 1; line <= kConferenceFileLine; ++line) {
-    text.ReadLine(&name).LeftForCheck();
-    if (int error = files.ExamineError(); error != 0) {
+    if (int error = files.ExamineError(text.ReadLine(&name)); error != 0) {
       // "reading line 4 of the host configuration file C:\BBS\HOST.CFG
       // (/srv/bbs/c/BBS/HOST.CFG)"
       Detail about;
@@ -80,8 +79,7 @@ ShortText LocateConferenceFile(TextReader& text, FileLayer& files,
   while (kept > 0 && name[kept - 1] == ' ') --kept;
   name.Erase(kept, name.size() - kept);
   name.Append(kConferenceFileExtension);
-  text.Close().LeftForCheck();
-  CheckIo(files, kPlaceCloseHostConfig);
+  CheckIo(files, text.Close(), kPlaceCloseHostConfig);
   return name;
 }
 
@@ -146,8 +144,7 @@ ShortText ReadAreaFilePath(const ConferenceSource& source, uint64_t index) {
 
 int OpenAreaFile(ByteFile& area_file, FileLayer& files,
                  std::string_view area_file_path) {
-  area_file.OpenHost(area_file_path).LeftForCheck();
-  return files.ExamineError();
+  return files.ExamineError(area_file.OpenHost(area_file_path));
 }
 
 Detail AreaFileNotOpened(FileLayer& files, uint64_t conference_index,
@@ -224,13 +221,12 @@ FieldRead ReadAreaName(ByteFile& area_file, uint64_t index) {
 
 void CloseAreaFile(ByteFile& area_file, FileLayer& files,
                    uint64_t conference_index) {
-  area_file.Close().LeftForCheck();
-  CheckIo(files, kPlaceCloseAreaFile, static_cast<int64_t>(conference_index));
+  CheckIo(files, area_file.Close(), kPlaceCloseAreaFile,
+          static_cast<int64_t>(conference_index));
 }
 
 void CloseConferenceFile(ByteFile& file, FileLayer& files) {
-  file.Close().LeftForCheck();
-  CheckIo(files, kPlaceCloseConferenceFile);
+  CheckIo(files, file.Close(), kPlaceCloseConferenceFile);
 }
 
 }  // namespace oqlst

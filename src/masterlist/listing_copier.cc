@@ -13,8 +13,7 @@ void AppendListing(ByteFile& master_list, FileLayer& files, Console& console,
                    uint64_t area_index, std::string_view conference_name,
                    std::string_view area_name) {
   ByteFile listing(&files);
-  listing.OpenHost(name).LeftForCheck();
-  if (int error = files.ExamineError(); error != 0) {
+  if (int error = files.ExamineError(listing.OpenHost(name)); error != 0) {
     if (tally.failed++ == 0) {
       tally.first_failed_name.Assign(name);
       tally.first_failed_error = error;
@@ -48,8 +47,8 @@ void AppendListing(ByteFile& master_list, FileLayer& files, Console& console,
     console.WriteText(" done.");
     console.EndLine();
   }
-  listing.Close().LeftForCheck();
-  CheckIo(files, kPlaceCloseListing, static_cast<int64_t>(area_index));
+  CheckIo(files, listing.Close(), kPlaceCloseListing,
+          static_cast<int64_t>(area_index));
   ++tally.added;
 }
 

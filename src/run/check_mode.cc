@@ -128,8 +128,7 @@ int SetUpCheck::Run() {
       if (CheckHostConfig(host_config, &conferences) &&
           CheckConferenceFile(host_config, conferences, &size)) {
         CheckSelection(size);
-        run().conference_file.Close().LeftForCheck();
-        files_.ExamineError();
+        files_.ExamineError(run().conference_file.Close());
       }
       if (listings_failed_ > 0 && listings_opened_ == 0) {
         Fault(CheckLine()
@@ -151,8 +150,8 @@ bool SetUpCheck::CheckHome() {
         "directory"));
     return false;
   }
-  files_.ChangeDirectory(home).LeftForCheck();
-  if (int error = files_.ExamineError(); error != 0) {
+  if (int error = files_.ExamineError(files_.ChangeDirectory(home));
+      error != 0) {
     Fault(CheckLine().Text("home ").Linux(home).Text(": ").Text(Reason(error)));
     return false;
   }
@@ -172,8 +171,9 @@ bool SetUpCheck::CheckHome() {
   CheckLeftovers();
 
   ShortText other;
-  files_.FindOtherCaseName(kMasterListName, &other).LeftForCheck();
-  if (int error = files_.ExamineError(); error != 0) {
+  if (int error = files_.ExamineError(
+          files_.FindOtherCaseName(kMasterListName, &other));
+      error != 0) {
     Fault(CheckLine().Text("home: cannot be listed: ").Text(Reason(error)));
   } else if (!other.empty()) {
     Fault(CheckLine()
@@ -187,8 +187,7 @@ bool SetUpCheck::CheckHome() {
 void SetUpCheck::CheckLeftovers() {
   // The lock's record is read as a file, its two lines: the lock itself is
   // not taken.
-  run().text.Open(kLockFileName).LeftForCheck();
-  if (files_.ExamineError() == 0) {
+  if (files_.ExamineError(run().text.Open(kLockFileName)) == 0) {
     std::string record;
     for (int line = 0; line < 2; ++line) {
       ShortText text;
@@ -196,8 +195,7 @@ void SetUpCheck::CheckLeftovers() {
       record.append(text.view());
       record += '\n';
     }
-    run().text.Close().LeftForCheck();
-    files_.ExamineError();
+    files_.ExamineError(run().text.Close());
     LockRecordArchiver archiver = FindLiveArchiver(record, *run().process);
     if (archiver.named) {
       Fault(CheckLine()
@@ -261,8 +259,7 @@ void SetUpCheck::CheckDrives() {
       if (text.size() > kMaxDriveTableSize) break;
     }
     error = files_.ExamineError();
-    file.Close().LeftForCheck();
-    files_.ExamineError();
+    files_.ExamineError(file.Close());
   }
   if (error != 0) {
     Fault(CheckLine()
@@ -346,8 +343,8 @@ void SetUpCheck::CheckDrives() {
 }
 
 bool SetUpCheck::CheckToolConfig(ShortText* archiver, ShortText* host_config) {
-  run().text.Open(kToolConfigName).LeftForCheck();
-  if (int error = files_.ExamineError(); error != 0) {
+  if (int error = files_.ExamineError(run().text.Open(kToolConfigName));
+      error != 0) {
     Detail path;
     path.HomeFile(run().home_directory, kToolConfigName);
     Fault(CheckLine()
@@ -361,8 +358,7 @@ bool SetUpCheck::CheckToolConfig(ShortText* archiver, ShortText* host_config) {
   ShortText line;
   int error = 0;
   for (int number = 1; number <= kHostConfigLine && error == 0; ++number) {
-    run().text.ReadLine(&line).LeftForCheck();
-    error = files_.ExamineError();
+    error = files_.ExamineError(run().text.ReadLine(&line));
     if (error != 0) {
       Fault(CheckLine()
                 .Text("reading line ")
@@ -374,8 +370,7 @@ bool SetUpCheck::CheckToolConfig(ShortText* archiver, ShortText* host_config) {
     }
   }
   *host_config = line;
-  run().text.Close().LeftForCheck();
-  files_.ExamineError();
+  files_.ExamineError(run().text.Close());
   return error == 0;
 }
 
@@ -401,20 +396,18 @@ bool SetUpCheck::CheckHostConfig(const ShortText& host_config,
   }
   ShortText name;
   for (int line = 1; line <= kConferenceFileLine; ++line) {
-    run().text.ReadLine(&name).LeftForCheck();
-    if (int error = files_.ExamineError(); error != 0) {
+    if (int error = files_.ExamineError(run().text.ReadLine(&name));
+        error != 0) {
       Fault(CheckLine()
                 .Text("reading line ")
                 .Number(static_cast<uint64_t>(line))
                 .Text(" of the host configuration file failed: ")
                 .Text(Reason(error)));
-      run().text.Close().LeftForCheck();
-      files_.ExamineError();
+      files_.ExamineError(run().text.Close());
       return false;
     }
   }
-  run().text.Close().LeftForCheck();
-  files_.ExamineError();
+  files_.ExamineError(run().text.Close());
   size_t kept = name.size();
   while (kept > 0 && name[kept - 1] == ' ') --kept;
   name.Erase(kept, name.size() - kept);
@@ -455,8 +448,8 @@ bool SetUpCheck::CheckConferenceFile(const ShortText& host_config,
 }
 
 void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
-  run().text.Open(kSelectionName).LeftForCheck();
-  if (int error = files_.ExamineError(); error != 0) {
+  if (int error = files_.ExamineError(run().text.Open(kSelectionName));
+      error != 0) {
     Detail path;
     path.HomeFile(run().home_directory, kSelectionName);
     Fault(CheckLine()
@@ -480,8 +473,7 @@ void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
     int error = files_.ExamineError();
     if (error == 0 && at_end) break;
     if (error == 0) {
-      run().text.ReadLine(&text).LeftForCheck();
-      error = files_.ExamineError();
+      error = files_.ExamineError(run().text.ReadLine(&text));
     }
     if (error != 0) {
       Fault(CheckLine()
@@ -495,8 +487,7 @@ void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
       lines.push_back({line, text});
     }
   }
-  run().text.Close().LeftForCheck();
-  files_.ExamineError();
+  files_.ExamineError(run().text.Close());
   for (const Line& line : lines) {
     if (line.text.view() == "1") {
       CheckConference(line.number, line.number - 1, conference_file_size);
@@ -577,8 +568,7 @@ void SetUpCheck::CheckConference(uint64_t line, uint64_t index,
   }
   Ok(where.Text(" is ").Linux(Absolute(tried)));
   CheckAreas(conference_name);
-  run().area_file.Close().LeftForCheck();
-  files_.ExamineError();
+  files_.ExamineError(run().area_file.Close());
 }
 
 void SetUpCheck::CheckAreas(std::string_view conference_name) {
@@ -681,16 +671,16 @@ void SetUpCheck::CheckArchiver(const ShortText& archiver) {
     return;
   }
   line.Linux(name.view()).Text(" (line 1 of MASTER.CFG)");
-  run().text.Open(archiver.view(), /*whole_name=*/true).LeftForCheck();
-  if (int error = files_.ExamineError(); error != 0) {
+  if (int error = files_.ExamineError(
+          run().text.Open(archiver.view(), /*whole_name=*/true));
+      error != 0) {
     Fault(line.Text(": ")
               .Text(Reason(error))
               .Text("; a run ends with ")
               .Text(kConfigIncorrect));
     return;
   }
-  run().text.Close().LeftForCheck();
-  files_.ExamineError();
+  files_.ExamineError(run().text.Close());
   FileFacts facts = files_.Inspect(std::string(name.view()));
   if (!facts.regular) {
     Fault(line.Text(": not a regular file, so it cannot be started"));

@@ -9,8 +9,8 @@ namespace oqlst {
 
 void RefuseOtherCaseMasterList(RunState& run) {
   ShortText other;
-  run.files->FindOtherCaseName(kMasterListName, &other).LeftForCheck();
-  CheckIo(*run.files, kPlaceListHome);
+  CheckIo(*run.files, run.files->FindOtherCaseName(kMasterListName, &other),
+          kPlaceListHome);
   if (other.empty()) return;
   ShortText message(kOtherMasterList);
   // The name is the directory's, not the host's: a control byte in it is

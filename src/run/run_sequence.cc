@@ -71,8 +71,9 @@ void EnterHomeDirectory(RunState& run, bool found) {
     error.note = "the system gave no path of the program file";
     throw error;
   }
-  run.files->ChangeDirectory(run.home_directory.view()).LeftForCheck();
-  if (int number = run.files->ExamineError(); number != 0) {
+  if (int number = run.files->ExamineError(
+          run.files->ChangeDirectory(run.home_directory.view()));
+      number != 0) {
     RunTimeError error{number, kPlaceChangeToHome};
     error.path = run.home_directory.view();
     if (number == kErrorPathNotFound) error.note = kHomeRule;
@@ -99,8 +100,8 @@ void RunSequence(RunState& run, bool found_home) {
   LockHome(run);
   RefuseOtherCaseMasterList(run);
 
-  run.master_list.Create(kMasterListName).LeftForCheck();
-  CheckIo(*run.files, kPlaceCreateMasterList);
+  CheckIo(*run.files, run.master_list.Create(kMasterListName),
+          kPlaceCreateMasterList);
   ReadDriveTable(*run.files, console, run.home_directory);
 
   // Stage 1: configuration, then the walk.
@@ -126,8 +127,7 @@ void RunSequence(RunState& run, bool found_home) {
   WalkConferences(walk, console, run.listings);
   CloseConferenceFile(run.conference_file, *run.files);
   CloseSelection(run.text, *run.files);
-  run.master_list.Close().LeftForCheck();
-  CheckIo(*run.files, kPlaceCloseMasterList);
+  CheckIo(*run.files, run.master_list.Close(), kPlaceCloseMasterList);
   CheckListingsAdded(run.listings, *run.files, console);
 
   // Stage 2.
