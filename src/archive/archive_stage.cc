@@ -103,10 +103,11 @@ void RunArchiveStage(TextReader& text, FileLayer& files, Console& console,
   // The archiver's file must exist: it is opened as a text file and closed
   // again without reading. An empty line 1 names no file and fails here.
   // The whole line is tested, as the whole line is started.
-  text.Open(archiver.view(), /*whole_name=*/true).LeftForCheck();
-  CheckOpened(files, console, kConfigIncorrect, /*pause=*/true, [&](int error) {
-    return Detail().NameOnLine("MASTER.CFG", 1, archiver.view(), error);
-  });
+  CheckOpened(files, text.Open(archiver.view(), /*whole_name=*/true), console,
+              kConfigIncorrect, /*pause=*/true, [&](int error) {
+                return Detail().NameOnLine("MASTER.CFG", 1, archiver.view(),
+                                           error);
+              });
   CheckIo(files, text.Close(), kPlaceCloseArchiverTest);
 
   ProgramPath program(archiver);

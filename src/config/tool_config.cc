@@ -30,10 +30,10 @@ void RequireToolConfig(FileLayer& files, Console& console,
 
 ShortText ReadHostConfigPath(TextReader& text, FileLayer& files,
                              Console& console, const HomePath& home) {
-  text.Open(kToolConfigName).LeftForCheck();
-  CheckOpened(files, console, kCantFindConfig, /*pause=*/true, [&](int error) {
-    return Detail().HomeFile(home, kToolConfigName).Reason(error);
-  });
+  CheckOpened(files, text.Open(kToolConfigName), console, kCantFindConfig,
+              /*pause=*/true, [&](int error) {
+                return Detail().HomeFile(home, kToolConfigName).Reason(error);
+              });
   // Each line replaces the one before, so line 3 is what stays.
   ShortText line;
   for (int number = 1; number <= kHostConfigLine; ++number) {
@@ -53,9 +53,8 @@ ShortText ReadArchiverPath(TextReader& text, FileLayer& files) {
 
 void OpenSelection(TextReader& text, FileLayer& files, Console& console,
                    const HomePath& home) {
-  text.Open(kSelectionName).LeftForCheck();
-  CheckOpened(files, console, kCantFindSelection, /*pause=*/true,
-              [&](int error) {
+  CheckOpened(files, text.Open(kSelectionName), console, kCantFindSelection,
+              /*pause=*/true, [&](int error) {
                 return Detail().HomeFile(home, kSelectionName).Reason(error);
               });
 }

@@ -51,11 +51,11 @@ void CheckConferenceRead(const ConferenceSource& source, Place place,
 ShortText LocateConferenceFile(TextReader& text, FileLayer& files,
                                Console& console, const HomePath& home,
                                std::string_view host_config_path) {
-  text.OpenHost(host_config_path).LeftForCheck();
-  CheckOpened(files, console, kConfigIncorrect, /*pause=*/true, [&](int error) {
-    return Detail().HostNameOnLine(files, "MASTER.CFG", 3, host_config_path,
-                                   error);
-  });
+  CheckOpened(files, text.OpenHost(host_config_path), console, kConfigIncorrect,
+              /*pause=*/true, [&](int error) {
+                return Detail().HostNameOnLine(files, "MASTER.CFG", 3,
+                                               host_config_path, error);
+              });
   const std::string tried = files.last_host_path();
   // Each line replaces the one before, so line 31 is what stays.
   ShortText name;
