@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "fakes/fake_file_system.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/drive_table.h"
@@ -20,7 +19,7 @@ namespace {
 // home inside it.
 class DosNamesTest : public ::testing::Test {
  protected:
-  DosNamesTest() : resolver_(&fs_, &Cp437Glyph) {
+  DosNamesTest() : resolver_(&fs_) {
     fs_.AddFile("/srv/bbs/c/BBS/CONFS.@@@", "conferences");
     fs_.AddFile("/srv/bbs/c/files/main/newup.lst", "new");
     fs_.AddFile("/srv/bbs/c/files/main/newuploa.lis", "cut by DOS");
@@ -466,8 +465,7 @@ TEST_F(DosNamesTest, HostNamesOpenAsStoredFirstThenAsDosFindsThem) {
               "a Linux file of that name");
   fs_.AddFile("/srv/bbs/c/util/padded", "trailing blanks dropped");
   fs_.AddFile("/srv/bbs/c/files/main/x.html", "only by the last resort");
-  PendingError pending_error;
-  FileLayer layer(&fs_, &pending_error, nullptr, &resolver_);
+  FileLayer layer(&fs_, nullptr, &resolver_);
   struct Case {
     std::string name;
     std::string contents;  // of the file opened, or empty
@@ -500,7 +498,7 @@ TEST_F(DosNamesTest, HostNamesOpenAsStoredFirstThenAsDosFindsThem) {
   for (const Case& c : cases) {
     FileHandle handle = -1;
     bool last_resort = !c.last_resort;
-    bool opened = layer.OpenHostFile(c.name, &handle, &last_resort);
+    bool opened = layer.OpenHostFile(c.name, &handle, &last_resort).ok();
     EXPECT_EQ(layer.ExamineError(), c.error) << c.name;
     EXPECT_EQ(opened, c.error == 0) << c.name;
     EXPECT_EQ(last_resort, c.last_resort) << c.name;
@@ -517,8 +515,7 @@ TEST_F(DosNamesTest, HostNamesOpenAsStoredFirstThenAsDosFindsThem) {
 // stands: no open fails for it first.
 TEST_F(DosNamesTest, ADosNameIsNotOpenedAsItStandsWhenTheHomeHoldsNoSuchEntry) {
   Drives("C");
-  PendingError pending_error;
-  FileLayer layer(&fs_, &pending_error, nullptr, &resolver_);
+  FileLayer layer(&fs_, nullptr, &resolver_);
   fs_.ClearCalls();
   FileHandle handle = -1;
   ASSERT_TRUE(layer.OpenHostFile("C:\\FILES\\MAIN\\NEWUP.LST", &handle));
@@ -577,7 +574,7 @@ TEST(DosemuNamesTest, TheDriveTableNamesTheRuleOfTheView) {
        .path = ""},
   };
   for (const Case& c : cases) {
-    DosNameResolver resolver(&fs, &Cp437Glyph);
+    DosNameResolver resolver(&fs);
     DriveTable table;
     table.Map('C', "/c");
     table.set_emulator(c.emulator);
@@ -590,7 +587,7 @@ TEST(DosemuNamesTest, TheDriveTableNamesTheRuleOfTheView) {
   // dosemu2's NEWUPL~1.TXT is no name of the view; only the last resort,
   // which cuts the long name, could find something, and here it finds
   // nothing either.
-  DosNameResolver resolver(&fs, &Cp437Glyph);
+  DosNameResolver resolver(&fs);
   DriveTable table;
   table.Map('C', "/c");
   table.set_emulator(DriveTable::Emulator::kDosemu2);

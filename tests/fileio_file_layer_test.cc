@@ -4,12 +4,12 @@
 #include <string>
 
 #include "fakes/fake_file_system.h"
-#include "fileio/blocking_call_hook.h"
 #include "fileio/byte_file.h"
 #include "fileio/file_layer.h"
 #include "fileio/file_name.h"
 #include "fileio/short_text.h"
 #include "fileio/text_reader.h"
+#include "platform/blocking_call_hook.h"
 
 namespace oqlst {
 namespace {
@@ -43,18 +43,17 @@ TEST(FileLayerTest, OpensAndDeletesTheNameAsTaken) {
   const std::string short_name(79, 'n');
   file_system.AddFile(short_name, "long");
   file_system.AddFile("LIST.TXT", "list");
-  PendingError pending_error;
-  FileLayer layer(&file_system, &pending_error);
+  FileLayer layer(&file_system);
   ByteFile file(&layer);
 
-  file.Open(std::string(100, 'n'));
+  file.Open(std::string(100, 'n')).LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 0);
-  file.Close();
-  file.Open(std::string("LIST.TXT\0", 9) + std::string(21, 'q'));
+  file.Close().LeftForCheck();
+  file.Open(std::string("LIST.TXT\0", 9) + std::string(21, 'q')).LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 0);
-  file.Close();
+  file.Close().LeftForCheck();
 
-  layer.DeleteFile(std::string(100, 'n'));
+  layer.DeleteFile(std::string(100, 'n')).LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 0);
   EXPECT_FALSE(file_system.Exists(short_name));
 }
@@ -62,17 +61,16 @@ TEST(FileLayerTest, OpensAndDeletesTheNameAsTaken) {
 TEST(FileLayerTest, DeleteFile) {
   FakeFileSystem file_system;
   file_system.AddFile("master.lst", "");
-  PendingError pending_error;
-  FileLayer layer(&file_system, &pending_error);
+  FileLayer layer(&file_system);
 
-  layer.DeleteFile("");
+  layer.DeleteFile("").LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 2);
   EXPECT_TRUE(file_system.calls().empty());
 
-  layer.DeleteFile("master.lst");
+  layer.DeleteFile("master.lst").LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 0);
   EXPECT_FALSE(file_system.Exists("master.lst"));
-  layer.DeleteFile("master.lst");
+  layer.DeleteFile("master.lst").LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 2);
 }
 
@@ -129,9 +127,8 @@ TEST(FileLayerTest, ChangeDirectory) {
     file_system.AddDirectory("/home/bbs");
     file_system.AddDirectory(long_path);
     file_system.ClearCalls();
-    PendingError pending_error;
-    FileLayer layer(&file_system, &pending_error);
-    layer.ChangeDirectory(test_case.path);
+    FileLayer layer(&file_system);
+    layer.ChangeDirectory(test_case.path).LeftForCheck();
     EXPECT_EQ(layer.ExamineError(), test_case.error) << test_case.path;
     EXPECT_EQ(file_system.current_directory(), test_case.directory_after)
         << test_case.path;
@@ -140,20 +137,36 @@ TEST(FileLayerTest, ChangeDirectory) {
   }
 }
 
+TEST(FileLayerTest, ExamineAfterAStatusGivesItsFailureFirst) {
+  struct Case {
+    int pending;  // left pending by an earlier operation; 0 for none
+    int status;   // the operation's own failure; 0 for none
+    int examined;
+  };
+  const Case cases[] = {{0, 0, 0}, {0, 5, 5}, {101, 0, 101}, {101, 162, 162}};
+  for (const Case& c : cases) {
+    FakeFileSystem file_system;
+    FileLayer layer(&file_system);
+    if (c.pending != 0) layer.Fail(c.pending).LeftForCheck();
+    EXPECT_EQ(layer.ExamineError(layer.Fail(c.status)), c.examined)
+        << c.pending << " " << c.status;
+    EXPECT_EQ(layer.PeekError(), 0);
+  }
+}
+
 TEST(FileLayerTest, PendingErrorIsKeptUntilExamined) {
   FakeFileSystem file_system;
   file_system.AddFile("AREA.DAT", "abc");
-  PendingError pending_error;
-  FileLayer layer(&file_system, &pending_error);
+  FileLayer layer(&file_system);
   ByteFile file(&layer);
-  file.Open("MISSING.DAT");
-  file.Open("AREA.DAT");
+  file.Open("MISSING.DAT").LeftForCheck();
+  file.Open("AREA.DAT").LeftForCheck();
   uint8_t last_byte = 0;
-  file.ReadByte(&last_byte);
-  file.Close();
-  EXPECT_EQ(layer.error().Peek(), 2);
+  file.ReadByte(&last_byte).LeftForCheck();
+  file.Close().LeftForCheck();
+  EXPECT_EQ(layer.PeekError(), 2);
   // The newest failure wins.
-  file.Close();
+  file.Close().LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 103);
   EXPECT_EQ(layer.ExamineError(), 0);
 }
@@ -179,37 +192,37 @@ TEST(FileLayerTest, EveryCallThatCanBlockIsAnnouncedFirst) {
     hook.announced = false;
     ops_seen.insert(call.op);
   });
-  PendingError pending_error;
-  FileLayer layer(&file_system, &pending_error, &hook);
+  FileLayer layer(&file_system, &hook);
 
   ByteFile file(&layer);
   uint8_t last_byte = 0;
   char buffer[5000];
-  file.Open("CONF.@@@");
-  file.ReadByte(&last_byte);
-  file.ReadBlock(buffer, sizeof buffer);  // on past the buffer
-  file.Seek(4096);
-  file.ReadByte(&last_byte);  // moves the system back, then refills
-  file.Seek(100);
-  file.ReadBlock(buffer, sizeof buffer);  // the same, from the buffer on
-  file.Seek(9000);
-  file.ReadBlock(buffer, sizeof buffer);
-  file.Open("CONF.@@@");  // closes the open one first
-  file.Close();
-  file.Create("master.lst");
-  file.WriteBlock("abc", 3);
-  file.Close();
+  file.Open("CONF.@@@").LeftForCheck();
+  file.ReadByte(&last_byte).LeftForCheck();
+  (void)file.ReadBlock(buffer, sizeof buffer);  // on past the buffer
+  file.Seek(4096).LeftForCheck();
+  file.ReadByte(&last_byte)
+      .LeftForCheck();  // moves the system back, then refills
+  file.Seek(100).LeftForCheck();
+  (void)file.ReadBlock(buffer, sizeof buffer);  // the same, from the buffer on
+  file.Seek(9000).LeftForCheck();
+  (void)file.ReadBlock(buffer, sizeof buffer);
+  file.Open("CONF.@@@").LeftForCheck();  // closes the open one first
+  file.Close().LeftForCheck();
+  file.Create("master.lst").LeftForCheck();
+  (void)file.WriteBlock("abc", 3);
+  file.Close().LeftForCheck();
 
   TextReader reader(&layer);
   ShortText line;
-  reader.Open("MASTER.CFG");
-  reader.AtEnd();
-  reader.ReadLine(&line);
-  reader.Open("MASTER.CFG");
-  reader.Close();
+  reader.Open("MASTER.CFG").LeftForCheck();
+  (void)reader.AtEnd();
+  reader.ReadLine(&line).LeftForCheck();
+  reader.Open("MASTER.CFG").LeftForCheck();
+  reader.Close().LeftForCheck();
 
-  layer.DeleteFile("master.lst");
-  layer.ChangeDirectory("/srv/bbs");
+  layer.DeleteFile("master.lst").LeftForCheck();
+  layer.ChangeDirectory("/srv/bbs").LeftForCheck();
 
   EXPECT_EQ(layer.ExamineError(), 0);
   EXPECT_EQ(ops_seen.size(), 8u);  // every kind of call was made

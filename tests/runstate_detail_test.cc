@@ -3,17 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "console/cp437.h"
 #include "fakes/fake_file_system.h"
-#include "fakes/fake_process.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/file_layer.h"
-#include "fileio/pending_error.h"
 #include "runstate/fatal_exit.h"
-#include "runstate/run_state.h"
 
 namespace oqlst {
 namespace {
@@ -73,17 +68,13 @@ TEST(DetailTest, AnInvalidDriveIsNamedWithWhatMasterDrvSaysOfIt) {
     FakeFileSystem file_system;
     file_system.AddDirectory("/home");
     if (c.table != nullptr) file_system.AddFile("/home/MASTER.DRV", c.table);
-    PendingError error;
-    DosNameResolver names(&file_system, &Cp437Glyph);
+    DosNameResolver names(&file_system);
     DriveTable drives;
     drives.Map('C', "/c");
     if (c.current >= 0) drives.SetCurrent(static_cast<char>('A' + c.current));
     names.SetDrives(drives);
-    FileLayer files(&file_system, &error, nullptr, &names);
-    FakeProcess process(&file_system);
-    auto run = std::make_unique<RunState>(&files, nullptr, &process,
-                                          HomePath("/home"));
-    EXPECT_EQ(Detail().HostReason(*run, c.name, c.error).view(), c.words);
+    FileLayer files(&file_system, nullptr, &names);
+    EXPECT_EQ(Detail().HostReason(files, c.name, c.error).view(), c.words);
   }
 }
 

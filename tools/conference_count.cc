@@ -19,7 +19,6 @@
 #include <string_view>
 
 #include "config/drive_config.h"
-#include "console/cp437.h"
 #include "fileio/ascii_text.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/drive_table.h"
@@ -45,14 +44,13 @@ int Fail(std::string_view name, std::string_view what, int error) {
 int ReadWhole(oqlst::FileLayer& files, std::string_view name,
               std::string* text) {
   oqlst::FileHandle handle = -1;
-  if (!files.OpenFile(name, /*create=*/false, &handle, /*whole_name=*/true))
+  if (!files.OpenFile(name, oqlst::OpenMode::kReadWholeName, &handle))
     return files.ExamineError();
   char buffer[4096];
   size_t count = 0;
   while (files.Read(handle, buffer, sizeof buffer, &count) && count > 0)
     text->append(buffer, count);
-  files.CloseFile(handle);
-  return files.ExamineError();
+  return files.ExamineError(files.CloseFile(handle));
 }
 
 }  // namespace
@@ -63,9 +61,8 @@ int main(int argc, char** argv) {
     return 64;
   }
   oqlst::PosixFileSystem file_system;
-  oqlst::PendingError error;
-  oqlst::DosNameResolver resolver(&file_system, oqlst::Cp437Glyph);
-  oqlst::FileLayer files(&file_system, &error, nullptr, &resolver);
+  oqlst::DosNameResolver resolver(&file_system);
+  oqlst::FileLayer files(&file_system, nullptr, &resolver);
 
   if (argc == 3) {
     std::string text;
@@ -90,15 +87,13 @@ int main(int argc, char** argv) {
   }
 
   oqlst::TextReader reader(&files);
-  reader.OpenHost(argv[1]);
-  if (int failure = files.ExamineError(); failure != 0)
+  if (int failure = files.ExamineError(reader.OpenHost(argv[1])); failure != 0)
     return Fail(argv[1], "cannot be opened", failure);
   // Each line replaces the one before, so the last line read stays.
   oqlst::ShortText name;
   for (int line = 1; line <= oqlst::kConferenceFileLine; ++line)
-    reader.ReadLine(&name);
-  reader.Close();
-  if (int failure = files.ExamineError(); failure != 0)
+    reader.ReadLine(&name).LeftForCheck();
+  if (int failure = files.ExamineError(reader.Close()); failure != 0)
     return Fail(argv[1], "cannot be read", failure);
   name.Erase(oqlst::WithoutTrailingBlanks(name.view()).size(), name.size());
   name.Append(oqlst::kConferenceFileExtension);
@@ -112,8 +107,7 @@ int main(int argc, char** argv) {
   size_t count = 0;
   while (files.Read(handle, buffer, sizeof buffer, &count) && count > 0)
     size += count;
-  files.CloseFile(handle);
-  if (int failure = files.ExamineError(); failure != 0)
+  if (int failure = files.ExamineError(files.CloseFile(handle)); failure != 0)
     return Fail(name.view(), "the conference file cannot be read", failure);
   std::printf("%llu\n", static_cast<unsigned long long>(
                             size / oqlst::kConferenceRecordSize));

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "console/cp437.h"
+#include "encoding/cp437.h"
 
 namespace oqlst {
 namespace {
