@@ -233,9 +233,8 @@ TEST(ArchiveStageTest, TheScreenIsUpToDateWhenTheArchiverStarts) {
   FakeFileSystem file_system;
   FakeConsoleDevice device;  // a terminal
   FakeProcess process(&file_system);
-  PendingError pending_error;
-  FileLayer files(&file_system, &pending_error);
-  Console console(&device, &pending_error);
+  FileLayer files(&file_system);
+  Console console(&device);
   RunState run(&files, &console, &process);
   file_system.AddFile("/home/MASTER.CFG", std::string(kArchiver) + "\r\n");
   file_system.AddFile("/home/master.lst", kListBytes);

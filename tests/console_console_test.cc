@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "fileio/pending_error.h"
 #include "platform/fake_console_device.h"
 
 namespace oqlst {
@@ -25,50 +24,9 @@ TEST(ConsoleTest, ModelSizeFollowsTheTerminal) {
     FakeConsoleDevice device;
     device.set_has_terminal(c.has_terminal);
     device.set_size(c.terminal);
-    PendingError error;
-    Console console(&device, &error);
+    Console console(&device);
     EXPECT_EQ(console.screen().columns(), c.columns) << "case " << (&c - cases);
     EXPECT_EQ(console.screen().rows(), c.rows) << "case " << (&c - cases);
-  }
-}
-
-TEST(ConsoleTest, WritesAreDroppedWhileAnErrorIsPending) {
-  for (bool has_terminal : {true, false}) {
-    SCOPED_TRACE(has_terminal ? "terminal" : "log");
-    FakeConsoleDevice device;
-    device.set_has_terminal(has_terminal);
-    PendingError error;
-    Console console(&device, &error);
-    console.WriteText("AB");
-    console.Flush();
-    std::string terminal = device.terminal();
-
-    error.Set(2);
-    console.WriteText("lost");
-    console.WriteByte('x');
-    console.WriteByte(13);
-    console.EndLine();
-    console.Flush();
-    EXPECT_EQ(console.screen().cursor_column(), 3);
-    EXPECT_EQ(console.screen().cursor_row(), 1);
-    EXPECT_EQ(console.screen().At(3, 1).code, 0);
-    EXPECT_EQ(device.terminal(), terminal);
-    EXPECT_EQ(device.log(), "");
-
-    // Once the error is examined the writes work again; nothing held back
-    // from before appears.
-    EXPECT_EQ(error.Examine(), 2);
-    console.WriteText("C");
-    console.EndLine();
-    console.Finish();
-    EXPECT_EQ(console.screen().At(3, 1).code, 'C');
-    EXPECT_EQ(console.screen().cursor_row(), 2);
-    if (has_terminal) {
-      EXPECT_EQ(device.terminal().find("lost"), std::string::npos);
-      EXPECT_EQ(device.terminal().find('x'), std::string::npos);
-    } else {
-      EXPECT_EQ(device.log(), "ABC\n");
-    }
   }
 }
 
@@ -84,8 +42,7 @@ class PauseWatcher : public FakeConsoleDevice {
 
 TEST(ConsoleTest, PauseShowsWhatIsHeldThenSleeps) {
   PauseWatcher device;
-  PendingError error;
-  Console console(&device, &error);
+  Console console(&device);
   console.WriteText("ERROR: Cant find MASTER.CFG");
   console.EndLine();
   console.Pause(100);
@@ -97,8 +54,7 @@ TEST(ConsoleTest, PauseShowsWhatIsHeldThenSleeps) {
 
 TEST(ConsoleTest, BreakOffHandsTheTerminalResetToTheDevice) {
   FakeConsoleDevice device;
-  PendingError error;
-  Console console(&device, &error);
+  Console console(&device);
   console.BreakOff();
   ASSERT_EQ(device.end_run_on_break_calls(), 1);
   EXPECT_STREQ(device.break_reset(), "\0337\033[r\0338\033[0m");

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "fileio/pending_error.h"
 #include "platform/fake_console_device.h"
 
 namespace oqlst {
@@ -141,8 +140,7 @@ TEST(LogTest, EachLineIsOneLineAsTheScreenShowsIt) {
     SCOPED_TRACE(c.name);
     FakeConsoleDevice device;
     device.set_has_terminal(false);
-    PendingError error;
-    Console console(&device, &error);
+    Console console(&device);
     c.run(console);
     console.Finish();
     EXPECT_EQ(device.log(), c.log);
@@ -154,8 +152,7 @@ TEST(LogTest, ModelIsEightyByTwentyFiveAndLinesWaitForFlush) {
   FakeConsoleDevice device;
   device.set_has_terminal(false);
   device.set_size({132, 60});
-  PendingError error;
-  Console console(&device, &error);
+  Console console(&device);
   EXPECT_EQ(console.screen().columns(), 80);
   EXPECT_EQ(console.screen().rows(), 25);
   Line(console, "held");
@@ -196,8 +193,7 @@ TEST(LogTest, RowsAreHeldUntilTheTimerTheBufferOrAWait) {
     FakeConsoleDevice device;
     device.set_has_terminal(false);
     device.set_has_timer(true);
-    PendingError error;
-    Console console(&device, &error);
+    Console console(&device);
     Line(console, "one");
     console.BeforeBlockingCall();
     Line(console, "two");
@@ -213,8 +209,7 @@ TEST(LogTest, RowsAreHeldUntilTheTimerTheBufferOrAWait) {
   FakeConsoleDevice device;
   device.set_has_terminal(false);
   device.set_has_timer(true);
-  PendingError error;
-  Console console(&device, &error);
+  Console console(&device);
   const std::string row(79, 'x');
   std::string all;
   for (int i = 0; i < 1000; ++i) {

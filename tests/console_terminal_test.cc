@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/terminal_renderer.h"
-#include "fileio/pending_error.h"
+#include "encoding/cp437.h"
 #include "platform/fake_console_device.h"
 
 namespace oqlst {
@@ -364,11 +363,10 @@ void DrawBanner(Console& console) {
 class TerminalTest : public ::testing::Test {
  protected:
   FakeConsoleDevice device_;
-  PendingError error_;
 };
 
 TEST_F(TerminalTest, BannerInBrightWhiteOnBlue) {
-  Console console(&device_, &error_);
+  Console console(&device_);
   Replay replay(device_, 80, 25);
   DrawBanner(console);
   console.Flush();
@@ -382,7 +380,7 @@ TEST_F(TerminalTest, BannerInBrightWhiteOnBlue) {
 }
 
 TEST_F(TerminalTest, DataBytesShowAsGlyphsAndNeverDriveTheTerminal) {
-  Console console(&device_, &error_);
+  Console console(&device_);
   Replay replay(device_, 80, 25);
   DrawBanner(console);
   const uint8_t name[] = {0x1B, '[',  '2',  'J',  0x1B, '7',  0x9B, '3', '1',
@@ -398,7 +396,7 @@ TEST_F(TerminalTest, DataBytesShowAsGlyphsAndNeverDriveTheTerminal) {
 }
 
 TEST_F(TerminalTest, WindowBelowTheBannerScrollsByMargins) {
-  Console console(&device_, &error_);
+  Console console(&device_);
   Replay replay(device_, 80, 25);
   DrawBanner(console);
   console.SetWindow(1, 2, 80, 25);
@@ -422,7 +420,7 @@ TEST_F(TerminalTest, WindowBelowTheBannerScrollsByMargins) {
 }
 
 TEST_F(TerminalTest, NarrowWindowIsRedrawnWithoutMargins) {
-  Console console(&device_, &error_);
+  Console console(&device_);
   Replay replay(device_, 80, 25);
   DrawBanner(console);
   console.WriteText("left of the window");
@@ -438,7 +436,7 @@ TEST_F(TerminalTest, NarrowWindowIsRedrawnWithoutMargins) {
 }
 
 TEST_F(TerminalTest, OutputIsHeldUntilFlush) {
-  Console console(&device_, &error_);
+  Console console(&device_);
   Replay replay(device_, 80, 25);
   DrawBanner(console);
   console.WriteText("Stage 1");
@@ -511,7 +509,7 @@ TEST_F(TerminalTest, FramesShowTheExactScreenAtEveryWait) {
     SCOPED_TRACE(c.what);
     FakeConsoleDevice device;
     device.set_has_timer(true);
-    Console console(&device, &error_);
+    Console console(&device);
     Replay replay(device, 80, 25);
     DrawBanner(console);
     console.SetWindow(1, 2, 80, 25);
@@ -536,7 +534,7 @@ TEST_F(TerminalTest, FramesShowTheExactScreenAtEveryWait) {
 }
 
 TEST_F(TerminalTest, FinishResetsMarginsAndColoursAndKeepsTheCursor) {
-  Console console(&device_, &error_);
+  Console console(&device_);
   Replay replay(device_, 80, 25);
   DrawBanner(console);
   console.SetWindow(1, 2, 80, 25);
@@ -557,7 +555,7 @@ TEST_F(TerminalTest, FinishResetsMarginsAndColoursAndKeepsTheCursor) {
 }
 
 TEST_F(TerminalTest, AfterAnotherProgramOutputFollowsItsCursor) {
-  Console console(&device_, &error_);
+  Console console(&device_);
   Replay replay(device_, 80, 25);
   DrawBanner(console);
   console.SetWindow(1, 2, 80, 25);
@@ -602,7 +600,7 @@ TEST_F(TerminalTest, RandomOperationsReplayToTheModel) {
                    << size.columns << "x" << size.rows << " seed " << seed);
       FakeConsoleDevice device;
       device.set_size(size);
-      Console console(&device, &error_);
+      Console console(&device);
       const ScreenModel& screen = console.screen();
       Replay replay(device, size.columns, size.rows);
       std::mt19937 random(seed);
@@ -690,7 +688,7 @@ TEST_F(TerminalTest, AfterAStopAndContinueTheWholeScreenIsDrawnAgain) {
     SCOPED_TRACE(c.what);
     FakeConsoleDevice device;
     device.set_has_timer(std::string(c.what) == "the timer's frame");
-    Console console(&device, &error_);
+    Console console(&device);
     Replay replay(device, 80, 25);
     DrawBanner(console);
     console.SetWindow(1, 2, 80, 25);
@@ -717,7 +715,7 @@ TEST_F(TerminalTest, AfterAStopAndContinueTheWholeScreenIsDrawnAgain) {
 // screen shows: a continue draws nothing again and the output goes on
 // where the archiver left the cursor.
 TEST_F(TerminalTest, AfterTheArchiverAContinueDrawsNothingAgain) {
-  Console console(&device_, &error_);
+  Console console(&device_);
   DrawBanner(console);
   console.WriteText("Stage 2");
   console.HandOverTerminal();
@@ -747,7 +745,7 @@ TEST_F(TerminalTest, AnEndingWaitsAtMost100MillisecondsForAHeldWrite) {
     SCOPED_TRACE(c.what);
     FakeConsoleDevice device;
     device.set_has_timer(true);
-    Console console(&device, &error_);
+    Console console(&device);
     console.BreakOff();
     DrawBanner(console);
     console.WriteText("Stage 1");

@@ -32,8 +32,7 @@ class ByteFileTest : public testing::Test {
   }
 
   FakeFileSystem file_system_;
-  PendingError pending_error_;
-  FileLayer layer_{&file_system_, &pending_error_};
+  FileLayer layer_{&file_system_};
   ByteFile file_{&layer_};
 };
 
@@ -72,7 +71,7 @@ TEST_F(ByteFileTest, SeekBeyondTheEndSucceedsAndTheReadFindsNothing) {
   file_.Open("CONF.@@@");
   uint8_t last_byte = 'k';
   file_.Seek(548 * 5 + 484);
-  EXPECT_EQ(layer_.error().Peek(), 0);
+  EXPECT_EQ(layer_.PeekError(), 0);
   file_.ReadByte(&last_byte);
   EXPECT_EQ(last_byte, 'k');
   EXPECT_EQ(layer_.ExamineError(), 100);
@@ -200,7 +199,7 @@ TEST_F(ByteFileTest, ShortWriteIsErrorAndStaysPendingUntilExamined) {
   file_system_.LimitFileSize("master.lst", 5);
   EXPECT_EQ(file_.WriteBlock("abc", 3), 3u);
   EXPECT_EQ(file_.WriteBlock("defg", 4), 2u);
-  EXPECT_EQ(layer_.error().Peek(), 101);
+  EXPECT_EQ(layer_.PeekError(), 101);
   // Later successes do not clear it.
   EXPECT_EQ(file_.WriteBlock("", 0), 0u);
   file_.Close();

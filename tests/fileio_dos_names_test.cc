@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/drive_table.h"
 #include "fileio/file_layer.h"
@@ -20,7 +19,7 @@ namespace {
 // home inside it.
 class DosNamesTest : public ::testing::Test {
  protected:
-  DosNamesTest() : resolver_(&fs_, &Cp437Glyph) {
+  DosNamesTest() : resolver_(&fs_) {
     fs_.AddFile("/srv/bbs/c/BBS/CONFS.@@@", "conferences");
     fs_.AddFile("/srv/bbs/c/files/main/newup.lst", "new");
     fs_.AddFile("/srv/bbs/c/files/main/newuploa.lis", "cut by DOS");
@@ -338,8 +337,7 @@ TEST_F(DosNamesTest, HostNamesOpenAsStoredFirstThenAsDosFindsThem) {
               "a Linux file of that name");
   fs_.AddFile("/srv/bbs/c/util/padded", "trailing blanks dropped");
   fs_.AddFile("/srv/bbs/c/files/main/x.html", "only by the last resort");
-  PendingError pending_error;
-  FileLayer layer(&fs_, &pending_error, nullptr, &resolver_);
+  FileLayer layer(&fs_, nullptr, &resolver_);
   struct Case {
     std::string name;
     std::string contents;  // of the file opened, or empty
@@ -378,8 +376,7 @@ TEST_F(DosNamesTest, HostNamesOpenAsStoredFirstThenAsDosFindsThem) {
 // stands: no open fails for it first.
 TEST_F(DosNamesTest, ADosNameIsNotOpenedAsItStandsWhenTheHomeHoldsNoSuchEntry) {
   Drives("C");
-  PendingError pending_error;
-  FileLayer layer(&fs_, &pending_error, nullptr, &resolver_);
+  FileLayer layer(&fs_, nullptr, &resolver_);
   fs_.ClearCalls();
   FileHandle handle = -1;
   ASSERT_TRUE(layer.OpenHostFile("C:\\FILES\\MAIN\\NEWUP.LST", &handle));
@@ -429,7 +426,7 @@ TEST(DosemuNamesTest, TheDriveTableNamesTheRuleOfTheView) {
       {DriveTable::Emulator::kDosbox, "C:\\AREAS\\NEWUP~Q1.TXT", 2, ""},
   };
   for (const Case& c : cases) {
-    DosNameResolver resolver(&fs, &Cp437Glyph);
+    DosNameResolver resolver(&fs);
     DriveTable table;
     table.Map('C', "/c");
     table.set_emulator(c.emulator);
@@ -442,7 +439,7 @@ TEST(DosemuNamesTest, TheDriveTableNamesTheRuleOfTheView) {
   // dosemu2's NEWUPL~1.TXT is no name of the view; only the last resort,
   // which cuts the long name, could find something, and here it finds
   // nothing either.
-  DosNameResolver resolver(&fs, &Cp437Glyph);
+  DosNameResolver resolver(&fs);
   DriveTable table;
   table.Map('C', "/c");
   table.set_emulator(DriveTable::Emulator::kDosemu2);

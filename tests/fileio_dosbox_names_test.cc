@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/drive_table.h"
 #include "fileio/short_name_rule.h"
@@ -194,7 +193,7 @@ TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
   ASSERT_EQ(opened.size(), names.size()) << ReadFile(scratch / "dosbox.log");
 
   PosixFileSystem file_system;
-  DosNameResolver resolver(&file_system, &Cp437Glyph);
+  DosNameResolver resolver(&file_system);
   DriveTable drives;
   drives.Map('C', scratch / "c");
   resolver.SetDrives(drives);

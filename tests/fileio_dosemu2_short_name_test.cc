@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "console/cp437.h"
 #include "fileio/dosemu2_short_name.h"
 
 namespace oqlst {
@@ -60,8 +59,7 @@ TEST(Dosemu2ShortNameTest, GivesTheNameDosemu2Shows) {
       {"cut\xC3", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Dosemu2ShortName(c.linux_name, Cp437Glyph), c.dos_name)
-        << c.linux_name;
+    EXPECT_EQ(Dosemu2ShortName(c.linux_name), c.dos_name) << c.linux_name;
   }
 }
 

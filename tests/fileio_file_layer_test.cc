@@ -3,12 +3,12 @@
 #include <set>
 #include <string>
 
-#include "fileio/blocking_call_hook.h"
 #include "fileio/byte_file.h"
 #include "fileio/file_layer.h"
 #include "fileio/file_name.h"
 #include "fileio/short_text.h"
 #include "fileio/text_reader.h"
+#include "platform/blocking_call_hook.h"
 #include "platform/fake_file_system.h"
 
 namespace oqlst {
@@ -43,8 +43,7 @@ TEST(FileLayerTest, OpensAndDeletesTheNameAsTaken) {
   const std::string short_name(79, 'n');
   file_system.AddFile(short_name, "long");
   file_system.AddFile("LIST.TXT", "list");
-  PendingError pending_error;
-  FileLayer layer(&file_system, &pending_error);
+  FileLayer layer(&file_system);
   ByteFile file(&layer);
 
   file.Open(std::string(100, 'n'));
@@ -62,8 +61,7 @@ TEST(FileLayerTest, OpensAndDeletesTheNameAsTaken) {
 TEST(FileLayerTest, DeleteFile) {
   FakeFileSystem file_system;
   file_system.AddFile("master.lst", "");
-  PendingError pending_error;
-  FileLayer layer(&file_system, &pending_error);
+  FileLayer layer(&file_system);
 
   layer.DeleteFile("");
   EXPECT_EQ(layer.ExamineError(), 2);
@@ -102,8 +100,7 @@ TEST(FileLayerTest, ChangeDirectory) {
     file_system.AddDirectory("/home/bbs");
     file_system.AddDirectory(long_path);
     file_system.ClearCalls();
-    PendingError pending_error;
-    FileLayer layer(&file_system, &pending_error);
+    FileLayer layer(&file_system);
     layer.ChangeDirectory(test_case.path);
     EXPECT_EQ(layer.ExamineError(), test_case.error) << test_case.path;
     EXPECT_EQ(file_system.current_directory(), test_case.directory_after)
@@ -116,15 +113,14 @@ TEST(FileLayerTest, ChangeDirectory) {
 TEST(FileLayerTest, PendingErrorIsKeptUntilExamined) {
   FakeFileSystem file_system;
   file_system.AddFile("AREA.DAT", "abc");
-  PendingError pending_error;
-  FileLayer layer(&file_system, &pending_error);
+  FileLayer layer(&file_system);
   ByteFile file(&layer);
   file.Open("MISSING.DAT");
   file.Open("AREA.DAT");
   uint8_t last_byte = 0;
   file.ReadByte(&last_byte);
   file.Close();
-  EXPECT_EQ(layer.error().Peek(), 2);
+  EXPECT_EQ(layer.PeekError(), 2);
   // The newest failure wins.
   file.Close();
   EXPECT_EQ(layer.ExamineError(), 103);
@@ -152,8 +148,7 @@ TEST(FileLayerTest, EveryCallThatCanBlockIsAnnouncedFirst) {
     hook.announced = false;
     ops_seen.insert(call.op);
   });
-  PendingError pending_error;
-  FileLayer layer(&file_system, &pending_error, &hook);
+  FileLayer layer(&file_system, &hook);
 
   ByteFile file(&layer);
   uint8_t last_byte = 0;

@@ -62,15 +62,13 @@ TEST(RunTimeErrorTest, WordsNameTheSubjectThePathAndTheNote) {
 
 TEST(RunTimeErrorTest, CheckIoPassesWhenNothingIsPending) {
   FakeFileSystem file_system;
-  PendingError pending_error;
-  FileLayer layer(&file_system, &pending_error);
+  FileLayer layer(&file_system);
   EXPECT_NO_THROW(CheckIo(layer, kPlaceCloseListing));
 }
 
 TEST(RunTimeErrorTest, CheckedCloseOfAFileNeverOpened) {
   FakeFileSystem file_system;
-  PendingError pending_error;
-  FileLayer layer(&file_system, &pending_error);
+  FileLayer layer(&file_system);
   ByteFile file(&layer);
   file.Close();
   try {
@@ -82,7 +80,7 @@ TEST(RunTimeErrorTest, CheckedCloseOfAFileNeverOpened) {
     EXPECT_EQ(error.place.offset, kPlaceCloseAreaFile.offset);
   }
   // The check examined the error.
-  EXPECT_EQ(layer.error().Peek(), 0);
+  EXPECT_EQ(layer.PeekError(), 0);
 }
 
 }  // namespace

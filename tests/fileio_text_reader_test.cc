@@ -75,8 +75,7 @@ TEST_P(TextReaderLines, ReadsEveryLineThenEmptyLinesAtTheEnd) {
   const LineCase& test_case = GetParam();
   FakeFileSystem file_system;
   file_system.AddFile("TEXT.CFG", test_case.bytes);
-  PendingError pending_error;
-  FileLayer layer(&file_system, &pending_error);
+  FileLayer layer(&file_system);
   TextReader reader(&layer);
   reader.Open("TEXT.CFG");
   ASSERT_TRUE(reader.is_open());
@@ -109,8 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextReaderTest, RefillsByWholeBlocks) {
   FakeFileSystem file_system;
   file_system.AddFile("TEXT.CFG", Repeat('a', 300) + "\r\n");
-  PendingError pending_error;
-  FileLayer layer(&file_system, &pending_error);
+  FileLayer layer(&file_system);
   TextReader reader(&layer);
   reader.Open("TEXT.CFG");
   ShortText line;
@@ -126,8 +124,7 @@ TEST(TextReaderTest, RefillsByWholeBlocks) {
 TEST(TextReaderTest, PendingErrorGivesEmptyLinesWithoutReading) {
   FakeFileSystem file_system;
   file_system.AddFile("TEXT.CFG", "ab\r\ncd\r\n");
-  PendingError pending_error;
-  FileLayer layer(&file_system, &pending_error);
+  FileLayer layer(&file_system);
   TextReader reader(&layer);
   reader.Open("TEXT.CFG");
   file_system.ClearCalls();
@@ -149,21 +146,19 @@ TEST(TextReaderTest, ReadFailureEndsTheLineAndIsPending) {
   FakeFileSystem file_system;
   file_system.AddFile("TEXT.CFG", Repeat('a', 200) + "\r\n");
   file_system.FailCall(FileOp::kRead, "TEXT.CFG", 2, EIO);
-  PendingError pending_error;
-  FileLayer layer(&file_system, &pending_error);
+  FileLayer layer(&file_system);
   TextReader reader(&layer);
   reader.Open("TEXT.CFG");
   ShortText line;
   reader.ReadLine(&line);
   EXPECT_EQ(line.view(), Repeat('a', 128));
-  EXPECT_EQ(layer.error().Peek(), 161);
+  EXPECT_EQ(layer.PeekError(), 161);
   EXPECT_TRUE(reader.AtEnd());
 }
 
 TEST(TextReaderTest, NotOpen) {
   FakeFileSystem file_system;
-  PendingError pending_error;
-  FileLayer layer(&file_system, &pending_error);
+  FileLayer layer(&file_system);
   TextReader reader(&layer);
   ShortText line("stale");
 
@@ -186,8 +181,7 @@ TEST(TextReaderTest, NotOpen) {
 
 TEST(TextReaderTest, EmptyNameFailsWithoutAskingTheSystem) {
   FakeFileSystem file_system;
-  PendingError pending_error;
-  FileLayer layer(&file_system, &pending_error);
+  FileLayer layer(&file_system);
   TextReader reader(&layer);
   for (std::string name : {std::string(), std::string("\0X.CFG", 6)}) {
     reader.Open(name);
@@ -201,8 +195,7 @@ TEST(TextReaderTest, ReopenClosesTheOldFile) {
   FakeFileSystem file_system;
   file_system.AddFile("ONE.CFG", "one\r\n");
   file_system.AddFile("TWO.CFG", "two\r\n");
-  PendingError pending_error;
-  FileLayer layer(&file_system, &pending_error);
+  FileLayer layer(&file_system);
   TextReader reader(&layer);
   ShortText line;
   reader.Open("ONE.CFG");

@@ -60,7 +60,7 @@ TEST(ListingCopierTest, AppendsTheListingByteForByte) {
               static_cast<int>((size + kCopyChunkSize - 1) / kCopyChunkSize))
         << size;
     EXPECT_EQ(fake.file_system.OpenHandleCount(), 1) << size;
-    EXPECT_EQ(fake.files.error().Peek(), 0) << size;
+    EXPECT_EQ(fake.files.PeekError(), 0) << size;
   }
 }
 
@@ -83,7 +83,7 @@ TEST(ListingCopierTest, ListingThatCannotBeOpenedShowsError) {
     CopierRun fake("kept");
     EXPECT_EQ(fake.AreaLine(name), "area - ERROR!");
     EXPECT_EQ(fake.MasterList(), "kept");
-    EXPECT_EQ(fake.files.error().Peek(), 0);
+    EXPECT_EQ(fake.files.PeekError(), 0);
   }
 }
 

@@ -6,10 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "console/cp437.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/file_layer.h"
-#include "fileio/pending_error.h"
 #include "platform/fake_file_system.h"
 #include "platform/fake_process.h"
 #include "runstate/fatal_exit.h"
@@ -47,13 +45,12 @@ TEST(DetailTest, AnInvalidDriveIsNamedWithWhatMasterDrvSaysOfIt) {
     FakeFileSystem file_system;
     file_system.AddDirectory("/home");
     if (c.table != nullptr) file_system.AddFile("/home/MASTER.DRV", c.table);
-    PendingError error;
-    DosNameResolver names(&file_system, &Cp437Glyph);
+    DosNameResolver names(&file_system);
     DriveTable drives;
     drives.Map('C', "/c");
     if (c.current >= 0) drives.SetCurrent(static_cast<char>('A' + c.current));
     names.SetDrives(drives);
-    FileLayer files(&file_system, &error, nullptr, &names);
+    FileLayer files(&file_system, nullptr, &names);
     FakeProcess process(&file_system);
     auto run = std::make_unique<RunState>(&files, nullptr, &process,
                                           HomePath("/home"));

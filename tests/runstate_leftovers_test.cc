@@ -8,7 +8,6 @@
 #include <string>
 
 #include "fileio/file_layer.h"
-#include "fileio/pending_error.h"
 #include "platform/error_numbers.h"
 #include "platform/fake_file_system.h"
 #include "platform/fake_process.h"
@@ -61,8 +60,7 @@ TEST(LeftoversTest, FindsTheAdapterDirectoryAndASecondNameOfTheList) {
   FakeFileSystem file_system;
   file_system.AddDirectory("/home");
   ASSERT_EQ(file_system.ChangeDirectory("/home"), 0);
-  PendingError pending_error;
-  FileLayer files(&file_system, &pending_error);
+  FileLayer files(&file_system);
 
   ShortText name;
   uint64_t links = 99;

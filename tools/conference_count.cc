@@ -19,7 +19,6 @@
 #include <string_view>
 
 #include "config/drive_config.h"
-#include "console/cp437.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/drive_table.h"
 #include "fileio/file_layer.h"
@@ -62,9 +61,8 @@ int main(int argc, char** argv) {
     return 64;
   }
   oqlst::PosixFileSystem file_system;
-  oqlst::PendingError error;
-  oqlst::DosNameResolver resolver(&file_system, oqlst::Cp437Glyph);
-  oqlst::FileLayer files(&file_system, &error, nullptr, &resolver);
+  oqlst::DosNameResolver resolver(&file_system);
+  oqlst::FileLayer files(&file_system, nullptr, &resolver);
 
   if (argc == 3) {
     std::string text;

@@ -49,9 +49,8 @@ void Console::ReleaseLock() {
   mutex_.unlock();
 }
 
-Console::Console(ConsoleDevice* device, const PendingError* error)
+Console::Console(ConsoleDevice* device)
     : device_(device),
-      error_(error),
       screen_(ModelSize(*device).columns, ModelSize(*device).rows),
       terminal_renderer_(device, &screen_),
       log_renderer_(device, &screen_) {
@@ -95,21 +94,18 @@ void Console::SetWindow(int x1, int y1, int x2, int y2) {
 }
 
 void Console::WriteText(std::string_view text) {
-  if (Silenced()) return;
   Operation operation(this);
   screen_.PutText(text);
   ArmIfHeld();
 }
 
 void Console::WriteByte(uint8_t byte) {
-  if (Silenced()) return;
   Operation operation(this);
   screen_.Put(byte);
   ArmIfHeld();
 }
 
 void Console::WriteGlyphs(std::string_view text) {
-  if (Silenced()) return;
   Operation operation(this);
   for (char byte : text) screen_.PutGlyph(static_cast<uint8_t>(byte));
   ArmIfHeld();
@@ -123,7 +119,6 @@ void Console::WriteLogNote(std::string_view text) {
 }
 
 void Console::EndLine() {
-  if (Silenced()) return;
   Operation operation(this);
   screen_.Put(kCarriageReturn);
   screen_.Put(kLineFeed);

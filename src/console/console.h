@@ -10,8 +10,7 @@
 #include "console/screen_model.h"
 #include "console/screen_renderer.h"
 #include "console/terminal_renderer.h"
-#include "fileio/blocking_call_hook.h"
-#include "fileio/pending_error.h"
+#include "platform/blocking_call_hook.h"
 #include "platform/console_device.h"
 
 namespace oqlst {
@@ -22,8 +21,7 @@ namespace oqlst {
 // terminal; without a terminal it is 80 by 25 and each row goes to the log
 // as a plain text line.
 //
-// While the pending error is set, WriteText, WriteByte and EndLine do
-// nothing at all. Output is held. Where the device has a timer, what is
+// Output is held. Where the device has a timer, what is
 // held is sent by the timer's thread 10 ms after it was held, or as soon
 // after as the run is in a blocking call (the run's thread keeps the
 // console from its first operation to its next blocking call), and at once
@@ -32,7 +30,7 @@ namespace oqlst {
 // blocking call.
 class Console : public BlockingCallHook {
  public:
-  Console(ConsoleDevice* device, const PendingError* error);
+  explicit Console(ConsoleDevice* device);
   ~Console() override;
 
   Console(const Console&) = delete;
@@ -53,7 +51,7 @@ class Console : public BlockingCallHook {
   void EndLine();
   // Without a terminal, one line of the log that is not a screen row (the
   // lines that open and close a run's log), after the rows written so
-  // far; nothing on a terminal. Not silenced by a pending error.
+  // far; nothing on a terminal.
   void WriteLogNote(std::string_view text);
   // Shows what is held, then waits `milliseconds`.
   void Pause(int milliseconds);
@@ -85,8 +83,6 @@ class Console : public BlockingCallHook {
   // Holds the console for one operation of the run's thread.
   class Operation;
 
-  // Writes do nothing while a file failure is pending.
-  bool Silenced() const { return error_ != nullptr && error_->IsSet(); }
   // With the console held: has the timer send what the renderer holds.
   void ArmIfHeld();
   // Lets the timer's thread take the console.
@@ -104,7 +100,6 @@ class Console : public BlockingCallHook {
   static bool WriteHeldOnBreak(void* console, bool write_held);
 
   ConsoleDevice* device_;
-  const PendingError* error_;
   ScreenModel screen_;
   TerminalRenderer terminal_renderer_;
   LogRenderer log_renderer_;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "encoding/cp437.h"
 #include "platform/error_numbers.h"
 
 namespace oqlst {
@@ -154,17 +155,14 @@ bool DosNameResolver::Matches::Found(std::string_view name,
   return true;
 }
 
-DosNameResolver::DosNameResolver(FileSystem* file_system, GlyphFunction glyphs)
-    : file_system_(file_system),
-      dosemu2_rule_(glyphs),
-      rule_(&DosboxShortNames()) {
-  if (glyphs != nullptr) {
-    for (int code = 128; code < 256; ++code) {
-      glyph_codes_.emplace_back(std::string(glyphs(static_cast<uint8_t>(code))),
-                                static_cast<uint8_t>(code));
-    }
-    std::sort(glyph_codes_.begin(), glyph_codes_.end());
+DosNameResolver::DosNameResolver(FileSystem* file_system)
+    : file_system_(file_system), rule_(&DosboxShortNames()) {
+  for (int code = 128; code < 256; ++code) {
+    glyph_codes_.emplace_back(
+        std::string(Cp437Glyph(static_cast<uint8_t>(code))),
+        static_cast<uint8_t>(code));
   }
+  std::sort(glyph_codes_.begin(), glyph_codes_.end());
 }
 
 void DosNameResolver::SetDrives(const DriveTable& drives) {

@@ -55,11 +55,9 @@ struct Resolution {
 // and made again when a directory comes back after leaving that set.
 class DosNameResolver {
  public:
-  // The UTF-8 text of code page 437's glyph for `code`.
-  using GlyphFunction = std::string_view (*)(uint8_t code);
-
-  // `glyphs` tells how a DOS name byte 128-255 appears in a Linux name.
-  DosNameResolver(FileSystem* file_system, GlyphFunction glyphs);
+  // A DOS name byte 128-255 appears in a Linux name as its code page 437
+  // glyph in UTF-8.
+  explicit DosNameResolver(FileSystem* file_system);
 
   DosNameResolver(const DosNameResolver&) = delete;
   DosNameResolver& operator=(const DosNameResolver&) = delete;

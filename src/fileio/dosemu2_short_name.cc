@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "encoding/cp437.h"
+
 namespace oqlst {
 namespace {
 
@@ -60,8 +62,8 @@ std::string UpperCase(std::string_view name) {
 
 // `linux_name` in code page 437, a character beyond U+FFFF as "_" (which
 // sets *replaced); false when a character has no code there.
-bool ToCodePage(std::string_view linux_name, CodePageGlyphs glyphs,
-                std::string* dos_name, bool* replaced) {
+bool ToCodePage(std::string_view linux_name, std::string* dos_name,
+                bool* replaced) {
   size_t i = 0;
   while (i < linux_name.size()) {
     const uint8_t lead = static_cast<uint8_t>(linux_name[i]);
@@ -87,7 +89,7 @@ bool ToCodePage(std::string_view linux_name, CodePageGlyphs glyphs,
     std::string_view character = linux_name.substr(i, length);
     int found = -1;
     for (int code = 1; code < 256 && found < 0; ++code) {
-      if (glyphs(static_cast<uint8_t>(code)) == character) found = code;
+      if (Cp437Glyph(static_cast<uint8_t>(code)) == character) found = code;
     }
     if (found < 0) return false;
     *dos_name += static_cast<char>(found);
@@ -150,11 +152,10 @@ std::string AllowedPrefix(std::string_view part, size_t limit) {
 
 }  // namespace
 
-std::string Dosemu2ShortName(std::string_view linux_name,
-                             CodePageGlyphs glyphs) {
+std::string Dosemu2ShortName(std::string_view linux_name) {
   std::string name;
   bool replaced = false;
-  if (!ToCodePage(linux_name, glyphs, &name, &replaced)) return std::string();
+  if (!ToCodePage(linux_name, &name, &replaced)) return std::string();
   std::string_view kept;
   if (AsDosName(name, &kept)) {
     return kept.size() == name.size() && !replaced ? std::string()
@@ -202,10 +203,8 @@ namespace {
 
 class Dosemu2Namer : public ShortNameRule::Namer {
  public:
-  explicit Dosemu2Namer(CodePageGlyphs glyphs) : glyphs_(glyphs) {}
-
   std::string Next(std::string_view linux_name) override {
-    std::string name = Dosemu2ShortName(linux_name, glyphs_);
+    std::string name = Dosemu2ShortName(linux_name);
     if (!name.empty()) return name;
     name.assign(linux_name);
     for (char& c : name) {
@@ -213,16 +212,13 @@ class Dosemu2Namer : public ShortNameRule::Namer {
     }
     return name;
   }
-
- private:
-  CodePageGlyphs glyphs_;
 };
 
 }  // namespace
 
 std::unique_ptr<ShortNameRule::Namer> Dosemu2ShortNames::StartDirectory()
     const {
-  return std::make_unique<Dosemu2Namer>(glyphs_);
+  return std::make_unique<Dosemu2Namer>();
 }
 
 }  // namespace oqlst

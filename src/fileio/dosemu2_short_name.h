@@ -10,13 +10,10 @@
 
 namespace oqlst {
 
-// The UTF-8 text of code page 437's glyph for `code`.
-using CodePageGlyphs = std::string_view (*)(uint8_t code);
-
 // The DOS name under which dosemu2 shows a DOS program the Linux directory
 // entry `linux_name`, in code page 437 bytes and upper case. `linux_name`
 // is taken in UTF-8: an ASCII byte is that character, a character that is
-// the glyph `glyphs` gives for a code 128-255 (or 1-31, 127) is that code,
+// code page 437's glyph for a code 128-255 (or 1-31, 127) is that code,
 // and one beyond U+FFFF is "_".
 //
 // Returns "" when the entry is shown under its own name upper-cased: a
@@ -41,8 +38,7 @@ using CodePageGlyphs = std::string_view (*)(uint8_t code);
 //     "NEWUP~Q1.TXT", "NEWUPLOADS-07.TXT" is "NEWUP~KE.TXT".
 // An entry whose name is not UTF-8, or holds a character code page 437
 // lacks or a NUL, has no DOS name known here: "" as well.
-std::string Dosemu2ShortName(std::string_view linux_name,
-                             CodePageGlyphs glyphs);
+std::string Dosemu2ShortName(std::string_view linux_name);
 
 // dosemu2's names as a rule of the DOS view: each entry's DOS name is
 // Dosemu2ShortName's, or its own name with ASCII letters in upper case; it
@@ -50,13 +46,8 @@ std::string Dosemu2ShortName(std::string_view linux_name,
 // may share a DOS name: the one listed first is found.
 class Dosemu2ShortNames : public ShortNameRule {
  public:
-  explicit Dosemu2ShortNames(CodePageGlyphs glyphs) : glyphs_(glyphs) {}
-
   std::unique_ptr<Namer> StartDirectory() const override;
   bool FirstListedWins() const override { return true; }
-
- private:
-  CodePageGlyphs glyphs_;
 };
 
 }  // namespace oqlst

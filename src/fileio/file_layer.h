@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "fileio/blocking_call_hook.h"
 #include "fileio/dos_name_resolver.h"
-#include "fileio/pending_error.h"
 #include "fileio/short_text.h"
+#include "platform/blocking_call_hook.h"
 #include "platform/file_system.h"
 
 namespace oqlst {
@@ -17,20 +16,16 @@ namespace oqlst {
 // What every open file of the run shares: the system's files, the pending
 // error and the hook called before blocking calls. Operations never look
 // at the pending error before they work; a failure stores its number
-// there (see pending_error.h) and is left for a check.
+// there (the newest failure wins) and is left for a check, which takes it
+// with ExamineError.
 class FileLayer {
  public:
-  // `error` is the run's pending error, which the console reads too; it and
-  // the file system outlive the layer. `hook` may be null. `resolver`, the
-  // lookup of host names, may be null: host names are then opened as they
-  // stand.
-  FileLayer(FileSystem* file_system, PendingError* error,
-            BlockingCallHook* hook = nullptr,
-            DosNameResolver* resolver = nullptr)
-      : file_system_(file_system),
-        error_(error),
-        hook_(hook),
-        resolver_(resolver) {}
+  // The file system outlives the layer. `hook` may be null. `resolver`,
+  // the lookup of host names, may be null: host names are then opened as
+  // they stand.
+  explicit FileLayer(FileSystem* file_system, BlockingCallHook* hook = nullptr,
+                     DosNameResolver* resolver = nullptr)
+      : file_system_(file_system), hook_(hook), resolver_(resolver) {}
 
   FileLayer(const FileLayer&) = delete;
   FileLayer& operator=(const FileLayer&) = delete;
@@ -124,16 +119,21 @@ class FileLayer {
   // again; a failure is not kept.
   void DropFile(FileHandle handle) { file_system_->Close(handle); }
 
-  // Returns the pending error and clears it.
-  int ExamineError() { return error_->Examine(); }
+  // Returns the pending error (0 for none) and clears it.
+  int ExamineError() {
+    int number = pending_error_;
+    pending_error_ = 0;
+    return number;
+  }
+  // The pending error, left pending.
+  int PeekError() const { return pending_error_; }
+  bool HasPendingError() const { return pending_error_ != 0; }
 
   DosNameResolver* resolver() { return resolver_; }
 
-  PendingError& error() { return *error_; }
-  const PendingError& error() const { return *error_; }
   // Stores a failure's number in the pending error; 0 is ignored.
   void Fail(int number) {
-    if (number != 0) error_->Set(number);
+    if (number != 0) pending_error_ = static_cast<uint16_t>(number);
   }
 
  private:
@@ -144,7 +144,8 @@ class FileLayer {
   }
 
   FileSystem* file_system_;
-  PendingError* error_;
+  // The failure left for a check: 0 when there is none.
+  uint16_t pending_error_ = 0;
   BlockingCallHook* hook_;
   DosNameResolver* resolver_;
   std::string last_host_path_;

@@ -45,7 +45,7 @@ bool TextReader::Fill() {
 
 void TextReader::ReadLine(ShortText* line) {
   line->Clear();
-  if (layer_->error().IsSet()) return;
+  if (layer_->HasPendingError()) return;
   if (!open_) {
     layer_->Fail(kErrorNotOpenForReading);
     return;
@@ -65,7 +65,7 @@ void TextReader::ReadLine(ShortText* line) {
 }
 
 bool TextReader::AtEnd() {
-  if (layer_->error().IsSet()) return true;
+  if (layer_->HasPendingError()) return true;
   if (!open_) {
     layer_->Fail(kErrorNotOpenForReading);
     return true;

@@ -32,9 +32,9 @@ void AppendListing(RunState& run, std::string_view name, uint64_t area_index,
   // Each chunk is read and then written, or moved by the system in a
   // larger request without the buffer. A failed read gives 0 and a failed
   // or short write fewer bytes than given; either ends the copy with the
-  // failure left pending, so the line below is dropped and the close
-  // reports it. A copy by the system may move fewer bytes than asked before
-  // the end: only a count of 0 ends it.
+  // failure left pending for the close, which reports it. A copy by the
+  // system may move fewer bytes than asked before the end: only a count of
+  // 0 ends it.
   uint8_t buffer[kCopyChunkSize];
   for (;;) {
     size_t read = 0;
@@ -42,8 +42,12 @@ void AppendListing(RunState& run, std::string_view name, uint64_t area_index,
         &listing, buffer, kCopyChunkSize, kSystemCopyRequest, &read);
     if (read == 0 || written != read) break;
   }
-  console.WriteText(" done.");
-  console.EndLine();
+  // A copy that failed shows no " done.": the area's line stays as it is
+  // and the run ends at the close below.
+  if (!run.files->HasPendingError()) {
+    console.WriteText(" done.");
+    console.EndLine();
+  }
   listing.Close();
   CheckIo(*run.files, kPlaceCloseListing, static_cast<int64_t>(area_index));
   ++run.listings_added;

@@ -6,12 +6,11 @@
 
 #include "config/drive_config.h"
 #include "config/tool_config.h"
-#include "console/cp437.h"
+#include "encoding/cp437.h"
 #include "fileio/byte_file.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/file_layer.h"
 #include "fileio/file_name.h"
-#include "fileio/pending_error.h"
 #include "fileio/short_text.h"
 #include "host/host_records.h"
 #include "platform/error_numbers.h"
@@ -57,8 +56,8 @@ class SetUpCheck {
   SetUpCheck(FileSystem& file_system, Process& process, const HomePath& home,
              bool found_home)
       : found_home_(found_home),
-        names_(&file_system, &Cp437Glyph),
-        files_(&file_system, &error_, nullptr, &names_),
+        names_(&file_system),
+        files_(&file_system, nullptr, &names_),
         report_(&process),
         run_(std::make_unique<RunState>(&files_, nullptr, &process, home)) {}
 
@@ -109,7 +108,6 @@ class SetUpCheck {
   void CheckArchiver(const ShortText& archiver);
 
   bool found_home_;
-  PendingError error_;
   DosNameResolver names_;
   FileLayer files_;
   CheckReport report_;

@@ -8,10 +8,8 @@
 #include "config/drive_config.h"
 #include "config/tool_config.h"
 #include "console/console.h"
-#include "console/cp437.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/file_layer.h"
-#include "fileio/pending_error.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "host/host_records.h"
@@ -166,12 +164,10 @@ int RunProgram(const Platform& platform,
     return AnswerArguments(request, arguments, own_path, *platform.process);
   }
 
-  // The one pending error, which the file layer sets and the console
-  // reads; the console is the file layer's hook.
-  PendingError pending_error;
-  Console console(platform.console_device, &pending_error);
-  DosNameResolver host_names(platform.file_system, &Cp437Glyph);
-  FileLayer files(platform.file_system, &pending_error, &console, &host_names);
+  // The console is the file layer's hook.
+  Console console(platform.console_device);
+  DosNameResolver host_names(platform.file_system);
+  FileLayer files(platform.file_system, &console, &host_names);
   console.BreakOff();
   bool found_home = false;
   RunState run(&files, &console, platform.process,

@@ -49,9 +49,8 @@ struct FakeRun {
   FakeFileSystem file_system;
   FakeConsoleDevice console_device;
   FakeProcess process{&file_system};
-  PendingError pending_error;
-  FileLayer files{&file_system, &pending_error};
-  Console console{&console_device, &pending_error};
+  FileLayer files{&file_system};
+  Console console{&console_device};
   RunState run{&files, &console, &process};
 };
 

@@ -1,5 +1,5 @@
-#ifndef OQLST_FILEIO_BLOCKING_CALL_HOOK_H_
-#define OQLST_FILEIO_BLOCKING_CALL_HOOK_H_
+#ifndef OQLST_PLATFORM_BLOCKING_CALL_HOOK_H_
+#define OQLST_PLATFORM_BLOCKING_CALL_HOOK_H_
 
 namespace oqlst {
 
@@ -15,4 +15,4 @@ class BlockingCallHook {
 
 }  // namespace oqlst
 
-#endif  // OQLST_FILEIO_BLOCKING_CALL_HOOK_H_
+#endif  // OQLST_PLATFORM_BLOCKING_CALL_HOOK_H_

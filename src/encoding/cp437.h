@@ -1,5 +1,5 @@
-#ifndef OQLST_CONSOLE_CP437_H_
-#define OQLST_CONSOLE_CP437_H_
+#ifndef OQLST_ENCODING_CP437_H_
+#define OQLST_ENCODING_CP437_H_
 
 #include <cstdint>
 #include <string_view>
@@ -13,4 +13,4 @@ std::string_view Cp437Glyph(uint8_t code);
 
 }  // namespace oqlst
 
-#endif  // OQLST_CONSOLE_CP437_H_
+#endif  // OQLST_ENCODING_CP437_H_
