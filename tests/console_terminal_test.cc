@@ -768,24 +768,37 @@ class TimerThreadDevice : public FakeConsoleDevice {
 
 // What a run does to the console over `rows` rows: text, messages of raw
 // bytes and glyphs, colours, a clear now and then, and the log's own
-// lines; `wait` where the run would wait in a blocking call.
+// lines. Each row calls `wait` once, where the run would wait in a
+// blocking call, before a different one of those calls each time.
 void WriteRows(Console& console, int rows, const std::function<void()>& wait) {
+  const std::function<void(int)> calls[] = {
+      [&](int row) { console.SetTextColour(7 + row % 9); },
+      [&](int row) {
+        console.WriteText("   Adding: LIST" + std::to_string(row));
+      },
+      [&](int) { console.BeforeBlockingCall(); },
+      [&](int) { console.WriteGlyphs("\x10\x07\x0d\x0a"); },
+      [&](int row) { console.WriteByte(row % 7 == 0 ? 7 : '.'); },
+      [&](int) { console.WriteText(" done."); },
+      [&](int) { console.EndLine(); },
+      [&](int row) {
+        if (row % 97 == 96) {
+          console.ClearWindow();
+        } else {
+          console.SetBackgroundColour(row % 2);
+        }
+      },
+      [&](int row) { console.WriteLogNote("note " + std::to_string(row)); },
+  };
+  constexpr int kCalls = sizeof(calls) / sizeof(calls[0]);
   DrawBanner(console);
   console.SetWindow(1, 2, 80, 25);
-  console.WriteLogNote("run begins");
   for (int row = 0; row < rows; ++row) {
-    console.SetTextColour(7 + row % 9);
-    console.WriteText("   Adding: LIST" + std::to_string(row));
-    console.BeforeBlockingCall();
-    if (row % 4 == 0) wait();
-    console.WriteGlyphs("\x10\x07\x0d\x0a");
-    console.WriteByte(row % 7 == 0 ? 7 : '.');
-    console.WriteText(" done.");
-    console.EndLine();
-    if (row % 97 == 96) console.ClearWindow();
-    if (row % 50 == 0) console.WriteLogNote("note " + std::to_string(row));
+    for (int call = 0; call < kCalls; ++call) {
+      if (call == row % kCalls) wait();
+      calls[call](row);
+    }
   }
-  console.SetBackgroundColour(1);
   console.WriteText("open line");
 }
 
@@ -810,8 +823,12 @@ TEST(TimerThreadTest, FramesOfTheTimersThreadAreWholeUpToABreak) {
     Console console(&device);
     Replay replay(device, 80, 25);
     console.BreakOff();
-    WriteRows(console, 400, [] {
-      std::this_thread::sleep_for(std::chrono::microseconds(1500));
+    // Waits for the timer's next frame (at most 5 ms: nothing may be held).
+    WriteRows(console, 400, [&device] {
+      int writes = device.timer_writes();
+      for (int tick = 0; tick < 50 && device.timer_writes() == writes; ++tick) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
     });
     EXPECT_TRUE(device.Break());
     EXPECT_GT(device.timer_writes(), 0);
