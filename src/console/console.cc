@@ -28,19 +28,24 @@ class SCOPED_CAPABILITY Console::Hold {
       ACQUIRE(console->mutex_)
       : console_(console),
         busy_(caller == Caller::kRun ? &console->in_operation_
-                                     : &console->timer_sending_) {
+                                     : &console->timer_sending_),
+        // The run's flag is read only by a handler on the run's own thread,
+        // which the signal fences order; the timer's is read by a break on
+        // the other thread.
+        order_(caller == Caller::kRun ? std::memory_order_relaxed
+                                      : std::memory_order_seq_cst) {
     console_->mutex_.Lock();
-    busy_->store(true);
+    busy_->store(true, order_);
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    // A break that began before the store above is seen here; one that
-    // begins after it waits for the store below. The run's thread is not
-    // running while a break is.
+    // On the timer's thread: a break that began before the store above is
+    // seen here; one that begins after it waits for the store below. The
+    // run's thread is not running while a break is.
     live_ = caller == Caller::kRun || !console_->breaking_.load();
   }
   ~Hold() RELEASE() {
     if (live_) console_->ArmIfHeld();
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    busy_->store(false);
+    busy_->store(false, order_);
     console_->mutex_.Unlock();
   }
 
@@ -54,6 +59,7 @@ class SCOPED_CAPABILITY Console::Hold {
  private:
   Console* const console_;
   std::atomic<bool>* const busy_;
+  const std::memory_order order_;
   bool live_;
 };
 
