@@ -37,7 +37,7 @@ struct Ending {
 // leaves it before stage 2.
 void SetUpHome(FakeRun& fake, const std::string& line1) {
   fake.file_system.AddDirectory(kHome);
-  fake.files.ChangeDirectory(kHome);
+  fake.files.ChangeDirectory(kHome).LeftForCheck();
   fake.file_system.AddFile(std::string(kHome) + "/MASTER.CFG",
                            line1 + "\r\nnote\r\nHOST.CFG\r\n");
   fake.file_system.AddFile(kList, kListBytes);
@@ -51,7 +51,8 @@ void SetUpHome(FakeRun& fake, const std::string& line1) {
 Ending RunStage(FakeRun& fake) {
   Ending ending;
   try {
-    RunArchiveStage(fake.run);
+    RunArchiveStage(fake.run.text, fake.files, fake.console, fake.process,
+                    fake.run.lock_record.view());
     // The stage returned: the normal end of the run.
     ending.run_end = true;
     ending.exit_status = 0;
@@ -245,7 +246,8 @@ TEST(ArchiveStageTest, TheScreenIsUpToDateWhenTheArchiverStarts) {
   process.set_program(
       [&](const FakeProgramRun&) { terminal_at_start = device.terminal(); });
 
-  EXPECT_NO_THROW(RunArchiveStage(run));
+  EXPECT_NO_THROW(RunArchiveStage(run.text, files, console, process,
+                                  run.lock_record.view()));
 
   EXPECT_NE(terminal_at_start.find(kHeading), std::string::npos);
 }

@@ -182,7 +182,7 @@ TableRead ReadTable(const std::function<void(FakeFileSystem&)>& arrange) {
   arrange(fake.file_system);
   TableRead read;
   try {
-    ReadDriveTable(fake.run);
+    ReadDriveTable(fake.files, fake.console, fake.run.home_directory);
   } catch (const RunEnd& end) {
     read.ended = true;
     read.status = end.exit_status;

@@ -13,19 +13,29 @@
 namespace oqlst {
 namespace {
 
+// The readers as the run calls them on its record.
+ShortText HostConfigPath(RunState& run) {
+  return ReadHostConfigPath(run.text, *run.files, *run.console,
+                            run.home_directory);
+}
+ShortText ArchiverPath(RunState& run) {
+  return ReadArchiverPath(run.text, *run.files);
+}
+
 std::vector<bool> Selections(const std::string& master_dat) {
   FakeRun fake;
   fake.file_system.AddFile("/home/MASTER.DAT", master_dat);
-  OpenSelection(fake.run);
+  OpenSelection(fake.run.text, fake.files, fake.console,
+                fake.run.home_directory);
   std::vector<bool> selected;
   bool at_end = false;
   for (uint64_t line = 1; line <= 1000; ++line) {
-    bool selects = NextSelection(fake.run, line, &at_end);
+    bool selects = NextSelection(fake.run.text, fake.files, line, &at_end);
     if (at_end) break;
     selected.push_back(selects);
   }
   EXPECT_TRUE(at_end);
-  CloseSelection(fake.run);
+  CloseSelection(fake.run.text, fake.files);
   return selected;
 }
 
@@ -58,7 +68,8 @@ TEST(SelectionTest, MissingSelectionFileEndsTheRunWithItsMessage) {
   FakeRun fake;
   fake.run.home_directory = HomePath("/home");
   try {
-    OpenSelection(fake.run);
+    OpenSelection(fake.run.text, fake.files, fake.console,
+                  fake.run.home_directory);
     FAIL() << "the run went on";
   } catch (const RunEnd& end) {
     EXPECT_EQ(end.exit_status, kHandledFailureStatus);
@@ -88,7 +99,11 @@ TEST(ToolConfigTest, HostConfigPathIsLineThree) {
   for (const Case& c : cases) {
     FakeRun fake;
     fake.file_system.AddFile("/home/MASTER.CFG", c.master_cfg);
-    EXPECT_EQ(ReadHostConfigPath(fake.run).view(), c.line3) << c.what;
+    EXPECT_EQ(ReadHostConfigPath(fake.run.text, fake.files, fake.console,
+                                 fake.run.home_directory)
+                  .view(),
+              c.line3)
+        << c.what;
     EXPECT_EQ(fake.file_system.OpenHandleCount(), 0) << c.what;
   }
 }
@@ -111,7 +126,8 @@ TEST(ToolConfigTest, MissingToolConfigEndsTheRunWithItsMessage) {
       fake.file_system.FailCall(FileOp::kOpen, "/home/MASTER.CFG", 1, EACCES);
     }
     try {
-      ReadHostConfigPath(fake.run);
+      ReadHostConfigPath(fake.run.text, fake.files, fake.console,
+                         fake.run.home_directory);
       ADD_FAILURE() << c.what << ": the run went on";
     } catch (const RunEnd& end) {
       EXPECT_EQ(end.exit_status, kHandledFailureStatus) << c.what;
@@ -128,8 +144,10 @@ TEST(ToolConfigTest, ArchiverPathIsLineOneReadAfresh) {
   FakeRun fake;
   fake.file_system.AddFile("/home/MASTER.CFG",
                            "/usr/local/bin/pack\r\nx\r\nHOST.CFG\r\n");
-  ReadHostConfigPath(fake.run);
-  EXPECT_EQ(ReadArchiverPath(fake.run).view(), "/usr/local/bin/pack");
+  ReadHostConfigPath(fake.run.text, fake.files, fake.console,
+                     fake.run.home_directory);
+  EXPECT_EQ(ReadArchiverPath(fake.run.text, fake.files).view(),
+            "/usr/local/bin/pack");
   EXPECT_EQ(fake.file_system.OpenHandleCount(), 0);
 }
 
@@ -144,15 +162,15 @@ TEST(ToolConfigTest, FailuresInsideTheFilesAreReported) {
     Place place;
   };
   const Case cases[] = {
-      {"stage 2 open", ReadArchiverPath, FileOp::kOpen, 1, ENOENT, 2,
+      {"stage 2 open", ArchiverPath, FileOp::kOpen, 1, ENOENT, 2,
        kPlaceOpenConfigStage2},
-      {"stage 2 read", ReadArchiverPath, FileOp::kRead, 1, EIO, 161,
+      {"stage 2 read", ArchiverPath, FileOp::kRead, 1, EIO, 161,
        kPlaceReadArchiverLine},
-      {"stage 2 close", ReadArchiverPath, FileOp::kClose, 1, EIO, 162,
+      {"stage 2 close", ArchiverPath, FileOp::kClose, 1, EIO, 162,
        kPlaceCloseConfigStage2},
-      {"stage 1 read", ReadHostConfigPath, FileOp::kRead, 1, EIO, 161,
+      {"stage 1 read", HostConfigPath, FileOp::kRead, 1, EIO, 161,
        kPlaceReadHostConfigLine},
-      {"stage 1 close", ReadHostConfigPath, FileOp::kClose, 1, EIO, 162,
+      {"stage 1 close", HostConfigPath, FileOp::kClose, 1, EIO, 162,
        kPlaceCloseConfigStage1},
   };
   for (const Case& c : cases) {

@@ -52,10 +52,10 @@ TEST(ConsoleTest, PauseShowsWhatIsHeldThenSleeps) {
   EXPECT_EQ(device.sleeps(), (std::vector<int>{100, 0}));
 }
 
-TEST(ConsoleTest, BreakOffHandsTheTerminalResetToTheDevice) {
+TEST(ConsoleTest, EndRunOnBreakHandsTheTerminalResetToTheDevice) {
   FakeConsoleDevice device;
   Console console(&device);
-  console.BreakOff();
+  console.EndRunOnBreak();
   ASSERT_EQ(device.end_run_on_break_calls(), 1);
   EXPECT_STREQ(device.break_reset(), "\0337\033[r\0338\033[0m");
 }

@@ -813,7 +813,7 @@ TEST(TimerThreadTest, FramesOfTheTimersThreadAreWholeUpToABreak) {
     reference.set_has_terminal(has_terminal);
     {
       Console console(&reference);
-      console.BreakOff();
+      console.EndRunOnBreak();
       WriteRows(console, 400, [] {});
       ASSERT_TRUE(reference.Break());
     }
@@ -822,7 +822,7 @@ TEST(TimerThreadTest, FramesOfTheTimersThreadAreWholeUpToABreak) {
     device.set_has_terminal(has_terminal);
     Console console(&device);
     Replay replay(device, 80, 25);
-    console.BreakOff();
+    console.EndRunOnBreak();
     // Waits for the timer's next frame (at most 5 ms: nothing may be held).
     WriteRows(console, 400, [&device] {
       int writes = device.timer_writes();
@@ -857,7 +857,7 @@ TEST_F(TerminalTest, AnEndingWaitsAtMost100MillisecondsForAHeldWrite) {
     FakeConsoleDevice device;
     device.set_has_timer(true);
     Console console(&device);
-    console.BreakOff();
+    console.EndRunOnBreak();
     DrawBanner(console);
     console.WriteText("Stage 1");
     console.BeforeBlockingCall();

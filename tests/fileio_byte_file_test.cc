@@ -38,13 +38,13 @@ class ByteFileTest : public testing::Test {
 
 TEST_F(ByteFileTest, ReadByteAtTheEndKeepsTheLastByte) {
   file_system_.AddFile("AREA.DAT", "xy");
-  file_.Open("AREA.DAT");
+  file_.Open("AREA.DAT").LeftForCheck();
   uint8_t last_byte = 0;
-  file_.ReadByte(&last_byte);
-  file_.ReadByte(&last_byte);
+  file_.ReadByte(&last_byte).LeftForCheck();
+  file_.ReadByte(&last_byte).LeftForCheck();
   EXPECT_EQ(last_byte, 'y');
   EXPECT_EQ(layer_.ExamineError(), 0);
-  file_.ReadByte(&last_byte);
+  file_.ReadByte(&last_byte).LeftForCheck();
   EXPECT_EQ(last_byte, 'y');
   EXPECT_EQ(layer_.ExamineError(), 100);
   EXPECT_EQ(layer_.ExamineError(), 0);
@@ -53,26 +53,54 @@ TEST_F(ByteFileTest, ReadByteAtTheEndKeepsTheLastByte) {
   // until the file has moved elsewhere.
   file_system_.ClearCalls();
   for (int i = 0; i < 30; ++i) {
-    file_.ReadByte(&last_byte);
+    file_.ReadByte(&last_byte).LeftForCheck();
     EXPECT_EQ(layer_.ExamineError(), 100);
   }
   EXPECT_TRUE(Ops().empty());
-  file_.Seek(1);
-  file_.ReadByte(&last_byte);
+  file_.Seek(1).LeftForCheck();
+  file_.ReadByte(&last_byte).LeftForCheck();
   EXPECT_EQ(last_byte, 'y');
-  file_.ReadByte(&last_byte);
+  file_.ReadByte(&last_byte).LeftForCheck();
   EXPECT_EQ(layer_.ExamineError(), 100);
   EXPECT_EQ(Ops(),
             (std::vector<FileOp>{FileOp::kSeek, FileOp::kRead, FileOp::kRead}));
 }
 
+// Each operation returns its own outcome, the number the file layer keeps
+// pending for the check after it.
+TEST_F(ByteFileTest, EachOperationReturnsTheFailureItLeavesPending) {
+  file_system_.AddFile("AREA.DAT", "x");
+  file_system_.FailCall(FileOp::kClose, "AREA.DAT", 1, EIO);
+  uint8_t last_byte = 0;
+  const struct Case {
+    const char* what;
+    std::function<FileStatus()> operation;
+    int number;
+  } cases[] = {
+      {"open of a missing file", [&] { return file_.Open("NONE.DAT"); }, 2},
+      {"seek while not open", [&] { return file_.Seek(1); }, 103},
+      {"close while not open", [&] { return file_.Close(); }, 103},
+      {"open", [&] { return file_.Open("AREA.DAT"); }, 0},
+      {"read", [&] { return file_.ReadByte(&last_byte); }, 0},
+      {"read at the end", [&] { return file_.ReadByte(&last_byte); }, 100},
+      {"seek", [&] { return file_.Seek(0); }, 0},
+      {"failed close", [&] { return file_.Close(); }, 162},
+  };
+  for (const Case& c : cases) {
+    FileStatus status = c.operation();
+    EXPECT_EQ(status.number(), c.number) << c.what;
+    EXPECT_EQ(status.ok(), c.number == 0) << c.what;
+    EXPECT_EQ(layer_.ExamineError(), c.number) << c.what;
+  }
+}
+
 TEST_F(ByteFileTest, SeekBeyondTheEndSucceedsAndTheReadFindsNothing) {
   file_system_.AddFile("CONF.@@@", "abc");
-  file_.Open("CONF.@@@");
+  file_.Open("CONF.@@@").LeftForCheck();
   uint8_t last_byte = 'k';
-  file_.Seek(548 * 5 + 484);
+  file_.Seek(548 * 5 + 484).LeftForCheck();
   EXPECT_EQ(layer_.PeekError(), 0);
-  file_.ReadByte(&last_byte);
+  file_.ReadByte(&last_byte).LeftForCheck();
   EXPECT_EQ(last_byte, 'k');
   EXPECT_EQ(layer_.ExamineError(), 100);
 }
@@ -80,25 +108,27 @@ TEST_F(ByteFileTest, SeekBeyondTheEndSucceedsAndTheReadFindsNothing) {
 TEST_F(ByteFileTest, BufferedReadsMatchTheFileAndSkipTheSystemInsideTheBuffer) {
   const std::string bytes = Pattern(10000);
   file_system_.AddFile("CONF.@@@", bytes);
-  file_.Open("CONF.@@@");
+  file_.Open("CONF.@@@").LeftForCheck();
   file_system_.ClearCalls();
   uint8_t last_byte = 0;
 
-  file_.ReadByte(&last_byte);  // fills [0, 4096)
+  file_.ReadByte(&last_byte).LeftForCheck();  // fills [0, 4096)
   EXPECT_EQ(Ops(), std::vector<FileOp>{FileOp::kRead});
-  file_.Seek(4000);
-  file_.ReadByte(&last_byte);
+  file_.Seek(4000).LeftForCheck();
+  file_.ReadByte(&last_byte).LeftForCheck();
   EXPECT_EQ(last_byte, static_cast<uint8_t>(bytes[4000]));
-  file_.Seek(4096);  // the end of the buffer: still no system call
+  file_.Seek(4096)
+      .LeftForCheck();  // the end of the buffer: still no system call
   EXPECT_EQ(Ops().size(), 1u);
 
-  file_.ReadByte(&last_byte);  // fills [4096, 8192) from where the system is
+  file_.ReadByte(&last_byte)
+      .LeftForCheck();  // fills [4096, 8192) from where the system is
   EXPECT_EQ(last_byte, static_cast<uint8_t>(bytes[4096]));
   EXPECT_EQ(Ops(), (std::vector<FileOp>{FileOp::kRead, FileOp::kRead}));
 
-  file_.Seek(10);  // outside: the system seeks at once
+  file_.Seek(10).LeftForCheck();  // outside: the system seeks at once
   EXPECT_EQ(Ops().back(), FileOp::kSeek);
-  file_.ReadByte(&last_byte);
+  file_.ReadByte(&last_byte).LeftForCheck();
   EXPECT_EQ(last_byte, static_cast<uint8_t>(bytes[10]));
   EXPECT_EQ(Ops(), (std::vector<FileOp>{FileOp::kRead, FileOp::kRead,
                                         FileOp::kSeek, FileOp::kRead}));
@@ -110,17 +140,17 @@ TEST_F(ByteFileTest, BufferedReadsMatchTheFileAndSkipTheSystemInsideTheBuffer) {
 TEST_F(ByteFileTest, TakeBufferedGivesOnlyWhatIsBuffered) {
   const std::string bytes = Pattern(5000);
   file_system_.AddFile("AREA.DAT", bytes);
-  file_.Open("AREA.DAT");
+  file_.Open("AREA.DAT").LeftForCheck();
   EXPECT_TRUE(file_.TakeBuffered(25).empty());  // nothing read yet
   uint8_t last_byte = 0;
-  file_.ReadByte(&last_byte);  // fills [0, 4096)
+  file_.ReadByte(&last_byte).LeftForCheck();  // fills [0, 4096)
   file_system_.ClearCalls();
   EXPECT_EQ(file_.TakeBuffered(25), bytes.substr(1, 25));
-  file_.Seek(4070);
+  file_.Seek(4070).LeftForCheck();
   EXPECT_EQ(file_.TakeBuffered(26), bytes.substr(4070, 26));  // to the end
-  file_.Seek(4071);
+  file_.Seek(4071).LeftForCheck();
   EXPECT_TRUE(file_.TakeBuffered(26).empty());  // one byte beyond
-  file_.ReadByte(&last_byte);                   // still at 4071
+  file_.ReadByte(&last_byte).LeftForCheck();    // still at 4071
   EXPECT_EQ(last_byte, static_cast<uint8_t>(bytes[4071]));
   EXPECT_TRUE(Ops().empty());
   EXPECT_EQ(layer_.ExamineError(), 0);
@@ -128,16 +158,16 @@ TEST_F(ByteFileTest, TakeBufferedGivesOnlyWhatIsBuffered) {
 
 TEST_F(ByteFileTest, FailingSeekIsReportedByTheSeek) {
   file_system_.AddFile("CONF.@@@", Pattern(10000));
-  file_.Open("CONF.@@@");
+  file_.Open("CONF.@@@").LeftForCheck();
   file_system_.FailCall(FileOp::kSeek, "CONF.@@@", 1, EIO);
-  file_.Seek(8000);
+  file_.Seek(8000).LeftForCheck();
   EXPECT_EQ(layer_.ExamineError(), 162);
 }
 
 TEST_F(ByteFileTest, ReadBlockComesInChunksUpToTheEnd) {
   const std::string bytes = Pattern(25001);
   file_system_.AddFile("LIST.TXT", bytes);
-  file_.Open("LIST.TXT");
+  file_.Open("LIST.TXT").LeftForCheck();
   std::vector<size_t> counts;
   std::string copy;
   char buffer[10000];
@@ -155,22 +185,22 @@ TEST_F(ByteFileTest, ReadBlockComesInChunksUpToTheEnd) {
 TEST_F(ByteFileTest, ReadBlockAfterByteReadsContinuesAtThePosition) {
   const std::string bytes = Pattern(20000);
   file_system_.AddFile("AREA.DAT", bytes);
-  file_.Open("AREA.DAT");
+  file_.Open("AREA.DAT").LeftForCheck();
   uint8_t last_byte = 0;
-  for (int i = 0; i < 3; ++i) file_.ReadByte(&last_byte);
+  for (int i = 0; i < 3; ++i) file_.ReadByte(&last_byte).LeftForCheck();
   char buffer[10000];
   ASSERT_EQ(file_.ReadBlock(buffer, sizeof buffer), sizeof buffer);
   EXPECT_EQ(std::string(buffer, sizeof buffer), bytes.substr(3, 10000));
 
   // Back into the buffer, then on past what the system has already read.
-  file_.Seek(100);
+  file_.Seek(100).LeftForCheck();
   ASSERT_EQ(file_.ReadBlock(buffer, sizeof buffer), sizeof buffer);
   EXPECT_EQ(std::string(buffer, sizeof buffer), bytes.substr(100, 10000));
   // The end of the buffer, while the system is far beyond it.
-  file_.Seek(4096);
-  file_.ReadByte(&last_byte);
+  file_.Seek(4096).LeftForCheck();
+  file_.ReadByte(&last_byte).LeftForCheck();
   EXPECT_EQ(last_byte, static_cast<uint8_t>(bytes[4096]));
-  file_.ReadByte(&last_byte);
+  file_.ReadByte(&last_byte).LeftForCheck();
   EXPECT_EQ(last_byte, static_cast<uint8_t>(bytes[4097]));
   EXPECT_EQ(layer_.ExamineError(), 0);
 }
@@ -178,45 +208,45 @@ TEST_F(ByteFileTest, ReadBlockAfterByteReadsContinuesAtThePosition) {
 TEST_F(ByteFileTest, ReadFailureGivesCountZero) {
   file_system_.AddFile("LIST.TXT", Pattern(100));
   file_system_.FailCall(FileOp::kRead, "LIST.TXT", 1, EIO);
-  file_.Open("LIST.TXT");
+  file_.Open("LIST.TXT").LeftForCheck();
   char buffer[100];
   EXPECT_EQ(file_.ReadBlock(buffer, sizeof buffer), 0u);
   EXPECT_EQ(layer_.ExamineError(), 161);
 }
 
 TEST_F(ByteFileTest, WritesFollowEachOther) {
-  file_.Create("master.lst");
+  file_.Create("master.lst").LeftForCheck();
   EXPECT_EQ(file_.WriteBlock("abc", 3), 3u);
   EXPECT_EQ(file_.WriteBlock("defg", 4), 4u);
-  file_.Close();
+  file_.Close().LeftForCheck();
   EXPECT_EQ(layer_.ExamineError(), 0);
   EXPECT_EQ(file_system_.Contents("master.lst"), "abcdefg");
 }
 
 TEST_F(ByteFileTest, ShortWriteIsErrorAndStaysPendingUntilExamined) {
   file_system_.AddFile("master.lst", "old contents");
-  file_.Create("master.lst");
+  file_.Create("master.lst").LeftForCheck();
   file_system_.LimitFileSize("master.lst", 5);
   EXPECT_EQ(file_.WriteBlock("abc", 3), 3u);
   EXPECT_EQ(file_.WriteBlock("defg", 4), 2u);
   EXPECT_EQ(layer_.PeekError(), 101);
   // Later successes do not clear it.
   EXPECT_EQ(file_.WriteBlock("", 0), 0u);
-  file_.Close();
+  file_.Close().LeftForCheck();
   EXPECT_EQ(layer_.ExamineError(), 101);
   EXPECT_EQ(layer_.ExamineError(), 0);
   EXPECT_EQ(file_system_.Contents("master.lst"), "abcde");
 }
 
 TEST_F(ByteFileTest, WriteFailureGivesCountZero) {
-  file_.Create("master.lst");
+  file_.Create("master.lst").LeftForCheck();
   file_system_.FailCall(FileOp::kWrite, "master.lst", 1, EIO);
   EXPECT_EQ(file_.WriteBlock("abc", 3), 0u);
   EXPECT_EQ(layer_.ExamineError(), 160);
 }
 
 TEST_F(ByteFileTest, ZeroByteWriteTouchesNothing) {
-  file_.Create("master.lst");
+  file_.Create("master.lst").LeftForCheck();
   file_system_.ClearCalls();
   EXPECT_EQ(file_.WriteBlock("abc", 0), 0u);
   EXPECT_TRUE(file_system_.calls().empty());
@@ -225,25 +255,25 @@ TEST_F(ByteFileTest, ZeroByteWriteTouchesNothing) {
 
 TEST_F(ByteFileTest, EveryOperationOnAClosedFileIs103) {
   const std::function<void(ByteFile&)> operations[] = {
-      [](ByteFile& file) { file.Seek(0); },
+      [](ByteFile& file) { file.Seek(0).LeftForCheck(); },
       [](ByteFile& file) {
         uint8_t last_byte = 0;
-        file.ReadByte(&last_byte);
+        file.ReadByte(&last_byte).LeftForCheck();
       },
       [](ByteFile& file) {
         char buffer[10];
         EXPECT_EQ(file.ReadBlock(buffer, sizeof buffer), 0u);
       },
       [](ByteFile& file) { EXPECT_EQ(file.WriteBlock("abc", 3), 0u); },
-      [](ByteFile& file) { file.Close(); },
+      [](ByteFile& file) { file.Close().LeftForCheck(); },
   };
   file_system_.AddFile("AREA.DAT", "abc");
   for (size_t i = 0; i < std::size(operations); ++i) {
     operations[i](file_);  // never opened
     EXPECT_EQ(layer_.ExamineError(), 103) << "operation " << i;
   }
-  file_.Open("AREA.DAT");
-  file_.Close();
+  file_.Open("AREA.DAT").LeftForCheck();
+  file_.Close().LeftForCheck();
   ASSERT_EQ(layer_.ExamineError(), 0);
   for (size_t i = 0; i < std::size(operations); ++i) {
     operations[i](file_);  // closed again
@@ -254,22 +284,22 @@ TEST_F(ByteFileTest, EveryOperationOnAClosedFileIs103) {
 TEST_F(ByteFileTest, OpenAsksForReadingOnly) {
   file_system_.AddFile("AREA.DAT", "abc");
   file_system_.SetReadOnly("AREA.DAT");
-  file_.Open("AREA.DAT");
+  file_.Open("AREA.DAT").LeftForCheck();
   EXPECT_EQ(layer_.ExamineError(), 0);
   EXPECT_EQ(Ops(), std::vector<FileOp>{FileOp::kOpen});
 }
 
 TEST_F(ByteFileTest, FailedOpenLeavesTheFileClosed) {
-  file_.Open("MISSING.DAT");
+  file_.Open("MISSING.DAT").LeftForCheck();
   EXPECT_EQ(layer_.ExamineError(), 2);
   EXPECT_FALSE(file_.is_open());
 }
 
 TEST_F(ByteFileTest, EmptyNameFailsWithoutAskingTheSystem) {
   for (std::string name : {std::string(), std::string("\0LIST.TXT", 9)}) {
-    file_.Open(name);
+    file_.Open(name).LeftForCheck();
     EXPECT_EQ(layer_.ExamineError(), 2);
-    file_.Create(name);
+    file_.Create(name).LeftForCheck();
     EXPECT_EQ(layer_.ExamineError(), 2);
     EXPECT_FALSE(file_.is_open());
   }
@@ -280,20 +310,20 @@ TEST_F(ByteFileTest, ReopenClosesTheOldFileAndStartsAtZero) {
   file_system_.AddFile("ONE.DAT", "one");
   file_system_.AddFile("TWO.DAT", "two");
   uint8_t last_byte = 0;
-  file_.Open("ONE.DAT");
-  file_.ReadByte(&last_byte);
-  file_.Open("TWO.DAT");
+  file_.Open("ONE.DAT").LeftForCheck();
+  file_.ReadByte(&last_byte).LeftForCheck();
+  file_.Open("TWO.DAT").LeftForCheck();
   EXPECT_EQ(file_system_.OpenHandleCount(), 1);
-  file_.ReadByte(&last_byte);
+  file_.ReadByte(&last_byte).LeftForCheck();
   EXPECT_EQ(last_byte, 't');
   EXPECT_EQ(layer_.ExamineError(), 0);
 }
 
 TEST_F(ByteFileTest, FailingCloseStillCloses) {
   file_system_.AddFile("AREA.DAT", "abc");
-  file_.Open("AREA.DAT");
+  file_.Open("AREA.DAT").LeftForCheck();
   file_system_.FailCall(FileOp::kClose, "AREA.DAT", 1, EIO);
-  file_.Close();
+  file_.Close().LeftForCheck();
   EXPECT_EQ(layer_.ExamineError(), 162);
   EXPECT_FALSE(file_.is_open());
   EXPECT_EQ(file_system_.OpenHandleCount(), 0);

@@ -359,7 +359,7 @@ TEST_F(DosNamesTest, HostNamesOpenAsStoredFirstThenAsDosFindsThem) {
   for (const Case& c : cases) {
     FileHandle handle = -1;
     bool last_resort = !c.last_resort;
-    bool opened = layer.OpenHostFile(c.name, &handle, &last_resort);
+    bool opened = layer.OpenHostFile(c.name, &handle, &last_resort).ok();
     EXPECT_EQ(layer.ExamineError(), c.error) << c.name;
     EXPECT_EQ(opened, c.error == 0) << c.name;
     EXPECT_EQ(last_resort, c.last_resort) << c.name;

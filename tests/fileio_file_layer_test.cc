@@ -46,14 +46,14 @@ TEST(FileLayerTest, OpensAndDeletesTheNameAsTaken) {
   FileLayer layer(&file_system);
   ByteFile file(&layer);
 
-  file.Open(std::string(100, 'n'));
+  file.Open(std::string(100, 'n')).LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 0);
-  file.Close();
-  file.Open(std::string("LIST.TXT\0", 9) + std::string(21, 'q'));
+  file.Close().LeftForCheck();
+  file.Open(std::string("LIST.TXT\0", 9) + std::string(21, 'q')).LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 0);
-  file.Close();
+  file.Close().LeftForCheck();
 
-  layer.DeleteFile(std::string(100, 'n'));
+  layer.DeleteFile(std::string(100, 'n')).LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 0);
   EXPECT_FALSE(file_system.Exists(short_name));
 }
@@ -63,14 +63,14 @@ TEST(FileLayerTest, DeleteFile) {
   file_system.AddFile("master.lst", "");
   FileLayer layer(&file_system);
 
-  layer.DeleteFile("");
+  layer.DeleteFile("").LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 2);
   EXPECT_TRUE(file_system.calls().empty());
 
-  layer.DeleteFile("master.lst");
+  layer.DeleteFile("master.lst").LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 0);
   EXPECT_FALSE(file_system.Exists("master.lst"));
-  layer.DeleteFile("master.lst");
+  layer.DeleteFile("master.lst").LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 2);
 }
 
@@ -101,7 +101,7 @@ TEST(FileLayerTest, ChangeDirectory) {
     file_system.AddDirectory(long_path);
     file_system.ClearCalls();
     FileLayer layer(&file_system);
-    layer.ChangeDirectory(test_case.path);
+    layer.ChangeDirectory(test_case.path).LeftForCheck();
     EXPECT_EQ(layer.ExamineError(), test_case.error) << test_case.path;
     EXPECT_EQ(file_system.current_directory(), test_case.directory_after)
         << test_case.path;
@@ -110,19 +110,36 @@ TEST(FileLayerTest, ChangeDirectory) {
   }
 }
 
+TEST(FileLayerTest, ExamineAfterAStatusGivesItsFailureFirst) {
+  struct Case {
+    int pending;  // left pending by an earlier operation; 0 for none
+    int status;   // the operation's own failure; 0 for none
+    int examined;
+  };
+  const Case cases[] = {{0, 0, 0}, {0, 5, 5}, {101, 0, 101}, {101, 162, 162}};
+  for (const Case& c : cases) {
+    FakeFileSystem file_system;
+    FileLayer layer(&file_system);
+    if (c.pending != 0) layer.Fail(c.pending).LeftForCheck();
+    EXPECT_EQ(layer.ExamineError(layer.Fail(c.status)), c.examined)
+        << c.pending << " " << c.status;
+    EXPECT_EQ(layer.PeekError(), 0);
+  }
+}
+
 TEST(FileLayerTest, PendingErrorIsKeptUntilExamined) {
   FakeFileSystem file_system;
   file_system.AddFile("AREA.DAT", "abc");
   FileLayer layer(&file_system);
   ByteFile file(&layer);
-  file.Open("MISSING.DAT");
-  file.Open("AREA.DAT");
+  file.Open("MISSING.DAT").LeftForCheck();
+  file.Open("AREA.DAT").LeftForCheck();
   uint8_t last_byte = 0;
-  file.ReadByte(&last_byte);
-  file.Close();
+  file.ReadByte(&last_byte).LeftForCheck();
+  file.Close().LeftForCheck();
   EXPECT_EQ(layer.PeekError(), 2);
   // The newest failure wins.
-  file.Close();
+  file.Close().LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 103);
   EXPECT_EQ(layer.ExamineError(), 0);
 }
@@ -153,31 +170,32 @@ TEST(FileLayerTest, EveryCallThatCanBlockIsAnnouncedFirst) {
   ByteFile file(&layer);
   uint8_t last_byte = 0;
   char buffer[5000];
-  file.Open("CONF.@@@");
-  file.ReadByte(&last_byte);
-  file.ReadBlock(buffer, sizeof buffer);  // on past the buffer
-  file.Seek(4096);
-  file.ReadByte(&last_byte);  // moves the system back, then refills
-  file.Seek(100);
-  file.ReadBlock(buffer, sizeof buffer);  // the same, from the buffer on
-  file.Seek(9000);
-  file.ReadBlock(buffer, sizeof buffer);
-  file.Open("CONF.@@@");  // closes the open one first
-  file.Close();
-  file.Create("master.lst");
-  file.WriteBlock("abc", 3);
-  file.Close();
+  file.Open("CONF.@@@").LeftForCheck();
+  file.ReadByte(&last_byte).LeftForCheck();
+  (void)file.ReadBlock(buffer, sizeof buffer);  // on past the buffer
+  file.Seek(4096).LeftForCheck();
+  file.ReadByte(&last_byte)
+      .LeftForCheck();  // moves the system back, then refills
+  file.Seek(100).LeftForCheck();
+  (void)file.ReadBlock(buffer, sizeof buffer);  // the same, from the buffer on
+  file.Seek(9000).LeftForCheck();
+  (void)file.ReadBlock(buffer, sizeof buffer);
+  file.Open("CONF.@@@").LeftForCheck();  // closes the open one first
+  file.Close().LeftForCheck();
+  file.Create("master.lst").LeftForCheck();
+  (void)file.WriteBlock("abc", 3);
+  file.Close().LeftForCheck();
 
   TextReader reader(&layer);
   ShortText line;
-  reader.Open("MASTER.CFG");
-  reader.AtEnd();
-  reader.ReadLine(&line);
-  reader.Open("MASTER.CFG");
-  reader.Close();
+  reader.Open("MASTER.CFG").LeftForCheck();
+  (void)reader.AtEnd();
+  reader.ReadLine(&line).LeftForCheck();
+  reader.Open("MASTER.CFG").LeftForCheck();
+  reader.Close().LeftForCheck();
 
-  layer.DeleteFile("master.lst");
-  layer.ChangeDirectory("/srv/bbs");
+  layer.DeleteFile("master.lst").LeftForCheck();
+  layer.ChangeDirectory("/srv/bbs").LeftForCheck();
 
   EXPECT_EQ(layer.ExamineError(), 0);
   EXPECT_EQ(ops_seen.size(), 8u);  // every kind of call was made

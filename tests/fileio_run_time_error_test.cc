@@ -70,7 +70,7 @@ TEST(RunTimeErrorTest, CheckedCloseOfAFileNeverOpened) {
   FakeFileSystem file_system;
   FileLayer layer(&file_system);
   ByteFile file(&layer);
-  file.Close();
+  file.Close().LeftForCheck();
   try {
     CheckIo(layer, kPlaceCloseAreaFile);
     FAIL() << "no run-time error";
@@ -81,6 +81,39 @@ TEST(RunTimeErrorTest, CheckedCloseOfAFileNeverOpened) {
   }
   // The check examined the error.
   EXPECT_EQ(layer.PeekError(), 0);
+}
+
+// Given the operation's status, the check reports its failure, or after
+// a success one left pending before it; nothing stays pending.
+TEST(RunTimeErrorTest, CheckIoOfAStatusReportsItOrWhatWasPending) {
+  struct Case {
+    const char* what;
+    int pending;   // left pending by an earlier operation; 0 for none
+    int status;    // the checked operation's own failure; 0 for none
+    int reported;  // 0: no report
+  };
+  const Case cases[] = {
+      {"nothing failed", 0, 0, 0},
+      {"the operation failed", 0, 162, 162},
+      {"an earlier failure, then success", 101, 0, 101},
+      {"an earlier failure, then a failure", 101, 162, 162},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem file_system;
+    FileLayer layer(&file_system);
+    if (c.pending != 0) layer.Fail(c.pending).LeftForCheck();
+    FileStatus status = layer.Fail(c.status);
+    int reported = 0;
+    try {
+      CheckIo(layer, status, kPlaceCloseListing, 4);
+    } catch (const RunTimeError& error) {
+      reported = error.number;
+      EXPECT_EQ(error.place.offset, kPlaceCloseListing.offset) << c.what;
+      EXPECT_EQ(error.subject, 4) << c.what;
+    }
+    EXPECT_EQ(reported, c.reported) << c.what;
+    EXPECT_EQ(layer.PeekError(), 0) << c.what;
+  }
 }
 
 }  // namespace

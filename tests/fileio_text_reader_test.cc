@@ -77,12 +77,12 @@ TEST_P(TextReaderLines, ReadsEveryLineThenEmptyLinesAtTheEnd) {
   file_system.AddFile("TEXT.CFG", test_case.bytes);
   FileLayer layer(&file_system);
   TextReader reader(&layer);
-  reader.Open("TEXT.CFG");
+  reader.Open("TEXT.CFG").LeftForCheck();
   ASSERT_TRUE(reader.is_open());
 
   ShortText line;
   for (size_t i = 0; i < test_case.lines.size(); ++i) {
-    reader.ReadLine(&line);
+    reader.ReadLine(&line).LeftForCheck();
     EXPECT_EQ(line.view(), test_case.lines[i].text) << "line " << i;
     EXPECT_EQ(reader.AtEnd(), test_case.lines[i].at_end_after)
         << "after line " << i;
@@ -90,11 +90,11 @@ TEST_P(TextReaderLines, ReadsEveryLineThenEmptyLinesAtTheEnd) {
   for (int extra = 0; extra < 2; ++extra) {
     EXPECT_TRUE(reader.AtEnd());
     line.Assign("stale");
-    reader.ReadLine(&line);
+    reader.ReadLine(&line).LeftForCheck();
     EXPECT_EQ(line.view(), "");
   }
   EXPECT_EQ(layer.ExamineError(), 0);
-  reader.Close();
+  reader.Close().LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 0);
   EXPECT_EQ(file_system.OpenHandleCount(), 0);
 }
@@ -110,9 +110,9 @@ TEST(TextReaderTest, RefillsByWholeBlocks) {
   file_system.AddFile("TEXT.CFG", Repeat('a', 300) + "\r\n");
   FileLayer layer(&file_system);
   TextReader reader(&layer);
-  reader.Open("TEXT.CFG");
+  reader.Open("TEXT.CFG").LeftForCheck();
   ShortText line;
-  reader.ReadLine(&line);
+  reader.ReadLine(&line).LeftForCheck();
   // 128 + 128 + 46 bytes; the LF is the last byte of the third block.
   int reads = 0;
   for (const FakeFileCall& call : file_system.calls()) {
@@ -126,19 +126,19 @@ TEST(TextReaderTest, PendingErrorGivesEmptyLinesWithoutReading) {
   file_system.AddFile("TEXT.CFG", "ab\r\ncd\r\n");
   FileLayer layer(&file_system);
   TextReader reader(&layer);
-  reader.Open("TEXT.CFG");
+  reader.Open("TEXT.CFG").LeftForCheck();
   file_system.ClearCalls();
 
-  layer.Fail(5);
+  layer.Fail(5).LeftForCheck();
   ShortText line("stale");
-  reader.ReadLine(&line);
+  reader.ReadLine(&line).LeftForCheck();
   EXPECT_EQ(line.view(), "");
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_TRUE(file_system.calls().empty());
   EXPECT_EQ(layer.ExamineError(), 5);
 
   // Nothing was consumed while the error was pending.
-  reader.ReadLine(&line);
+  reader.ReadLine(&line).LeftForCheck();
   EXPECT_EQ(line.view(), "ab");
 }
 
@@ -148,12 +148,40 @@ TEST(TextReaderTest, ReadFailureEndsTheLineAndIsPending) {
   file_system.FailCall(FileOp::kRead, "TEXT.CFG", 2, EIO);
   FileLayer layer(&file_system);
   TextReader reader(&layer);
-  reader.Open("TEXT.CFG");
+  reader.Open("TEXT.CFG").LeftForCheck();
   ShortText line;
-  reader.ReadLine(&line);
+  reader.ReadLine(&line).LeftForCheck();
   EXPECT_EQ(line.view(), Repeat('a', 128));
   EXPECT_EQ(layer.PeekError(), 161);
   EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(TextReaderTest, ReadLineReturnsWhatEndedIt) {
+  struct Case {
+    const char* what;
+    int failed_read;     // the read that fails with EIO; 0 for none
+    int pending_before;  // a failure pending before the line; 0 for none
+    int number;
+  };
+  const Case cases[] = {
+      {"a whole line", 0, 0, 0},
+      {"a read that fails", 1, 0, 161},
+      {"a failure already pending", 0, 5, 5},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem file_system;
+    file_system.AddFile("TEXT.CFG", "ab\r\n");
+    if (c.failed_read != 0) {
+      file_system.FailCall(FileOp::kRead, "TEXT.CFG", c.failed_read, EIO);
+    }
+    FileLayer layer(&file_system);
+    TextReader reader(&layer);
+    ASSERT_TRUE(reader.Open("TEXT.CFG").ok()) << c.what;
+    if (c.pending_before != 0) layer.Fail(c.pending_before).LeftForCheck();
+    ShortText line;
+    EXPECT_EQ(reader.ReadLine(&line).number(), c.number) << c.what;
+    EXPECT_EQ(layer.ExamineError(), c.number) << c.what;
+  }
 }
 
 TEST(TextReaderTest, NotOpen) {
@@ -162,19 +190,19 @@ TEST(TextReaderTest, NotOpen) {
   TextReader reader(&layer);
   ShortText line("stale");
 
-  reader.ReadLine(&line);
+  reader.ReadLine(&line).LeftForCheck();
   EXPECT_EQ(line.view(), "");
   EXPECT_EQ(layer.ExamineError(), 104);
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_EQ(layer.ExamineError(), 104);
-  reader.Close();
+  reader.Close().LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 103);
 
   // A failed open leaves it closed as well.
-  reader.Open("MISSING.CFG");
+  reader.Open("MISSING.CFG").LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 2);
   EXPECT_FALSE(reader.is_open());
-  reader.ReadLine(&line);
+  reader.ReadLine(&line).LeftForCheck();
   EXPECT_EQ(layer.ExamineError(), 104);
   EXPECT_EQ(file_system.calls().size(), 1u);
 }
@@ -184,7 +212,7 @@ TEST(TextReaderTest, EmptyNameFailsWithoutAskingTheSystem) {
   FileLayer layer(&file_system);
   TextReader reader(&layer);
   for (std::string name : {std::string(), std::string("\0X.CFG", 6)}) {
-    reader.Open(name);
+    reader.Open(name).LeftForCheck();
     EXPECT_EQ(layer.ExamineError(), 2);
     EXPECT_FALSE(reader.is_open());
   }
@@ -198,11 +226,11 @@ TEST(TextReaderTest, ReopenClosesTheOldFile) {
   FileLayer layer(&file_system);
   TextReader reader(&layer);
   ShortText line;
-  reader.Open("ONE.CFG");
-  reader.ReadLine(&line);
-  reader.Open("TWO.CFG");
+  reader.Open("ONE.CFG").LeftForCheck();
+  reader.ReadLine(&line).LeftForCheck();
+  reader.Open("TWO.CFG").LeftForCheck();
   EXPECT_EQ(file_system.OpenHandleCount(), 1);
-  reader.ReadLine(&line);
+  reader.ReadLine(&line).LeftForCheck();
   EXPECT_EQ(line.view(), "two");
   EXPECT_EQ(layer.ExamineError(), 0);
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,43 @@ std::string Cells(const Console& console, int row, int count) {
   return codes;
 }
 
+// A run state on fakes whose host readers are called as the walk calls
+// them: the fields read are shown as the walk shows them.
+struct HostRun : FakeRun {
+  ConferenceSource Conference() {
+    return ConferenceSource{files, run.conference_file,
+                            run.conference_file_path, run.home_directory};
+  }
+  void OpenConference(std::string_view name) {
+    run.conference_file_path = OpenConferenceFile(run.conference_file, files,
+                                                  run.home_directory, name);
+  }
+  // Each byte read shown, then the read checked.
+  void ShowConferenceName(uint64_t index) {
+    FieldRead name = ReadConferenceName(Conference());
+    for (char byte : name.bytes.view()) {
+      console.WriteByte(static_cast<uint8_t>(byte));
+    }
+    CheckConferenceRead(Conference(), kPlaceReadConferenceName, index);
+  }
+  // The bytes read shown; whether the whole field was read.
+  bool ShowAreaName(uint64_t index) {
+    FieldRead name = ReadAreaName(run.area_file, index);
+    console.WriteText(name.bytes.view());
+    return name.whole;
+  }
+  // An area file that cannot be opened ends the run as the walk ends it.
+  void OpenAreaFileOf(uint64_t conference_index,
+                      std::string_view conference_name, std::string_view path) {
+    if (int error = OpenAreaFile(run.area_file, files, path); error != 0) {
+      FatalExit(console, kAreaFileNotFound,
+                AreaFileNotOpened(files, conference_index, conference_name,
+                                  path, error),
+                /*pause=*/false);
+    }
+  }
+};
+
 TEST(LocateConferenceFileTest, LineThirtyOneNamesTheConferenceFile) {
   struct Case {
     const char* what;
@@ -40,9 +78,11 @@ TEST(LocateConferenceFileTest, LineThirtyOneNamesTheConferenceFile) {
       {"short file", "only\r\nthree\r\nlines\r\n", ".@@@"},
   };
   for (const Case& c : cases) {
-    FakeRun fake;
+    HostRun fake;
     fake.file_system.AddFile("/home/HOST.CFG", c.host_config);
-    EXPECT_EQ(LocateConferenceFile(fake.run, "HOST.CFG").view(),
+    EXPECT_EQ(LocateConferenceFile(fake.run.text, fake.files, fake.console,
+                                   fake.run.home_directory, "HOST.CFG")
+                  .view(),
               c.conference_file)
         << c.what;
     EXPECT_EQ(fake.file_system.OpenHandleCount(), 0) << c.what;
@@ -63,9 +103,10 @@ TEST(LocateConferenceFileTest, UnopenableHostConfigEndsTheRun) {
       {std::string("\0HOST.CFG", 9), "  line 3 of MASTER.CFG is empty"},
   };
   for (const Case& c : cases) {
-    FakeRun fake;
+    HostRun fake;
     try {
-      LocateConferenceFile(fake.run, c.line3);
+      LocateConferenceFile(fake.run.text, fake.files, fake.console,
+                           fake.run.home_directory, c.line3);
       ADD_FAILURE() << c.detail << ": the run went on";
     } catch (const RunEnd& end) {
       EXPECT_EQ(end.exit_status, kHandledFailureStatus) << c.detail;
@@ -88,12 +129,12 @@ TEST(ConferenceRecordTest, FieldsComeFromTheRecordOfTheIndex) {
                     std::string("AREA") + name);
   }
   for (uint64_t index : {0u, 1u, 100u, 255u, 256u}) {
-    FakeRun fake;
+    HostRun fake;
     host.WriteTo(fake.file_system, "/home");
-    OpenConferenceFile(fake.run, "CONF.@@@");
-    SeekConferenceName(fake.run, index);
-    ReadConferenceName(fake.run, index);
-    ShortText area_file_path = ReadAreaFilePath(fake.run, index);
+    fake.OpenConference("CONF.@@@");
+    SeekConferenceName(fake.Conference(), index);
+    fake.ShowConferenceName(index);
+    ShortText area_file_path = ReadAreaFilePath(fake.Conference(), index);
 
     std::snprintf(name, sizeof(name), "C%03d", static_cast<int>(index));
     // Every byte of the field is shown, the NUL and what follows it too.
@@ -110,22 +151,22 @@ TEST(ConferenceRecordTest, AreaFilePathWithoutNulIsAllThirtyThreeBytes) {
   host.HostConfig("HOST.CFG", "CONF");
   const std::string path(33, 'p');
   host.Conference(0, "FULL", path);
-  FakeRun fake;
+  HostRun fake;
   host.WriteTo(fake.file_system, "/home");
-  OpenConferenceFile(fake.run, "CONF.@@@");
-  EXPECT_EQ(ReadAreaFilePath(fake.run, 0).view(), path);
+  fake.OpenConference("CONF.@@@");
+  EXPECT_EQ(ReadAreaFilePath(fake.Conference(), 0).view(), path);
 }
 
 TEST(ConferenceRecordTest, ReadPastTheEndIsReportedAsErrorOneHundred) {
   HostFixture host;
   host.HostConfig("HOST.CFG", "CONF");
   host.Conference(1, "LAST", "AREAS.DAT");
-  FakeRun fake;
+  HostRun fake;
   host.WriteTo(fake.file_system, "/home");
-  OpenConferenceFile(fake.run, "CONF.@@@");
-  SeekConferenceName(fake.run, 2);
+  fake.OpenConference("CONF.@@@");
+  SeekConferenceName(fake.Conference(), 2);
   try {
-    ReadConferenceName(fake.run, 2);
+    fake.ShowConferenceName(2);
     FAIL() << "no report";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.number, 100);
@@ -152,24 +193,25 @@ TEST(AreaRecordTest, RecordCutShortEndsWhereItsBytesRunOut) {
     second.replace(0, 30, Field("LIST1.TXT", 30));
     second.replace(60, 25, std::string(25, 'n'));
     host.Raw("AREAS.DAT", second.substr(0, c.extra_bytes));
-    FakeRun fake;
+    HostRun fake;
     host.WriteTo(fake.file_system, "/home");
-    OpenAreaFile(fake.run, 0, "", "AREAS.DAT");
+    ASSERT_EQ(OpenAreaFile(fake.run.area_file, fake.files, "AREAS.DAT"), 0);
 
-    ShortText listing_path;
-    EXPECT_TRUE(ReadListingPath(fake.run, 0, &listing_path));
-    EXPECT_EQ(listing_path.view(), Field("LIST0.TXT", 30));
-    EXPECT_TRUE(ReadAreaName(fake.run, 0));
+    std::optional<ShortText> listing_path =
+        ReadListingPath(fake.run.area_file, 0);
+    ASSERT_TRUE(listing_path.has_value());
+    EXPECT_EQ(listing_path->view(), Field("LIST0.TXT", 30));
+    EXPECT_TRUE(fake.ShowAreaName(0));
     fake.console.EndLine();
 
-    ASSERT_EQ(ReadListingPath(fake.run, 1, &listing_path), c.path_read)
-        << c.extra_bytes;
+    listing_path = ReadListingPath(fake.run.area_file, 1);
+    ASSERT_EQ(listing_path.has_value(), c.path_read) << c.extra_bytes;
     if (!c.path_read) {
       EXPECT_EQ(fake.files.ExamineError(), 100) << c.extra_bytes;
       continue;
     }
-    EXPECT_EQ(listing_path.view(), Field("LIST1.TXT", 30));
-    EXPECT_EQ(ReadAreaName(fake.run, 1), c.name_read) << c.extra_bytes;
+    EXPECT_EQ(listing_path->view(), Field("LIST1.TXT", 30));
+    EXPECT_EQ(fake.ShowAreaName(1), c.name_read) << c.extra_bytes;
     EXPECT_EQ(fake.files.ExamineError(), c.name_read ? 0 : 100);
     EXPECT_EQ(fake.console.screen().cursor_column(),
               static_cast<int>(1 + c.name_bytes_shown))
@@ -185,23 +227,23 @@ TEST(AreaRecordTest, ListingPathWithoutNulIsAllThirtyBytes) {
   HostFixture host;
   const std::string path(30, 'L');
   host.Area("AREAS.DAT", path, "Name");
-  FakeRun fake;
+  HostRun fake;
   host.WriteTo(fake.file_system, "/home");
-  OpenAreaFile(fake.run, 0, "", "AREAS.DAT");
-  ShortText listing_path;
-  EXPECT_TRUE(ReadListingPath(fake.run, 0, &listing_path));
-  EXPECT_EQ(listing_path.view(), path);
+  ASSERT_EQ(OpenAreaFile(fake.run.area_file, fake.files, "AREAS.DAT"), 0);
+  std::optional<ShortText> listing_path =
+      ReadListingPath(fake.run.area_file, 0);
+  ASSERT_TRUE(listing_path.has_value());
+  EXPECT_EQ(listing_path->view(), path);
 }
 
 TEST(AreaRecordTest, ReadErrorEndsTheRecordLikeTheEnd) {
   HostFixture host;
   host.Area("AREAS.DAT", "LIST0.TXT", "First");
-  FakeRun fake;
+  HostRun fake;
   host.WriteTo(fake.file_system, "/home");
   fake.file_system.FailCall(FileOp::kRead, "/home/AREAS.DAT", 1, EIO);
-  OpenAreaFile(fake.run, 0, "", "AREAS.DAT");
-  ShortText listing_path;
-  EXPECT_FALSE(ReadListingPath(fake.run, 0, &listing_path));
+  ASSERT_EQ(OpenAreaFile(fake.run.area_file, fake.files, "AREAS.DAT"), 0);
+  EXPECT_FALSE(ReadListingPath(fake.run.area_file, 0).has_value());
   EXPECT_EQ(fake.files.ExamineError(), 161);
 }
 
@@ -224,9 +266,9 @@ TEST(AreaRecordTest, UnopenableAreaFileEndsTheRunWithoutPause) {
        "file's name is empty"},
   };
   for (const Case& c : cases) {
-    FakeRun fake;
+    HostRun fake;
     try {
-      OpenAreaFile(fake.run, 12, std::string("Sys\rops  \0old123", 15), c.path);
+      fake.OpenAreaFileOf(12, std::string("Sys\rops  \0old123", 15), c.path);
       ADD_FAILURE() << c.detail << ": the run went on";
     } catch (const RunEnd& end) {
       EXPECT_EQ(end.exit_status, kHandledFailureStatus);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "config/tool_config.h"
+#include "fileio/place_codes.h"
+#include "fileio/run_time_error.h"
 #include "host/host_records.h"
 #include "masterlist/conference_walk.h"
 #include "support/host_fixture.h"
@@ -46,12 +48,18 @@ struct Walk : FakeRun {
                 std::function<void(FakeFileSystem&)> arm = {}) {
     host.WriteTo(file_system, "/home");
     if (arm) arm(file_system);
-    run.master_list.Create(kMasterListName);
-    OpenConferenceFile(run, host.conference_file());
-    OpenSelection(run);
-    WalkConferences(run);
-    CloseConferenceFile(run);
-    CloseSelection(run);
+    run.master_list.Create(kMasterListName).LeftForCheck();
+    run.conference_file_path = OpenConferenceFile(
+        run.conference_file, files, run.home_directory, host.conference_file());
+    OpenSelection(run.text, files, console, run.home_directory);
+    const WalkFiles walk{
+        files, run.text,
+        ConferenceSource{files, run.conference_file, run.conference_file_path,
+                         run.home_directory},
+        run.area_file, run.master_list};
+    WalkConferences(walk, console, run.listings);
+    CloseConferenceFile(run.conference_file, files);
+    CloseSelection(run.text, files);
     console.Finish();
   }
   std::string MasterList() const { return Contents(kMasterListName); }
@@ -129,6 +137,54 @@ TEST(ConferenceWalkTest, AreaFileCutShortAfterThreeRecords) {
     EXPECT_EQ(walk.MasterList(),
               "LIST1.TXT|LIST2.TXT|LIST3.TXT|" + c.fourth_listing + "next|")
         << c.extra_bytes;
+  }
+}
+
+TEST(ConferenceWalkTest, NameCutShortShowsTheBytesReadThenEndsWithTheReport) {
+  struct Case {
+    size_t name_bytes;  // bytes of record 1's name field in the file
+    Place place;        // where the read past the end is reported
+  };
+  const Case cases[] = {{0, kPlaceReadConferenceName},
+                        {5, kPlaceReadConferenceName},
+                        {12, kPlaceReadConferenceName},
+                        {13, kPlaceReadAreaFilePath}};
+  const std::string name = "SYSOPS-SECOND";
+  for (const Case& c : cases) {
+    HostFixture host;
+    host.HostConfig("HOST.CFG", "CONF");
+    host.Selection({"0", "1"});
+    host.Conference(0, "FIRST", "AREAS0.DAT");
+    host.Raw(host.conference_file(),
+             std::string("\0\0", 2) + name.substr(0, c.name_bytes));
+    FakeRun fake;
+    host.WriteTo(fake.file_system, "/home");
+    RunState& run = fake.run;
+    run.conference_file_path =
+        OpenConferenceFile(run.conference_file, fake.files, run.home_directory,
+                           host.conference_file());
+    OpenSelection(run.text, fake.files, fake.console, run.home_directory);
+    const WalkFiles walk{
+        fake.files, run.text,
+        ConferenceSource{fake.files, run.conference_file,
+                         run.conference_file_path, run.home_directory},
+        run.area_file, run.master_list};
+    int number = 0;
+    Place place{};
+    try {
+      WalkConferences(walk, fake.console, run.listings);
+    } catch (const RunTimeError& error) {
+      number = error.number;
+      place = error.place;
+    }
+    fake.console.Finish();
+    EXPECT_EQ(number, 100) << c.name_bytes;
+    EXPECT_EQ(place.offset, c.place.offset) << c.name_bytes;
+    Rows rows = fake.LogRows();
+    ASSERT_GE(rows.size(), 2u) << c.name_bytes;
+    EXPECT_EQ(rows[1], TrimRight(" Prosessing conference, " +
+                                 name.substr(0, c.name_bytes)))
+        << c.name_bytes;
   }
 }
 

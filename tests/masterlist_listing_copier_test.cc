@@ -25,17 +25,23 @@ std::string AwkwardBytes(size_t size) {
 // A run with master.lst open, as stage 1 has it, holding `earlier`.
 struct CopierRun : FakeRun {
   explicit CopierRun(const std::string& earlier = "") {
-    run.master_list.Create(kMasterListName);
-    run.master_list.WriteBlock(earlier.data(), earlier.size());
+    run.master_list.Create(kMasterListName).LeftForCheck();
+    (void)run.master_list.WriteBlock(earlier.data(), earlier.size());
   }
   std::string MasterList() const { return Contents(kMasterListName); }
   // The area's line as the walk leaves it open, then the copier's ending.
   std::string AreaLine(std::string_view listing) {
     console.WriteText("area - ");
-    AppendListing(run, listing, 0);
+    Append(listing);
     console.Finish();
     std::vector<std::string> rows = LogRows();
     return rows.empty() ? "" : rows.back();
+  }
+  // The listing `name` of area record `area_index` appended as the walk
+  // appends it.
+  void Append(std::string_view name, uint64_t area_index = 0) {
+    AppendListing(run.master_list, files, console, run.listings, name,
+                  area_index);
   }
   int MasterListWrites() const { return Calls(FileOp::kWrite); }
   int Calls(FileOp op) const {
@@ -70,9 +76,9 @@ TEST(ListingCopierTest, NameIsTheFieldUpToItsFirstNul) {
   fake.file_system.AddFile("/home/LIST.TXT", "short name|");
   fake.file_system.AddFile("/home/" + full_field, "whole field|");
   fake.file_system.AddFile("/home/LIST", "wrong");
-  AppendListing(fake.run, Field("LIST.TXT", 30), 0);
-  AppendListing(fake.run, full_field, 0);
-  AppendListing(fake.run, std::string("LIST.TXT\0.BAK", 13), 0);
+  fake.Append(Field("LIST.TXT", 30));
+  fake.Append(full_field);
+  fake.Append(std::string("LIST.TXT\0.BAK", 13));
   EXPECT_EQ(fake.MasterList(), "short name|whole field|short name|");
 }
 
@@ -122,7 +128,7 @@ TEST(ListingCopierTest, FailuresEndTheRunAtTheCloseWithoutDone) {
     }
     fake.console.WriteText("area - ");
     try {
-      AppendListing(fake.run, "LIST.TXT", 0);
+      fake.Append("LIST.TXT");
       ADD_FAILURE() << c.what << ": no report";
     } catch (const RunTimeError& error) {
       EXPECT_EQ(error.number, c.number) << c.what;
@@ -190,7 +196,7 @@ TEST(ListingCopierTest, ChunksCopiedByTheSystemGiveTheSameOutcomes) {
     Outcome outcome;
     fake.console.WriteText("area - ");
     try {
-      AppendListing(fake.run, "LIST.TXT", 0);
+      fake.Append("LIST.TXT");
     } catch (const RunTimeError& error) {
       outcome.error = error.number;
     }

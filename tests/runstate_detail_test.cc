@@ -3,15 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "fileio/dos_name_resolver.h"
 #include "fileio/file_layer.h"
 #include "platform/fake_file_system.h"
-#include "platform/fake_process.h"
 #include "runstate/fatal_exit.h"
-#include "runstate/run_state.h"
 
 namespace oqlst {
 namespace {
@@ -51,10 +48,7 @@ TEST(DetailTest, AnInvalidDriveIsNamedWithWhatMasterDrvSaysOfIt) {
     if (c.current >= 0) drives.SetCurrent(static_cast<char>('A' + c.current));
     names.SetDrives(drives);
     FileLayer files(&file_system, nullptr, &names);
-    FakeProcess process(&file_system);
-    auto run = std::make_unique<RunState>(&files, nullptr, &process,
-                                          HomePath("/home"));
-    EXPECT_EQ(Detail().HostReason(*run, c.name, c.error).view(), c.words);
+    EXPECT_EQ(Detail().HostReason(files, c.name, c.error).view(), c.words);
   }
 }
 

@@ -43,14 +43,13 @@ int Fail(std::string_view name, std::string_view what, int error) {
 int ReadWhole(oqlst::FileLayer& files, std::string_view name,
               std::string* text) {
   oqlst::FileHandle handle = -1;
-  if (!files.OpenFile(name, /*create=*/false, &handle, /*whole_name=*/true))
+  if (!files.OpenFile(name, oqlst::OpenMode::kReadWholeName, &handle))
     return files.ExamineError();
   char buffer[4096];
   size_t count = 0;
   while (files.Read(handle, buffer, sizeof buffer, &count) && count > 0)
     text->append(buffer, count);
-  files.CloseFile(handle);
-  return files.ExamineError();
+  return files.ExamineError(files.CloseFile(handle));
 }
 
 }  // namespace
@@ -87,15 +86,13 @@ int main(int argc, char** argv) {
   }
 
   oqlst::TextReader reader(&files);
-  reader.OpenHost(argv[1]);
-  if (int failure = files.ExamineError(); failure != 0)
+  if (int failure = files.ExamineError(reader.OpenHost(argv[1])); failure != 0)
     return Fail(argv[1], "cannot be opened", failure);
   // Each line replaces the one before, so the last line read stays.
   oqlst::ShortText name;
   for (int line = 1; line <= oqlst::kConferenceFileLine; ++line)
-    reader.ReadLine(&name);
-  reader.Close();
-  if (int failure = files.ExamineError(); failure != 0)
+    reader.ReadLine(&name).LeftForCheck();
+  if (int failure = files.ExamineError(reader.Close()); failure != 0)
     return Fail(argv[1], "cannot be read", failure);
   size_t kept = name.size();
   while (kept > 0 && name[kept - 1] == ' ') --kept;
@@ -111,8 +108,7 @@ int main(int argc, char** argv) {
   size_t count = 0;
   while (files.Read(handle, buffer, sizeof buffer, &count) && count > 0)
     size += count;
-  files.CloseFile(handle);
-  if (int failure = files.ExamineError(); failure != 0)
+  if (int failure = files.ExamineError(files.CloseFile(handle)); failure != 0)
     return Fail(name.view(), "the conference file cannot be read", failure);
   std::printf("%llu\n", static_cast<unsigned long long>(
                             size / oqlst::kConferenceRecordSize));

@@ -96,39 +96,40 @@ Detail ArchiverOutcome(const char* program, const ProgramOutcome& outcome) {
 
 }  // namespace
 
-void RunArchiveStage(RunState& run) {
-  const ShortText archiver = ReadArchiverPath(run);
+void RunArchiveStage(TextReader& text, FileLayer& files, Console& console,
+                     Process& process, std::string_view lock_record) {
+  const ShortText archiver = ReadArchiverPath(text, files);
 
   // The archiver's file must exist: it is opened as a text file and closed
   // again without reading. An empty line 1 names no file and fails here.
   // The whole line is tested, as the whole line is started.
-  run.text.Open(archiver.view(), /*whole_name=*/true);
-  CheckOpened(run, kConfigIncorrect, /*pause=*/true, [&](int error) {
-    return Detail().NameOnLine("MASTER.CFG", 1, archiver.view(), error);
-  });
-  run.text.Close();
-  CheckIo(*run.files, kPlaceCloseArchiverTest);
+  CheckOpened(files, text.Open(archiver.view(), /*whole_name=*/true), console,
+              kConfigIncorrect, /*pause=*/true, [&](int error) {
+                return Detail().NameOnLine("MASTER.CFG", 1, archiver.view(),
+                                           error);
+              });
+  CheckIo(files, text.Close(), kPlaceCloseArchiverTest);
 
   ProgramPath program(archiver);
   ArgumentWords words(program.c_str(), kArchiverArguments);
   // The archiver writes where the cursor stands.
-  run.console->HandOverTerminal();
+  console.HandOverTerminal();
   // While it runs, the lock's record names it: a run started after this
   // one has been killed must not start beside it.
-  ProgramOutcome outcome = run.process->RunProgram(
+  ProgramOutcome outcome = process.RunProgram(
       program.c_str(), words.argv(),
-      [&run](int pid) { NoteArchiverInLock(run, pid); });
-  run.console->ResumeAfterProgram();
-  if (outcome.started) ForgetArchiverInLock(run);
+      [&](int pid) { NoteArchiverInLock(files, process, lock_record, pid); });
+  console.ResumeAfterProgram();
+  if (outcome.started) ForgetArchiverInLock(files, lock_record);
 
   if (!ArchiverSucceeded(outcome)) {
     // The master list is the only copy of the run's output: keep it.
-    FatalExit(run, kArchiverFailed, ArchiverOutcome(program.c_str(), outcome),
+    FatalExit(console, kArchiverFailed,
+              ArchiverOutcome(program.c_str(), outcome),
               /*pause=*/true);
   }
 
-  run.files->DeleteFile(kMasterListName);
-  CheckIo(*run.files, kPlaceDeleteMasterList);
+  CheckIo(files, files.DeleteFile(kMasterListName), kPlaceDeleteMasterList);
 }
 
 }  // namespace oqlst

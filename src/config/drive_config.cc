@@ -327,12 +327,11 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
   return {};
 }
 
-void ReadDriveTable(RunState& run) {
+void ReadDriveTable(FileLayer& files, Console& console, const HomePath& home) {
   // Only a table that is not there at all means no drives.
-  if (!run.files->Exists(kDriveTableName)) return;
-  ByteFile file(run.files);
-  file.Open(kDriveTableName);
-  int error = run.files->ExamineError();
+  if (!files.Exists(kDriveTableName)) return;
+  ByteFile file(&files);
+  int error = files.ExamineError(file.Open(kDriveTableName));
 
   std::string text;
   if (error == 0) {
@@ -340,34 +339,33 @@ void ReadDriveTable(RunState& run) {
     while (size_t count = file.ReadBlock(buffer, sizeof(buffer))) {
       text.append(buffer, count);
       if (text.size() > kMaxDriveTableSize) {
-        file.Close();
-        run.files->ExamineError();
-        FatalExit(run, kDriveTableTooBig,
+        files.ExamineError(file.Close());
+        FatalExit(console, kDriveTableTooBig,
                   Detail()
-                      .HomeFile(run, kDriveTableName)
+                      .HomeFile(home, kDriveTableName)
                       .Text(": more than ")
                       .Number(kMaxDriveTableSize)
                       .Text(" bytes"),
                   /*pause=*/true);
       }
     }
-    error = run.files->ExamineError();
-    file.Close();
-    if (error == 0) error = run.files->ExamineError();
+    error = files.ExamineError();
+    const FileStatus closed = file.Close();
+    if (error == 0) error = files.ExamineError(closed);
   }
   if (error != 0) {
-    FatalExit(run, kDriveTableUnreadable,
-              Detail().HomeFile(run, kDriveTableName).Reason(error),
+    FatalExit(console, kDriveTableUnreadable,
+              Detail().HomeFile(home, kDriveTableName).Reason(error),
               /*pause=*/true);
   }
 
   DriveTable table;
-  DriveTableProblem problem = ParseDriveTable(
-      text, run.home_directory.view(), run.files->UserHomeDirectory(), &table);
+  DriveTableProblem problem =
+      ParseDriveTable(text, home.view(), files.UserHomeDirectory(), &table);
   if (problem.kind == DriveTableProblem::kNoDrive) {
-    FatalExit(run, kDriveTableMapsNoDrive,
+    FatalExit(console, kDriveTableMapsNoDrive,
               Detail()
-                  .HomeFile(run, kDriveTableName)
+                  .HomeFile(home, kDriveTableName)
                   .Text(problem.line == 0
                             ? ": it is a DOSBox configuration without an "
                               "[autoexec] section"
@@ -378,7 +376,7 @@ void ReadDriveTable(RunState& run) {
     std::string message(kDriveTableLine);
     message += std::to_string(problem.line);
     Detail detail;
-    detail.HomeFile(run, kDriveTableName)
+    detail.HomeFile(home, kDriveTableName)
         .Text(" line ")
         .Number(static_cast<uint64_t>(problem.line));
     switch (problem.kind) {
@@ -403,9 +401,9 @@ void ReadDriveTable(RunState& run) {
         detail.Text(": not \"C: DIR\", \"mount c DIR\" or \"C:\"");
         break;
     }
-    FatalExit(run, message, detail, /*pause=*/true);
+    FatalExit(console, message, detail, /*pause=*/true);
   }
-  if (run.files->resolver() != nullptr) run.files->resolver()->SetDrives(table);
+  if (files.resolver() != nullptr) files.resolver()->SetDrives(table);
 }
 
 }  // namespace oqlst

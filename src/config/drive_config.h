@@ -3,8 +3,10 @@
 
 #include <string_view>
 
+#include "console/console.h"
 #include "fileio/drive_table.h"
-#include "runstate/run_state.h"
+#include "fileio/file_layer.h"
+#include "runstate/home_directory.h"
 
 namespace oqlst {
 
@@ -63,8 +65,9 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
 // lookup of host names. No MASTER.DRV means no drives. A MASTER.DRV that
 // cannot be read, one with a bad line, or a configuration that maps no
 // drive ends the run with a message of its own (that names the line, for a
-// bad one), and the pause.
-void ReadDriveTable(RunState& run);
+// bad one), and the pause. `home` is the run's home directory, the working
+// one.
+void ReadDriveTable(FileLayer& files, Console& console, const HomePath& home);
 
 }  // namespace oqlst
 

@@ -17,63 +17,61 @@ constexpr std::string_view kSelected = "1";
 
 }  // namespace
 
-void RequireToolConfig(RunState& run) {
-  if (run.files->Exists(kToolConfigName)) return;
+void RequireToolConfig(FileLayer& files, Console& console,
+                       const HomePath& home_path) {
+  if (files.Exists(kToolConfigName)) return;
   Detail detail;
   detail.Text("no ").Text(kToolConfigName).Text(" in the home ");
-  std::string_view home = run.home_directory.view();
+  std::string_view home = home_path.view();
   detail.Text(home.empty() ? "(the current directory)" : home);
   detail.Text(", the directory of the program file: ").Text(kHomeRule);
-  FatalExit(run, kCantFindConfig, detail, /*pause=*/true);
+  FatalExit(console, kCantFindConfig, detail, /*pause=*/true);
 }
 
-ShortText ReadHostConfigPath(RunState& run) {
-  run.text.Open(kToolConfigName);
-  CheckOpened(run, kCantFindConfig, /*pause=*/true, [&](int error) {
-    return Detail().HomeFile(run, kToolConfigName).Reason(error);
-  });
+ShortText ReadHostConfigPath(TextReader& text, FileLayer& files,
+                             Console& console, const HomePath& home) {
+  CheckOpened(files, text.Open(kToolConfigName), console, kCantFindConfig,
+              /*pause=*/true, [&](int error) {
+                return Detail().HomeFile(home, kToolConfigName).Reason(error);
+              });
   // Each line replaces the one before, so line 3 is what stays.
   ShortText line;
   for (int number = 1; number <= kHostConfigLine; ++number) {
-    run.text.ReadLine(&line);
-    CheckIo(*run.files, kPlaceReadHostConfigLine, number);
+    CheckIo(files, text.ReadLine(&line), kPlaceReadHostConfigLine, number);
   }
-  run.text.Close();
-  CheckIo(*run.files, kPlaceCloseConfigStage1);
+  CheckIo(files, text.Close(), kPlaceCloseConfigStage1);
   return line;
 }
 
-ShortText ReadArchiverPath(RunState& run) {
-  run.text.Open(kToolConfigName);
-  CheckIo(*run.files, kPlaceOpenConfigStage2);
+ShortText ReadArchiverPath(TextReader& text, FileLayer& files) {
+  CheckIo(files, text.Open(kToolConfigName), kPlaceOpenConfigStage2);
   ShortText line;
-  run.text.ReadLine(&line);
-  CheckIo(*run.files, kPlaceReadArchiverLine);
-  run.text.Close();
-  CheckIo(*run.files, kPlaceCloseConfigStage2);
+  CheckIo(files, text.ReadLine(&line), kPlaceReadArchiverLine);
+  CheckIo(files, text.Close(), kPlaceCloseConfigStage2);
   return line;
 }
 
-void OpenSelection(RunState& run) {
-  run.text.Open(kSelectionName);
-  CheckOpened(run, kCantFindSelection, /*pause=*/true, [&](int error) {
-    return Detail().HomeFile(run, kSelectionName).Reason(error);
-  });
+void OpenSelection(TextReader& text, FileLayer& files, Console& console,
+                   const HomePath& home) {
+  CheckOpened(files, text.Open(kSelectionName), console, kCantFindSelection,
+              /*pause=*/true, [&](int error) {
+                return Detail().HomeFile(home, kSelectionName).Reason(error);
+              });
 }
 
-bool NextSelection(RunState& run, uint64_t line, bool* at_end) {
-  *at_end = run.text.AtEnd();
-  CheckIo(*run.files, kPlaceSelectionAtEnd, static_cast<int64_t>(line));
+bool NextSelection(TextReader& text, FileLayer& files, uint64_t line,
+                   bool* at_end) {
+  *at_end = text.AtEnd();
+  CheckIo(files, kPlaceSelectionAtEnd, static_cast<int64_t>(line));
   if (*at_end) return false;
-  ShortText text;
-  run.text.ReadLine(&text);
-  CheckIo(*run.files, kPlaceReadSelectionLine, static_cast<int64_t>(line));
-  return text.view() == kSelected;
+  ShortText selection;
+  CheckIo(files, text.ReadLine(&selection), kPlaceReadSelectionLine,
+          static_cast<int64_t>(line));
+  return selection.view() == kSelected;
 }
 
-void CloseSelection(RunState& run) {
-  run.text.Close();
-  CheckIo(*run.files, kPlaceCloseSelection);
+void CloseSelection(TextReader& text, FileLayer& files) {
+  CheckIo(files, text.Close(), kPlaceCloseSelection);
 }
 
 }  // namespace oqlst

@@ -3,8 +3,11 @@
 
 #include <cstdint>
 
+#include "console/console.h"
+#include "fileio/file_layer.h"
 #include "fileio/short_text.h"
-#include "runstate/run_state.h"
+#include "fileio/text_reader.h"
+#include "runstate/home_directory.h"
 
 namespace oqlst {
 
@@ -15,29 +18,37 @@ inline constexpr char kSelectionName[] = "MASTER.DAT";
 // all, ends the run with "ERROR: Cant find MASTER.CFG" and a detail line
 // that names the home and the home rule, so a program run outside its home
 // leaves nothing behind. One that is there but cannot be read is left to
-// ReadHostConfigPath.
-void RequireToolConfig(RunState& run);
+// ReadHostConfigPath. `home` is the run's home directory, the working one.
+void RequireToolConfig(FileLayer& files, Console& console,
+                       const HomePath& home);
+// The readers below read through `text`, the run's text file, which each
+// leaves closed (the selection file open once opened), and check through
+// `files`.
+//
 // Stage 1 start: reads line 3 of MASTER.CFG, the host configuration
 // file's name, and returns it (cut at 255 bytes). MASTER.CFG that cannot be
 // opened ends the run with "ERROR: Cant find MASTER.CFG"; a file of fewer
 // than three lines gives an empty line 3, which is returned as it is: it
 // names no file, so LocateConferenceFile fails to open it and ends the run
 // with "ERROR: MASTER.CFG is incorect please correct!".
-ShortText ReadHostConfigPath(RunState& run);
+ShortText ReadHostConfigPath(TextReader& text, FileLayer& files,
+                             Console& console, const HomePath& home);
 // Stage 2 start: reads line 1 of MASTER.CFG, the archiver, and returns it
 // (cut at 255 bytes); every failure ends the run with the run-time error
 // report.
-ShortText ReadArchiverPath(RunState& run);
+ShortText ReadArchiverPath(TextReader& text, FileLayer& files);
 
 // Opens MASTER.DAT as the text file; one that cannot be opened ends the
 // run with "ERROR: Cant find MASTER.DAT".
-void OpenSelection(RunState& run);
+void OpenSelection(TextReader& text, FileLayer& files, Console& console,
+                   const HomePath& home);
 // Reads the next selection line, line `line` of MASTER.DAT (counted from
 // 1), and tells whether it selects its conference (the line is exactly
 // "1"). False, reading nothing, when the selection file is at its end;
 // *at_end is then true.
-bool NextSelection(RunState& run, uint64_t line, bool* at_end);
-void CloseSelection(RunState& run);
+bool NextSelection(TextReader& text, FileLayer& files, uint64_t line,
+                   bool* at_end);
+void CloseSelection(TextReader& text, FileLayer& files);
 
 }  // namespace oqlst
 

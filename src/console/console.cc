@@ -134,7 +134,7 @@ void Console::Pause(int milliseconds) {
   device_->Sleep(milliseconds);
 }
 
-void Console::BreakOff() { device_->EndRunOnBreak(kTerminalReset); }
+void Console::EndRunOnBreak() { device_->EndRunOnBreak(kTerminalReset); }
 
 void Console::ResumeAfterProgram() {
   Hold hold(this);

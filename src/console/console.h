@@ -57,7 +57,7 @@ class Console : public BlockingCallHook {
   void Pause(int milliseconds) EXCLUDES(mutex_);
   // From now on Ctrl-C ends the run at once with exit status 255, leaving
   // the terminal usable.
-  void BreakOff() EXCLUDES(mutex_);
+  void EndRunOnBreak() EXCLUDES(mutex_);
 
   // Sends what is held to the device.
   void Flush() EXCLUDES(mutex_);

@@ -6,13 +6,19 @@
 
 namespace oqlst {
 
-void ByteFile::Open(std::string_view name) { OpenNamed(name, false, false); }
+FileStatus ByteFile::Open(std::string_view name) {
+  return OpenNamed(name, OpenMode::kRead);
+}
 
-void ByteFile::OpenHost(std::string_view name) { OpenNamed(name, false, true); }
+FileStatus ByteFile::OpenHost(std::string_view name) {
+  return OpenNamed(name, OpenMode::kHost);
+}
 
-void ByteFile::Create(std::string_view name) { OpenNamed(name, true, false); }
+FileStatus ByteFile::Create(std::string_view name) {
+  return OpenNamed(name, OpenMode::kCreate);
+}
 
-void ByteFile::OpenNamed(std::string_view name, bool create, bool host) {
+FileStatus ByteFile::OpenNamed(std::string_view name, OpenMode mode) {
   if (open_) {
     // Reopening drops the old file quietly.
     layer_->DropFile(handle_);
@@ -24,8 +30,11 @@ void ByteFile::OpenNamed(std::string_view name, bool create, bool host) {
   system_copy_ = true;
   DropBuffer();
   last_resort_ = false;
-  open_ = host ? layer_->OpenHostFile(name, &handle_, &last_resort_)
-               : layer_->OpenFile(name, create, &handle_);
+  FileStatus status = mode == OpenMode::kHost
+                          ? layer_->OpenHostFile(name, &handle_, &last_resort_)
+                          : layer_->OpenFile(name, mode, &handle_);
+  open_ = status.ok();
+  return status;
 }
 
 void ByteFile::DropBuffer() {
@@ -34,58 +43,54 @@ void ByteFile::DropBuffer() {
   end_seen_ = false;
 }
 
-bool ByteFile::SyncSystemPosition() {
-  if (system_position_ == position_) return true;
-  if (!layer_->Seek(handle_, position_)) return false;
-  system_position_ = position_;
-  return true;
+FileStatus ByteFile::SyncSystemPosition() {
+  if (system_position_ == position_) return FileStatus();
+  FileStatus status = layer_->Seek(handle_, position_);
+  if (status) system_position_ = position_;
+  return status;
 }
 
-bool ByteFile::Seek(int64_t position) {
-  if (!open_) {
-    layer_->Fail(kErrorNotOpen);
-    return false;
-  }
+FileStatus ByteFile::Seek(int64_t position) {
+  if (!open_) return layer_->Fail(kErrorNotOpen);
   if (position >= buffer_start_ &&
       position <= buffer_start_ + static_cast<int64_t>(buffer_size_)) {
     position_ = position;
-    return true;
+    return FileStatus();
   }
   // Seek at once so that a bad position is reported by the seek itself.
-  if (!layer_->Seek(handle_, position)) return false;
+  FileStatus status = layer_->Seek(handle_, position);
+  if (!status) return status;
   position_ = position;
   system_position_ = position;
   DropBuffer();
-  return true;
+  return status;
 }
 
-bool ByteFile::ReadByte(uint8_t* last_byte) {
-  if (!open_) {
-    layer_->Fail(kErrorNotOpen);
-    return false;
-  }
+FileStatus ByteFile::ReadByte(uint8_t* last_byte) {
+  if (!open_) return layer_->Fail(kErrorNotOpen);
   if (position_ < buffer_start_ ||
       position_ >= buffer_start_ + static_cast<int64_t>(buffer_size_)) {
     if (end_seen_ && position_ == buffer_start_) {
       // The system has just found nothing here; it is not asked again.
-      layer_->Fail(kErrorEndOfFile);
-      return false;
+      return layer_->Fail(kErrorEndOfFile);
     }
     DropBuffer();
-    if (!SyncSystemPosition()) return false;
+    if (FileStatus status = SyncSystemPosition(); !status) return status;
     size_t count = 0;
-    if (!layer_->Read(handle_, buffer_, capacity_, &count)) return false;
+    if (FileStatus status = layer_->Read(handle_, buffer_, capacity_, &count);
+        !status) {
+      return status;
+    }
     buffer_size_ = count;
     system_position_ += static_cast<int64_t>(count);
     if (count == 0) {
       end_seen_ = true;
-      layer_->Fail(kErrorEndOfFile);
-      return false;
+      return layer_->Fail(kErrorEndOfFile);
     }
   }
   *last_byte = buffer_[position_ - buffer_start_];
   ++position_;
-  return true;
+  return FileStatus();
 }
 
 std::string_view ByteFile::TakeBuffered(size_t size) {
@@ -102,7 +107,7 @@ std::string_view ByteFile::TakeBuffered(size_t size) {
 
 size_t ByteFile::ReadBlock(void* buffer, size_t size) {
   if (!open_) {
-    layer_->Fail(kErrorNotOpen);
+    layer_->Fail(kErrorNotOpen).LeftForCheck();
     return 0;
   }
   uint8_t* out = static_cast<uint8_t*>(buffer);
@@ -134,7 +139,7 @@ size_t ByteFile::ReadBlock(void* buffer, size_t size) {
 
 size_t ByteFile::WriteBlock(const void* buffer, size_t size) {
   if (!open_) {
-    layer_->Fail(kErrorNotOpen);
+    layer_->Fail(kErrorNotOpen).LeftForCheck();
     return 0;
   }
   if (size == 0) return 0;
@@ -145,7 +150,7 @@ size_t ByteFile::WriteBlock(const void* buffer, size_t size) {
   position_ += static_cast<int64_t>(count);
   // What was buffered may have been overwritten.
   DropBuffer();
-  if (count < size) layer_->Fail(kErrorShortWrite);
+  if (count < size) layer_->Fail(kErrorShortWrite).LeftForCheck();
   return count;
 }
 
@@ -159,7 +164,7 @@ size_t ByteFile::CopyBlockFrom(ByteFile* source, void* buffer, size_t size,
       source->AtSystemPosition() && AtSystemPosition()) {
     size_t count = 0;
     bool copied =
-        layer_->CopyRange(source->handle_, handle_, system_size, &count);
+        layer_->CopyRange(source->handle_, handle_, system_size, &count).ok();
     // Nothing at the very start is told by a read: some files that the
     // system cannot copy from report themselves empty.
     if (copied && (count > 0 || source->position_ > 0)) {
@@ -180,17 +185,15 @@ size_t ByteFile::CopyBlockFrom(ByteFile* source, void* buffer, size_t size,
   return WriteBlock(buffer, *read);
 }
 
-void ByteFile::Close() {
-  if (!open_) {
-    layer_->Fail(kErrorNotOpen);
-    return;
-  }
-  layer_->CloseFile(handle_);
+FileStatus ByteFile::Close() {
+  if (!open_) return layer_->Fail(kErrorNotOpen);
+  FileStatus status = layer_->CloseFile(handle_);
   open_ = false;
   handle_ = -1;
   position_ = 0;
   system_position_ = 0;
   DropBuffer();
+  return status;
 }
 
 }  // namespace oqlst

@@ -12,7 +12,8 @@ namespace oqlst {
 
 // A file of one-byte records: the host's conference and area files, the
 // listings, and the master list. Failures go to the pending error of the
-// file layer; nothing here ever stops the run.
+// file layer, and each operation returns its own; nothing here ever stops
+// the run.
 //
 // One-byte reads are served from a buffer of the file, and a seek that
 // stays inside what is buffered makes no system call; nor does a one-byte
@@ -32,31 +33,31 @@ class ByteFile {
 
   // Opens an existing file for reading (the program never writes to
   // these). Empty name: error 2. A directory: error 5.
-  void Open(std::string_view name);
+  FileStatus Open(std::string_view name);
   // Opens for reading a file named by the host system (a DOS name, see
   // FileLayer::OpenHostFile), with Open's outcomes otherwise.
-  void OpenHost(std::string_view name);
+  FileStatus OpenHost(std::string_view name);
   // Creates the file or empties an existing one, open for writing.
-  void Create(std::string_view name);
+  FileStatus Create(std::string_view name);
   // Moves to byte `position`; at or beyond the end is no failure. Not
-  // open: 103. Returns whether it succeeded.
-  bool Seek(int64_t position);
+  // open: 103.
+  FileStatus Seek(int64_t position);
   // Reads one byte into *last_byte. At the end nothing is read, *last_byte
-  // keeps its value and the error is 100. Not open: 103. Returns whether a
+  // keeps its value and the error is 100. Not open: 103. Succeeds when a
   // byte was read.
-  bool ReadByte(uint8_t* last_byte);
+  FileStatus ReadByte(uint8_t* last_byte);
   // When the `size` bytes at the position are all buffered, moves past
   // them and returns them, exactly as `size` one-byte reads would have read
   // them (none of which could fail); otherwise returns nothing and changes
   // nothing. The bytes stay valid until the next operation on the file.
-  std::string_view TakeBuffered(size_t size);
+  [[nodiscard]] std::string_view TakeBuffered(size_t size);
   // Reads up to `size` bytes; returns the count (0 at the end). On a
   // failure the count is 0 and the error is set. Not open: 103.
-  size_t ReadBlock(void* buffer, size_t size);
+  [[nodiscard]] size_t ReadBlock(void* buffer, size_t size);
   // Writes `size` bytes; returns the count stored. A count below `size` (a
   // full disk) is a failure with error 101. A size of 0 writes nothing and
   // does not touch the file. Not open: 103.
-  size_t WriteBlock(const void* buffer, size_t size);
+  [[nodiscard]] size_t WriteBlock(const void* buffer, size_t size);
   // Moves bytes from `source`, at its position, to this file with the same
   // outcome as source->ReadBlock(buffer, size) followed by
   // WriteBlock(buffer, that count): *read is the count taken from the
@@ -64,11 +65,12 @@ class ByteFile {
   // error numbers. The system copies the bytes itself where it can, up to
   // `system_size` of them in one request (and maybe fewer before the end);
   // `buffer` (`size` bytes) carries up to `size` where it cannot.
-  size_t CopyBlockFrom(ByteFile* source, void* buffer, size_t size,
-                       size_t system_size, size_t* read);
+  [[nodiscard]] size_t CopyBlockFrom(ByteFile* source, void* buffer,
+                                     size_t size, size_t system_size,
+                                     size_t* read);
   // Closes the file; not open: 103. The file is closed even when the
   // system reports a failure.
-  void Close();
+  FileStatus Close();
 
   bool is_open() const { return open_; }
   // Whether the host name last opened was found only by the last resort of
@@ -76,12 +78,11 @@ class ByteFile {
   bool found_by_last_resort() const { return last_resort_; }
 
  private:
-  // Opens `name` for reading or creates it for writing; a handle still
-  // open is closed first.
-  void OpenNamed(std::string_view name, bool create, bool host);
+  // Opens `name` as `mode` says; a handle still open is closed first.
+  FileStatus OpenNamed(std::string_view name, OpenMode mode);
   // Moves the system's position to position_ if it is elsewhere; false
   // (and the error set) on a failure.
-  bool SyncSystemPosition();
+  FileStatus SyncSystemPosition();
   void DropBuffer();
   // True when the system's position is the file's and nothing is buffered
   // there.

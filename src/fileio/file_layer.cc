@@ -45,73 +45,62 @@ std::string PlainDosPath(const DriveTable& drives, std::string_view name) {
 
 }  // namespace
 
-void FileLayer::ChangeDirectory(std::string_view path) {
+FileStatus FileLayer::ChangeDirectory(std::string_view path) {
   size_t size = 0;
   while (size < path.size() && path[size] != '\0') ++size;
-  if (size == 0) return;
-  if (size >= 2 && path[1] == ':') {
-    Fail(kErrorInvalidDrive);
-    return;
-  }
+  if (size == 0) return FileStatus();
+  if (size >= 2 && path[1] == ':') return Fail(kErrorInvalidDrive);
   if (size >= kMaxPathSize) {
     // Longer than any path the system accepts.
-    Fail(kErrorPathNotFound);
-    return;
+    return Fail(kErrorPathNotFound);
   }
   char text[kMaxPathSize];
   for (size_t i = 0; i < size; ++i) text[i] = path[i];
   text[size] = '\0';
   BeforeBlockingCall();
-  Fail(file_system_->ChangeDirectory(text));
+  return Fail(file_system_->ChangeDirectory(text));
 }
 
-bool FileLayer::OpenFile(std::string_view name, bool create, FileHandle* handle,
-                         bool whole_name) {
-  FileName file_name(name,
-                     whole_name ? FileName::kMaxWholeSize : FileName::kMaxSize);
-  if (file_name.empty()) {
-    Fail(kErrorFileNotFound);
-    return false;
-  }
+FileStatus FileLayer::OpenFile(std::string_view name, OpenMode mode,
+                               FileHandle* handle) {
+  if (mode == OpenMode::kHost) return OpenHostFile(name, handle);
+  const bool create = mode == OpenMode::kCreate;
+  FileName file_name(name, mode == OpenMode::kReadWholeName
+                               ? FileName::kMaxWholeSize
+                               : FileName::kMaxSize);
+  if (file_name.empty()) return Fail(kErrorFileNotFound);
   BeforeBlockingCall();
   int error = create ? file_system_->CreateForWriting(file_name.c_str(), handle)
                      : file_system_->OpenForReading(file_name.c_str(), handle);
-  Fail(error);
-  return error == 0;
+  return Fail(error);
 }
 
-bool FileLayer::LockFile(std::string_view name, ShortText* holder) {
+FileStatus FileLayer::LockFile(std::string_view name, ShortText* holder) {
   holder->Clear();
   FileName file_name(name);
-  if (file_name.empty()) {
-    Fail(kErrorFileNotFound);
-    return false;
-  }
+  if (file_name.empty()) return Fail(kErrorFileNotFound);
   char held_by[ShortText::kMaxSize + 1];
   BeforeBlockingCall();
   int error =
       file_system_->LockFile(file_name.c_str(), held_by, sizeof(held_by));
   if (error == 0 || error == kErrorLockViolation) holder->Assign(held_by);
-  Fail(error);
-  return error == 0;
+  return Fail(error);
 }
 
-int FileLayer::WriteLockRecord(std::string_view record) {
+FileStatus FileLayer::WriteLockRecord(std::string_view record) {
   BeforeBlockingCall();
-  return file_system_->WriteLockRecord(record.data(), record.size());
+  return FileStatus(
+      file_system_->WriteLockRecord(record.data(), record.size()));
 }
 
-bool FileLayer::OpenHostFile(std::string_view name, FileHandle* handle,
-                             bool* last_resort) {
+FileStatus FileLayer::OpenHostFile(std::string_view name, FileHandle* handle,
+                                   bool* last_resort) {
   last_host_path_.clear();
   if (last_resort != nullptr) *last_resort = false;
   FileName file_name(name);
   std::string_view stored = file_name.view();
   while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
-  if (stored.empty()) {
-    Fail(kErrorFileNotFound);
-    return false;
-  }
+  if (stored.empty()) return Fail(kErrorFileNotFound);
   const std::string exact(stored);
   const bool dos_form = DosNameResolver::IsDosForm(stored);
   BeforeBlockingCall();
@@ -137,11 +126,11 @@ bool FileLayer::OpenHostFile(std::string_view name, FileHandle* handle,
       last_host_path_ = PlainDosPath(resolver_->drives(), stored);
     }
   }
-  Fail(error);
-  return error == 0;
+  return Fail(error);
 }
 
-void FileLayer::FindOtherCaseName(std::string_view name, ShortText* other) {
+FileStatus FileLayer::FindOtherCaseName(std::string_view name,
+                                        ShortText* other) {
   other->Clear();
   FileName file_name(name);
   const std::string_view wanted = file_name.view();
@@ -155,18 +144,18 @@ void FileLayer::FindOtherCaseName(std::string_view name, ShortText* other) {
     return true;
   };
   BeforeBlockingCall();
-  Fail(file_system_->ListDirectory(".", [&](std::string_view entry) {
+  return Fail(file_system_->ListDirectory(".", [&](std::string_view entry) {
     if (entry == wanted || !same_ignoring_case(entry, wanted)) return true;
     other->Assign(entry);
     return false;
   }));
 }
 
-void FileLayer::FindNameStartingWith(std::string_view prefix,
-                                     ShortText* found) {
+FileStatus FileLayer::FindNameStartingWith(std::string_view prefix,
+                                           ShortText* found) {
   found->Clear();
   BeforeBlockingCall();
-  Fail(file_system_->ListDirectory(".", [&](std::string_view entry) {
+  return Fail(file_system_->ListDirectory(".", [&](std::string_view entry) {
     if (!entry.starts_with(prefix)) return true;
     found->Assign(entry);
     return false;
@@ -176,12 +165,12 @@ void FileLayer::FindNameStartingWith(std::string_view prefix,
 uint64_t FileLayer::CountLinks(std::string_view name) {
   FileName file_name(name);
   if (file_name.empty()) {
-    Fail(kErrorFileNotFound);
+    Fail(kErrorFileNotFound).LeftForCheck();
     return 0;
   }
   uint64_t links = 0;
   BeforeBlockingCall();
-  Fail(file_system_->CountLinks(file_name.c_str(), &links));
+  Fail(file_system_->CountLinks(file_name.c_str(), &links)).LeftForCheck();
   return links;
 }
 
@@ -196,49 +185,42 @@ std::string FileLayer::UserHomeDirectory() {
   return file_system_->UserHomeDirectory();
 }
 
-bool FileLayer::Read(FileHandle handle, void* buffer, size_t size,
-                     size_t* count) {
+FileStatus FileLayer::Read(FileHandle handle, void* buffer, size_t size,
+                           size_t* count) {
   *count = 0;
   BeforeBlockingCall();
   int error = file_system_->Read(handle, buffer, size, count);
   if (error != 0) *count = 0;
-  Fail(error);
-  return error == 0;
+  return Fail(error);
 }
 
-bool FileLayer::Write(FileHandle handle, const void* buffer, size_t size,
-                      size_t* count) {
+FileStatus FileLayer::Write(FileHandle handle, const void* buffer, size_t size,
+                            size_t* count) {
   *count = 0;
   BeforeBlockingCall();
   int error = file_system_->Write(handle, buffer, size, count);
   if (error != 0) *count = 0;
-  Fail(error);
-  return error == 0;
+  return Fail(error);
 }
 
-bool FileLayer::Seek(FileHandle handle, int64_t position) {
-  int error = file_system_->Seek(handle, position);
-  Fail(error);
-  return error == 0;
+FileStatus FileLayer::Seek(FileHandle handle, int64_t position) {
+  return Fail(file_system_->Seek(handle, position));
 }
 
-bool FileLayer::CopyRange(FileHandle from, FileHandle to, size_t size,
-                          size_t* count) {
+FileStatus FileLayer::CopyRange(FileHandle from, FileHandle to, size_t size,
+                                size_t* count) {
   *count = 0;
   BeforeBlockingCall();
   int error = file_system_->CopyRange(from, to, size, count);
   if (error != 0) *count = 0;
-  return error == 0;
+  return FileStatus(error);
 }
 
-void FileLayer::DeleteFile(std::string_view name) {
+FileStatus FileLayer::DeleteFile(std::string_view name) {
   FileName file_name(name);
-  if (file_name.empty()) {
-    Fail(kErrorFileNotFound);
-    return;
-  }
+  if (file_name.empty()) return Fail(kErrorFileNotFound);
   BeforeBlockingCall();
-  Fail(file_system_->Delete(file_name.c_str()));
+  return Fail(file_system_->Delete(file_name.c_str()));
 }
 
 }  // namespace oqlst

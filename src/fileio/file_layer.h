@@ -7,11 +7,26 @@
 #include <string_view>
 
 #include "fileio/dos_name_resolver.h"
+#include "fileio/file_status.h"
 #include "fileio/short_text.h"
 #include "platform/blocking_call_hook.h"
 #include "platform/file_system.h"
 
 namespace oqlst {
+
+// How a file is opened.
+enum class OpenMode {
+  // One of the program's own files, for reading; the name is taken as
+  // FileName takes it.
+  kRead,
+  // The same with the name taken up to its first NUL however long (a
+  // program's name).
+  kReadWholeName,
+  // One of the program's own files, created or emptied for writing.
+  kCreate,
+  // A name of the host system, for reading (see FileLayer::OpenHostFile).
+  kHost,
+};
 
 // What every open file of the run shares: the system's files, the pending
 // error and the hook called before blocking calls. Operations never look
@@ -33,36 +48,33 @@ class FileLayer {
   // An empty path does nothing. A path whose second character is ':'
   // names a drive, which Linux does not have: error 15. Otherwise changes
   // to the whole path (a missing directory is error 3).
-  void ChangeDirectory(std::string_view path);
+  FileStatus ChangeDirectory(std::string_view path);
   // Deletes the named file (the name is taken as FileName takes it).
-  void DeleteFile(std::string_view name);
-  // Opens the named file for reading, or creates it for writing when
-  // `create`; the name is taken as FileName takes it and an empty one fails
-  // with error 2. Returns whether *handle was opened; a failure is pending.
-  // With `whole_name` the name is taken up to its first NUL however long.
-  bool OpenFile(std::string_view name, bool create, FileHandle* handle,
-                bool whole_name = false);
+  FileStatus DeleteFile(std::string_view name);
+  // Opens the named file as `mode` says (kRead, kReadWholeName or
+  // kCreate; kHost names go to OpenHostFile); an empty name fails with
+  // error 2. Tells whether *handle was opened; a failure is pending.
+  FileStatus OpenFile(std::string_view name, OpenMode mode, FileHandle* handle);
   // Takes the exclusive lock of the named lock file for the rest of the
   // run (see FileSystem::LockFile); *holder gets what the file holds (at
   // most 255 bytes): the record of the run before, or, when another
   // process holds the lock, that process's (the failure pending is 33).
-  // Nothing is written. Returns whether the lock was taken.
-  bool LockFile(std::string_view name, ShortText* holder);
+  // Nothing is written. Tells whether the lock was taken.
+  FileStatus LockFile(std::string_view name, ShortText* holder);
   // Makes the locked file hold `record` and nothing else. The record only
-  // informs later runs: the error number (0 when written) is returned and
-  // nothing is left pending.
-  int WriteLockRecord(std::string_view record);
+  // informs later runs: nothing is left pending.
+  FileStatus WriteLockRecord(std::string_view record);
   // Looks in the working directory for another name that matches `name`
   // without regard to letter case, into *other (empty when there is none);
   // a directory that cannot be read is pending.
-  void FindOtherCaseName(std::string_view name, ShortText* other);
+  FileStatus FindOtherCaseName(std::string_view name, ShortText* other);
   // The first name in the working directory that starts with `prefix`,
   // into *found (empty when there is none); a directory that cannot be
   // read is pending.
-  void FindNameStartingWith(std::string_view prefix, ShortText* found);
+  FileStatus FindNameStartingWith(std::string_view prefix, ShortText* found);
   // How many names the named file has (see FileSystem::CountLinks); 0
   // and a pending error when it cannot be told.
-  uint64_t CountLinks(std::string_view name);
+  [[nodiscard]] uint64_t CountLinks(std::string_view name);
   // Opens for reading a file named by the host system, whose names are
   // DOS names: the name is taken as FileName takes it and its trailing
   // blanks are dropped (nothing left: error 2). It is opened as it stands
@@ -75,8 +87,8 @@ class FileLayer {
   // *last_resort (when given) tells whether the file opened was found only
   // by the lookup's last resort, where the emulator's DOS view finds
   // nothing.
-  bool OpenHostFile(std::string_view name, FileHandle* handle,
-                    bool* last_resort = nullptr);
+  FileStatus OpenHostFile(std::string_view name, FileHandle* handle,
+                          bool* last_resort = nullptr);
   // The Linux file the last OpenHostFile opened, or tried last: for a
   // DOS-form name the lookup did not find, the drive's directory with the
   // name's components below it as they stand; empty when its drive is not
@@ -91,30 +103,34 @@ class FileLayer {
   // Whether an entry of that name is there (the name is taken as FileName
   // takes it), a symbolic link counting even when what it points to is
   // missing or cannot be reached. Nothing is pending either way.
-  bool Exists(std::string_view name);
+  [[nodiscard]] bool Exists(std::string_view name);
   // The user's own home directory, the one "~" stands for; empty when the
   // system knows none.
   std::string UserHomeDirectory();
 
-  // The calls on an open handle. Each returns whether it succeeded; a
+  // The calls on an open handle. Each tells whether it succeeded; a
   // failure is pending.
   //
   // Reads up to `size` bytes at the file's position; *count is 0 at the
   // end (and on a failure).
-  bool Read(FileHandle handle, void* buffer, size_t size, size_t* count);
+  FileStatus Read(FileHandle handle, void* buffer, size_t size, size_t* count);
   // Writes `size` bytes at the file's position; *count is how many were
   // stored, fewer on a full disk, which is no failure here.
-  bool Write(FileHandle handle, const void* buffer, size_t size, size_t* count);
+  FileStatus Write(FileHandle handle, const void* buffer, size_t size,
+                   size_t* count);
   // Moves to byte `position`. A seek never waits: the hook is not called.
-  bool Seek(FileHandle handle, int64_t position);
+  FileStatus Seek(FileHandle handle, int64_t position);
   // Copies up to `size` bytes from `from` to `to` inside the system (see
   // FileSystem::CopyRange). A failure is not pending: it stands also for
   // files the system cannot copy between, and the caller then reads and
   // writes the bytes itself, which tells what is really wrong.
-  bool CopyRange(FileHandle from, FileHandle to, size_t size, size_t* count);
+  FileStatus CopyRange(FileHandle from, FileHandle to, size_t size,
+                       size_t* count);
   // Closes `handle`; a failure is pending, the handle is gone either way.
   // A close never waits: the hook is not called.
-  void CloseFile(FileHandle handle) { Fail(file_system_->Close(handle)); }
+  FileStatus CloseFile(FileHandle handle) {
+    return Fail(file_system_->Close(handle));
+  }
   // Closes a handle that is dropped unread, as a file is when it is opened
   // again; a failure is not kept.
   void DropFile(FileHandle handle) { file_system_->Close(handle); }
@@ -125,15 +141,23 @@ class FileLayer {
     pending_error_ = 0;
     return number;
   }
+  // The same after the operation whose status is `status`: its failure,
+  // or after a success one left pending before it.
+  int ExamineError(FileStatus status) {
+    int number = ExamineError();
+    return status ? number : status.number();
+  }
   // The pending error, left pending.
   int PeekError() const { return pending_error_; }
   bool HasPendingError() const { return pending_error_ != 0; }
 
   DosNameResolver* resolver() { return resolver_; }
 
-  // Stores a failure's number in the pending error; 0 is ignored.
-  void Fail(int number) {
+  // Stores a failure's number in the pending error (0 is no failure) and
+  // returns it as the operation's status.
+  FileStatus Fail(int number) {
     if (number != 0) pending_error_ = static_cast<uint16_t>(number);
+    return FileStatus(number);
   }
 
  private:

@@ -12,6 +12,15 @@ void CheckIo(FileLayer& files, Place place, int64_t subject) {
   if (number != 0) throw RunTimeError{number, place, subject};
 }
 
+void CheckIo(FileLayer& files, FileStatus status, Place place,
+             int64_t subject) {
+  if (!status) {
+    files.ExamineError();
+    throw RunTimeError{status.number(), place, subject};
+  }
+  CheckIo(files, place, subject);
+}
+
 size_t FormatRunTimeErrorReport(int number, Place place, char* buffer) {
   int length =
       std::snprintf(buffer, kReportSize, "Runtime error %03d at %04X:%04X.\r\n",

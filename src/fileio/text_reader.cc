@@ -11,15 +11,16 @@ constexpr uint8_t kLf = 10;
 
 }  // namespace
 
-void TextReader::Open(std::string_view name, bool whole_name) {
-  OpenNamed(name, /*host=*/false, whole_name);
+FileStatus TextReader::Open(std::string_view name, bool whole_name) {
+  return OpenNamed(name,
+                   whole_name ? OpenMode::kReadWholeName : OpenMode::kRead);
 }
 
-void TextReader::OpenHost(std::string_view name) {
-  OpenNamed(name, /*host=*/true, /*whole_name=*/false);
+FileStatus TextReader::OpenHost(std::string_view name) {
+  return OpenNamed(name, OpenMode::kHost);
 }
 
-void TextReader::OpenNamed(std::string_view name, bool host, bool whole_name) {
+FileStatus TextReader::OpenNamed(std::string_view name, OpenMode mode) {
   if (open_) {
     // Reopening drops the old file quietly.
     layer_->DropFile(handle_);
@@ -29,8 +30,11 @@ void TextReader::OpenNamed(std::string_view name, bool host, bool whole_name) {
   next_ = 0;
   size_ = 0;
   last_resort_ = false;
-  open_ = host ? layer_->OpenHostFile(name, &handle_, &last_resort_)
-               : layer_->OpenFile(name, /*create=*/false, &handle_, whole_name);
+  FileStatus status = mode == OpenMode::kHost
+                          ? layer_->OpenHostFile(name, &handle_, &last_resort_)
+                          : layer_->OpenFile(name, mode, &handle_);
+  open_ = status.ok();
+  return status;
 }
 
 bool TextReader::Fill() {
@@ -38,52 +42,52 @@ bool TextReader::Fill() {
   next_ = 0;
   size_ = 0;
   size_t count = 0;
-  if (!layer_->Read(handle_, buffer_, kBufferSize, &count)) return false;
+  if (!layer_->Read(handle_, buffer_, kBufferSize, &count)) {
+    failed_ = true;
+    return false;
+  }
   size_ = count;
   return count > 0;
 }
 
-void TextReader::ReadLine(ShortText* line) {
+FileStatus TextReader::ReadLine(ShortText* line) {
   line->Clear();
-  if (layer_->HasPendingError()) return;
-  if (!open_) {
-    layer_->Fail(kErrorNotOpenForReading);
-    return;
-  }
+  if (layer_->HasPendingError()) return FileStatus(layer_->PeekError());
+  if (!open_) return layer_->Fail(kErrorNotOpenForReading);
+  failed_ = false;
   // Bytes past the first 255 are read and dropped by Append.
   while (Fill()) {
     uint8_t byte = buffer_[next_];
-    if (byte == kCtrlZ) return;  // Left for AtEnd and later reads.
+    if (byte == kCtrlZ) return FileStatus();  // Left for AtEnd and later reads.
     ++next_;
-    if (byte == kLf) return;
+    if (byte == kLf) return FileStatus();
     if (byte == kCr) {
       if (Fill() && buffer_[next_] == kLf) ++next_;
-      return;
+      return LineStatus();
     }
     line->Append(static_cast<char>(byte));
   }
+  return LineStatus();
 }
 
 bool TextReader::AtEnd() {
   if (layer_->HasPendingError()) return true;
   if (!open_) {
-    layer_->Fail(kErrorNotOpenForReading);
+    layer_->Fail(kErrorNotOpenForReading).LeftForCheck();
     return true;
   }
   if (!Fill()) return true;
   return buffer_[next_] == kCtrlZ;
 }
 
-void TextReader::Close() {
-  if (!open_) {
-    layer_->Fail(kErrorNotOpen);
-    return;
-  }
-  layer_->CloseFile(handle_);
+FileStatus TextReader::Close() {
+  if (!open_) return layer_->Fail(kErrorNotOpen);
+  FileStatus status = layer_->CloseFile(handle_);
   open_ = false;
   handle_ = -1;
   next_ = 0;
   size_ = 0;
+  return status;
 }
 
 }  // namespace oqlst

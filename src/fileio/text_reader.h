@@ -12,8 +12,10 @@
 namespace oqlst {
 
 // The run's one text file, read line by line through a 128-byte buffer
-// refilled by whole blocks. While the pending error is set, ReadLine gives
-// an empty line without reading and AtEnd answers true.
+// refilled by whole blocks. Each operation returns its own failure, which
+// is left pending in the file layer too. While an error is pending,
+// ReadLine gives an empty line without reading (and returns that error)
+// and AtEnd answers true.
 class TextReader {
  public:
   static constexpr size_t kBufferSize = 128;
@@ -27,21 +29,21 @@ class TextReader {
   // Opens an existing file for reading. Empty name: error 2; anything but
   // a regular file: error 5. With `whole_name` the name is not cut at 79
   // bytes (a program's name).
-  void Open(std::string_view name, bool whole_name = false);
+  FileStatus Open(std::string_view name, bool whole_name = false);
   // Opens for reading a file named by the host system (a DOS name, see
   // FileLayer::OpenHostFile), with Open's outcomes otherwise.
-  void OpenHost(std::string_view name);
+  FileStatus OpenHost(std::string_view name);
   // Reads the next line into *line: the bytes up to, not including, the
   // first CR, LF or Ctrl-Z, at most 255. Then skips the rest of the line
   // up to and including the next CR or LF, and one LF right after a CR; a
   // Ctrl-Z stops the skipping and is not consumed. At the end of the text
   // the line is empty and nothing fails. Not open: error 104.
-  void ReadLine(ShortText* line);
+  FileStatus ReadLine(ShortText* line);
   // True at the physical end of the file and when the next byte is a
   // Ctrl-Z; consumes nothing. Not open: error 104 (and true).
-  bool AtEnd();
+  [[nodiscard]] bool AtEnd();
   // Closes the file; not open: error 103.
-  void Close();
+  FileStatus Close();
 
   bool is_open() const { return open_; }
   // Whether the host name last opened was found only by the last resort of
@@ -49,9 +51,16 @@ class TextReader {
   bool found_by_last_resort() const { return last_resort_; }
 
  private:
-  void OpenNamed(std::string_view name, bool host, bool whole_name);
-  // Makes sure a byte is buffered; false at the end or on a failure.
+  // Opens `name` as `mode` says (kCreate is not for a reader); a file
+  // still open is dropped first.
+  FileStatus OpenNamed(std::string_view name, OpenMode mode);
+  // Makes sure a byte is buffered; false at the end or on a failure (which
+  // sets failed_).
   bool Fill();
+  // What the line just read ended with: the failure of a read, if any.
+  FileStatus LineStatus() const {
+    return failed_ ? FileStatus(layer_->PeekError()) : FileStatus();
+  }
 
   FileLayer* layer_;
   bool open_ = false;
@@ -59,6 +68,8 @@ class TextReader {
   FileHandle handle_ = -1;
   size_t next_ = 0;
   size_t size_ = 0;
+  // A read of the line being read failed.
+  bool failed_ = false;
   uint8_t buffer_[kBufferSize];
 };
 

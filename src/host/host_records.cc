@@ -18,31 +18,29 @@ int64_t FieldPosition(uint64_t index, int64_t record_size, int64_t offset) {
   return static_cast<int64_t>(index) * record_size + offset;
 }
 
-// The check after an operation on the conference file at record `index`:
-// the words name the file, and for a record beyond its end (error 100)
-// the line of MASTER.DAT that selected it and how many records it holds:
-// "(line 8 of MASTER.DAT selects it; the conference file
-// /srv/bbs/c/PCB/CNAMES.@@@ holds 5 records)".
-void CheckConferenceFile(RunState& run, Place place, uint64_t index) {
-  int error = run.files->ExamineError();
+}  // namespace
+
+void CheckConferenceRead(const ConferenceSource& source, Place place,
+                         uint64_t index) {
+  int error = source.files.ExamineError();
   if (error == 0) return;
   Detail about;
   if (error == kErrorEndOfFile) {
-    FileFacts facts = run.files->Inspect(run.conference_file_path);
+    FileFacts facts = source.files.Inspect(std::string(source.linux_path));
     constexpr uint64_t kSize = kConferenceRecordSize;
     uint64_t records = facts.size / kSize;
     uint64_t rest = facts.size % kSize;
     about.Text(" (line ")
         .Number(index + 1)
         .Text(" of MASTER.DAT selects it; the conference file ")
-        .LinuxFile(run, run.conference_file_path)
+        .LinuxFile(source.home, source.linux_path)
         .Text(" holds ")
         .Number(records)
         .Text(records == 1 ? " record" : " records");
     if (rest != 0) about.Text(" and ").Number(rest).Text(" bytes");
   } else {
     about.Text(" (the conference file ")
-        .LinuxFile(run, run.conference_file_path);
+        .LinuxFile(source.home, source.linux_path);
   }
   about.Text(")");
   RunTimeError failure{error, place, static_cast<int64_t>(index)};
@@ -50,28 +48,26 @@ void CheckConferenceFile(RunState& run, Place place, uint64_t index) {
   throw failure;
 }
 
-}  // namespace
-
-ShortText LocateConferenceFile(RunState& run,
+ShortText LocateConferenceFile(TextReader& text, FileLayer& files,
+                               Console& console, const HomePath& home,
                                std::string_view host_config_path) {
-  run.text.OpenHost(host_config_path);
-  CheckOpened(run, kConfigIncorrect, /*pause=*/true, [&](int error) {
-    return Detail().HostNameOnLine(run, "MASTER.CFG", 3, host_config_path,
-                                   error);
-  });
-  const std::string tried = run.files->last_host_path();
+  CheckOpened(files, text.OpenHost(host_config_path), console, kConfigIncorrect,
+              /*pause=*/true, [&](int error) {
+                return Detail().HostNameOnLine(files, "MASTER.CFG", 3,
+                                               host_config_path, error);
+              });
+  const std::string tried = files.last_host_path();
   // Each line replaces the one before, so line 31 is what stays.
   ShortText name;
   for (int line = 1; line <= kConferenceFileLine; ++line) {
-    run.text.ReadLine(&name);
-    if (int error = run.files->ExamineError(); error != 0) {
+    if (int error = files.ExamineError(text.ReadLine(&name)); error != 0) {
       // "reading line 4 of the host configuration file C:\BBS\HOST.CFG
       // (/srv/bbs/c/BBS/HOST.CFG)"
       Detail about;
       about.Text(" ")
           .Shown(FileName(host_config_path).view())
           .Text(" (")
-          .LinuxFile(run, tried)
+          .LinuxFile(home, tried)
           .Text(")");
       RunTimeError failure{error, kPlaceReadConferenceLine, line};
       failure.about = about.view();
@@ -83,17 +79,17 @@ ShortText LocateConferenceFile(RunState& run,
   while (kept > 0 && name[kept - 1] == ' ') --kept;
   name.Erase(kept, name.size() - kept);
   name.Append(kConferenceFileExtension);
-  run.text.Close();
-  CheckIo(*run.files, kPlaceCloseHostConfig);
+  CheckIo(files, text.Close(), kPlaceCloseHostConfig);
   return name;
 }
 
-void OpenConferenceFile(RunState& run, std::string_view name,
-                        std::string_view host_config_path) {
-  run.conference_file.OpenHost(name);
-  run.conference_file_path = run.files->last_host_path();
-  int error = run.files->ExamineError();
-  if (error == 0) return;
+std::string OpenConferenceFile(ByteFile& file, FileLayer& files,
+                               const HomePath& home, std::string_view name,
+                               std::string_view host_config_path) {
+  file.OpenHost(name).LeftForCheck();
+  std::string linux_path = files.last_host_path();
+  int error = files.ExamineError();
+  if (error == 0) return linux_path;
   // "opening the conference file C:\PCB\CNAMES.@@@ (line 31 of
   // C:\PCB\PCBOARD.DAT plus .@@@, tried as /srv/bbs/c/PCB/CNAMES.@@@)"
   Detail about;
@@ -102,12 +98,12 @@ void OpenConferenceFile(RunState& run, std::string_view name,
     about.Text(" of ").Shown(FileName(host_config_path).view());
   }
   about.Text(" plus ").Text(kConferenceFileExtension);
-  if (!run.conference_file_path.empty()) {
-    about.Text(", tried as ").LinuxFile(run, run.conference_file_path);
+  if (!linux_path.empty()) {
+    about.Text(", tried as ").LinuxFile(home, linux_path);
   }
   about.Text(")");
   Detail reason;
-  reason.HostReason(run, name, error);
+  reason.HostReason(files, name, error);
   RunTimeError failure{error, kPlaceOpenConferenceFile};
   failure.about = about.view();
   // HostReason starts with ": ".
@@ -115,119 +111,122 @@ void OpenConferenceFile(RunState& run, std::string_view name,
   throw failure;
 }
 
-void SeekConferenceName(RunState& run, uint64_t index) {
-  run.conference_file.Seek(
+void SeekConferenceName(const ConferenceSource& source, uint64_t index) {
+  (void)source.file.Seek(
       FieldPosition(index, kConferenceRecordSize, kConferenceNameOffset));
-  CheckConferenceFile(run, kPlaceSeekConferenceName, index);
+  CheckConferenceRead(source, kPlaceSeekConferenceName, index);
 }
 
-ShortText ReadConferenceName(RunState& run, uint64_t index) {
-  ShortText name;
+FieldRead ReadConferenceName(const ConferenceSource& source) {
+  FieldRead name;
   uint8_t byte = 0;
   for (int i = 0; i < kConferenceNameSize; ++i) {
-    run.conference_file.ReadByte(&byte);
-    CheckConferenceFile(run, kPlaceReadConferenceName, index);
-    run.console->WriteByte(byte);
-    name.Append(static_cast<char>(byte));
+    if (!source.file.ReadByte(&byte)) return name;
+    name.bytes.Append(static_cast<char>(byte));
   }
+  name.whole = true;
   return name;
 }
 
-ShortText ReadAreaFilePath(RunState& run, uint64_t index) {
-  run.conference_file.Seek(
+ShortText ReadAreaFilePath(const ConferenceSource& source, uint64_t index) {
+  (void)source.file.Seek(
       FieldPosition(index, kConferenceRecordSize, kAreaFilePathOffset));
-  CheckConferenceFile(run, kPlaceSeekAreaFilePath, index);
+  CheckConferenceRead(source, kPlaceSeekAreaFilePath, index);
   ShortText path;
   uint8_t byte = 0;
   for (int i = 0; i < kAreaFilePathSize; ++i) {
-    run.conference_file.ReadByte(&byte);
-    CheckConferenceFile(run, kPlaceReadAreaFilePath, index);
+    (void)source.file.ReadByte(&byte);
+    CheckConferenceRead(source, kPlaceReadAreaFilePath, index);
     path.Append(static_cast<char>(byte));
   }
   return path;
 }
 
-void OpenAreaFile(RunState& run, uint64_t conference_index,
-                  std::string_view conference_name,
-                  std::string_view area_file_path) {
-  run.area_file.OpenHost(area_file_path);
-  // "conference record 12 (line 13 of MASTER.DAT, Sysops): area file
-  // C:\BBS\MAIN\DIR.LST: path not found"
-  CheckOpened(run, kAreaFileNotFound, /*pause=*/false, [&](int error) {
-    Detail detail;
-    detail.Text("conference record ")
-        .Number(conference_index)
-        .Text(" (line ")
-        .Number(conference_index + 1)
-        .Text(" of MASTER.DAT, ")
-        .Name(conference_name)
-        .Text("): ");
-    if (FileName(area_file_path).empty()) {
-      detail.Text("the area file's name is empty");
-    } else {
-      detail.Text("area file ")
-          .Name(area_file_path)
-          .HostReason(run, area_file_path, error);
-    }
-    return detail;
-  });
+int OpenAreaFile(ByteFile& area_file, FileLayer& files,
+                 std::string_view area_file_path) {
+  return files.ExamineError(area_file.OpenHost(area_file_path));
 }
 
-bool ReadListingPath(RunState& run, uint64_t index, ShortText* path) {
-  bool read = run.area_file.Seek(
-      FieldPosition(index, kAreaRecordSize, kListingPathOffset));
-  path->Clear();
+Detail AreaFileNotOpened(FileLayer& files, uint64_t conference_index,
+                         std::string_view conference_name,
+                         std::string_view area_file_path, int error) {
+  // "conference record 12 (line 13 of MASTER.DAT, Sysops): area file
+  // C:\BBS\MAIN\DIR.LST: path not found"
+  Detail detail;
+  detail.Text("conference record ")
+      .Number(conference_index)
+      .Text(" (line ")
+      .Number(conference_index + 1)
+      .Text(" of MASTER.DAT, ")
+      .Name(conference_name)
+      .Text("): ");
+  if (FileName(area_file_path).empty()) {
+    detail.Text("the area file's name is empty");
+  } else {
+    detail.Text("area file ")
+        .Name(area_file_path)
+        .HostReason(files, area_file_path, error);
+  }
+  return detail;
+}
+
+std::optional<ShortText> ReadListingPath(ByteFile& area_file, uint64_t index) {
+  bool read =
+      area_file.Seek(FieldPosition(index, kAreaRecordSize, kListingPathOffset))
+          .ok();
+  ShortText path;
   // The whole field already read from the file: the 30 reads at once.
   if (read) {
-    std::string_view field = run.area_file.TakeBuffered(kListingPathSize);
+    std::string_view field = area_file.TakeBuffered(kListingPathSize);
     if (!field.empty()) {
-      path->Append(field);
-      return true;
+      path.Append(field);
+      return path;
     }
   }
   // All 30 reads are made; a failed one leaves the byte before it as it
   // was, and that byte is kept again.
   uint8_t byte = 0;
   for (int i = 0; i < kListingPathSize; ++i) {
-    read = run.area_file.ReadByte(&byte) && read;
-    path->Append(static_cast<char>(byte));
+    read = area_file.ReadByte(&byte) && read;
+    path.Append(static_cast<char>(byte));
   }
-  return read;
+  if (!read) return std::nullopt;
+  return path;
 }
 
-bool ReadAreaName(RunState& run, uint64_t index, ShortText* name) {
-  if (name != nullptr) name->Clear();
-  const bool sought = run.area_file.Seek(
-      FieldPosition(index, kAreaRecordSize, kAreaNameOffset));
-  // The whole field already read from the file: shown in one piece, as
+FieldRead ReadAreaName(ByteFile& area_file, uint64_t index) {
+  FieldRead name;
+  const bool sought =
+      area_file.Seek(FieldPosition(index, kAreaRecordSize, kAreaNameOffset))
+          .ok();
+  // The whole field already read from the file: taken in one piece, as
   // byte by byte.
   if (sought) {
-    std::string_view field = run.area_file.TakeBuffered(kAreaNameSize);
+    std::string_view field = area_file.TakeBuffered(kAreaNameSize);
     if (!field.empty()) {
-      run.console->WriteText(field);
-      if (name != nullptr) name->Append(field);
-      return true;
+      name.bytes.Append(field);
+      name.whole = true;
+      return name;
     }
   }
   uint8_t byte = 0;
   for (int i = 0; i < kAreaNameSize; ++i) {
     // After a failed seek the first read is still made.
-    if (!run.area_file.ReadByte(&byte) || !sought) return false;
-    run.console->WriteByte(byte);
-    if (name != nullptr) name->Append(static_cast<char>(byte));
+    if (!area_file.ReadByte(&byte) || !sought) return name;
+    name.bytes.Append(static_cast<char>(byte));
   }
-  return true;
+  name.whole = true;
+  return name;
 }
 
-void CloseAreaFile(RunState& run, uint64_t conference_index) {
-  run.area_file.Close();
-  CheckIo(*run.files, kPlaceCloseAreaFile,
+void CloseAreaFile(ByteFile& area_file, FileLayer& files,
+                   uint64_t conference_index) {
+  CheckIo(files, area_file.Close(), kPlaceCloseAreaFile,
           static_cast<int64_t>(conference_index));
 }
 
-void CloseConferenceFile(RunState& run) {
-  run.conference_file.Close();
-  CheckIo(*run.files, kPlaceCloseConferenceFile);
+void CloseConferenceFile(ByteFile& file, FileLayer& files) {
+  CheckIo(files, file.Close(), kPlaceCloseConferenceFile);
 }
 
 }  // namespace oqlst

@@ -8,18 +8,17 @@
 
 namespace oqlst {
 
-void AppendListing(RunState& run, std::string_view name, uint64_t area_index,
-                   std::string_view conference_name,
+void AppendListing(ByteFile& master_list, FileLayer& files, Console& console,
+                   ListingTally& tally, std::string_view name,
+                   uint64_t area_index, std::string_view conference_name,
                    std::string_view area_name) {
-  Console& console = *run.console;
-  ByteFile listing(run.files);
-  listing.OpenHost(name);
-  if (int error = run.files->ExamineError(); error != 0) {
-    if (run.listings_failed++ == 0) {
-      run.first_failed_listing.Assign(name);
-      run.first_failed_error = error;
+  ByteFile listing(&files);
+  if (int error = files.ExamineError(listing.OpenHost(name)); error != 0) {
+    if (tally.failed++ == 0) {
+      tally.first_failed_name.Assign(name);
+      tally.first_failed_error = error;
     }
-    FailedListing& failed = run.failed_listings.emplace_back();
+    FailedListing& failed = tally.lost.emplace_back();
     failed.conference_name.Assign(conference_name);
     failed.area_name.Assign(area_name);
     failed.listing_name.Assign(name);
@@ -38,19 +37,19 @@ void AppendListing(RunState& run, std::string_view name, uint64_t area_index,
   uint8_t buffer[kCopyChunkSize];
   for (;;) {
     size_t read = 0;
-    size_t written = run.master_list.CopyBlockFrom(
-        &listing, buffer, kCopyChunkSize, kSystemCopyRequest, &read);
+    size_t written = master_list.CopyBlockFrom(&listing, buffer, kCopyChunkSize,
+                                               kSystemCopyRequest, &read);
     if (read == 0 || written != read) break;
   }
   // A copy that failed shows no " done.": the area's line stays as it is
   // and the run ends at the close below.
-  if (!run.files->HasPendingError()) {
+  if (!files.HasPendingError()) {
     console.WriteText(" done.");
     console.EndLine();
   }
-  listing.Close();
-  CheckIo(*run.files, kPlaceCloseListing, static_cast<int64_t>(area_index));
-  ++run.listings_added;
+  CheckIo(files, listing.Close(), kPlaceCloseListing,
+          static_cast<int64_t>(area_index));
+  ++tally.added;
 }
 
 }  // namespace oqlst

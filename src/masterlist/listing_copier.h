@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runstate/run_state.h"
+#include "console/console.h"
+#include "fileio/byte_file.h"
+#include "fileio/file_layer.h"
+#include "runstate/listing_tally.h"
 
 namespace oqlst {
 
@@ -18,16 +21,18 @@ inline constexpr size_t kSystemCopyRequest = size_t{1} << 30;
 static_assert(kSystemCopyRequest >= 100 * kCopyChunkSize);
 
 // Appends the whole content of the listing file `name`, the listing of
-// area record `area_index`, to the master list, byte for byte, and ends
+// area record `area_index`, to `master_list`, byte for byte, and ends
 // the area's console line with " done." or, when the listing cannot be
 // opened, "ERROR!". The system copies the bytes in
 // requests of kSystemCopyRequest where it can; elsewhere they are read and
 // written in chunks of 10,000. Counts the listing in the run's listings
-// added or failed (the first failure's name and error are kept, and every
-// failure with `conference_name` and `area_name`, the fields of the
-// records it belongs to).
-void AppendListing(RunState& run, std::string_view name, uint64_t area_index,
-                   std::string_view conference_name = {},
+// added or failed in `tally` (the first failure's name and error are
+// kept, and every failure with `conference_name` and `area_name`, the
+// fields of the records it belongs to). A failed copy or close ends the
+// run with the report.
+void AppendListing(ByteFile& master_list, FileLayer& files, Console& console,
+                   ListingTally& tally, std::string_view name,
+                   uint64_t area_index, std::string_view conference_name = {},
                    std::string_view area_name = {});
 
 }  // namespace oqlst

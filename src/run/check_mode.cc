@@ -72,11 +72,11 @@ class SetUpCheck {
   }
   std::string HostReason(std::string_view stored, int error) {
     return std::string(
-        Detail().HostReason(run(), stored, error).view().substr(2));
+        Detail().HostReason(files_, stored, error).view().substr(2));
   }
   // A Linux path as the report shows it: absolute.
   std::string Absolute(std::string_view path) {
-    return std::string(Detail().LinuxFile(run(), path).view());
+    return std::string(Detail().LinuxFile(run().home_directory, path).view());
   }
   void Fault(const CheckLine& line) { report_.Add(CheckMark::kFault, line); }
   void Ok(const CheckLine& line) { report_.Add(CheckMark::kOk, line); }
@@ -128,8 +128,7 @@ int SetUpCheck::Run() {
       if (CheckHostConfig(host_config, &conferences) &&
           CheckConferenceFile(host_config, conferences, &size)) {
         CheckSelection(size);
-        run().conference_file.Close();
-        files_.ExamineError();
+        files_.ExamineError(run().conference_file.Close());
       }
       if (listings_failed_ > 0 && listings_opened_ == 0) {
         Fault(CheckLine()
@@ -151,8 +150,8 @@ bool SetUpCheck::CheckHome() {
         "directory"));
     return false;
   }
-  files_.ChangeDirectory(home);
-  if (int error = files_.ExamineError(); error != 0) {
+  if (int error = files_.ExamineError(files_.ChangeDirectory(home));
+      error != 0) {
     Fault(CheckLine().Text("home ").Linux(home).Text(": ").Text(Reason(error)));
     return false;
   }
@@ -172,8 +171,9 @@ bool SetUpCheck::CheckHome() {
   CheckLeftovers();
 
   ShortText other;
-  files_.FindOtherCaseName(kMasterListName, &other);
-  if (int error = files_.ExamineError(); error != 0) {
+  if (int error = files_.ExamineError(
+          files_.FindOtherCaseName(kMasterListName, &other));
+      error != 0) {
     Fault(CheckLine().Text("home: cannot be listed: ").Text(Reason(error)));
   } else if (!other.empty()) {
     Fault(CheckLine()
@@ -187,17 +187,15 @@ bool SetUpCheck::CheckHome() {
 void SetUpCheck::CheckLeftovers() {
   // The lock's record is read as a file, its two lines: the lock itself is
   // not taken.
-  run().text.Open(kLockFileName);
-  if (files_.ExamineError() == 0) {
+  if (files_.ExamineError(run().text.Open(kLockFileName)) == 0) {
     std::string record;
     for (int line = 0; line < 2; ++line) {
       ShortText text;
-      run().text.ReadLine(&text);
+      run().text.ReadLine(&text).LeftForCheck();
       record.append(text.view());
       record += '\n';
     }
-    run().text.Close();
-    files_.ExamineError();
+    files_.ExamineError(run().text.Close());
     LockRecordArchiver archiver = FindLiveArchiver(record, *run().process);
     if (archiver.named) {
       Fault(CheckLine()
@@ -233,7 +231,7 @@ void SetUpCheck::CheckWritable(std::string_view name) {
   FileFacts facts = files_.Inspect(std::string(name));
   if (facts.kind == NodeKind::kMissing || facts.may_write) return;
   Detail path;
-  path.HomeFile(run(), name);
+  path.HomeFile(run().home_directory, name);
   Fault(
       CheckLine()
           .Linux(path.view())
@@ -249,9 +247,9 @@ void SetUpCheck::CheckDrives() {
     return;
   }
   Detail path;
-  path.HomeFile(run(), kDriveTableName);
+  path.HomeFile(run().home_directory, kDriveTableName);
   ByteFile file(&files_);
-  file.Open(kDriveTableName);
+  file.Open(kDriveTableName).LeftForCheck();
   std::string text;
   int error = files_.ExamineError();
   if (error == 0) {
@@ -261,8 +259,7 @@ void SetUpCheck::CheckDrives() {
       if (text.size() > kMaxDriveTableSize) break;
     }
     error = files_.ExamineError();
-    file.Close();
-    files_.ExamineError();
+    files_.ExamineError(file.Close());
   }
   if (error != 0) {
     Fault(CheckLine()
@@ -346,10 +343,10 @@ void SetUpCheck::CheckDrives() {
 }
 
 bool SetUpCheck::CheckToolConfig(ShortText* archiver, ShortText* host_config) {
-  run().text.Open(kToolConfigName);
-  if (int error = files_.ExamineError(); error != 0) {
+  if (int error = files_.ExamineError(run().text.Open(kToolConfigName));
+      error != 0) {
     Detail path;
-    path.HomeFile(run(), kToolConfigName);
+    path.HomeFile(run().home_directory, kToolConfigName);
     Fault(CheckLine()
               .Text(kCantFindConfig)
               .Text(": ")
@@ -361,8 +358,7 @@ bool SetUpCheck::CheckToolConfig(ShortText* archiver, ShortText* host_config) {
   ShortText line;
   int error = 0;
   for (int number = 1; number <= kHostConfigLine && error == 0; ++number) {
-    run().text.ReadLine(&line);
-    error = files_.ExamineError();
+    error = files_.ExamineError(run().text.ReadLine(&line));
     if (error != 0) {
       Fault(CheckLine()
                 .Text("reading line ")
@@ -374,14 +370,13 @@ bool SetUpCheck::CheckToolConfig(ShortText* archiver, ShortText* host_config) {
     }
   }
   *host_config = line;
-  run().text.Close();
-  files_.ExamineError();
+  files_.ExamineError(run().text.Close());
   return error == 0;
 }
 
 bool SetUpCheck::CheckHostConfig(const ShortText& host_config,
                                  ShortText* conferences) {
-  run().text.OpenHost(host_config.view());
+  run().text.OpenHost(host_config.view()).LeftForCheck();
   const std::string tried = files_.last_host_path();
   if (int error = files_.ExamineError(); error != 0) {
     Detail detail;
@@ -390,7 +385,7 @@ bool SetUpCheck::CheckHostConfig(const ShortText& host_config,
       detail = Detail();
       detail.Text("line 3 of MASTER.CFG: ")
           .Shown(FileName(host_config.view()).view())
-          .HostReason(run(), host_config.view(), error);
+          .HostReason(files_, host_config.view(), error);
     }
     Fault(CheckLine()
               .Text("host configuration: ")
@@ -401,20 +396,18 @@ bool SetUpCheck::CheckHostConfig(const ShortText& host_config,
   }
   ShortText name;
   for (int line = 1; line <= kConferenceFileLine; ++line) {
-    run().text.ReadLine(&name);
-    if (int error = files_.ExamineError(); error != 0) {
+    if (int error = files_.ExamineError(run().text.ReadLine(&name));
+        error != 0) {
       Fault(CheckLine()
                 .Text("reading line ")
                 .Number(static_cast<uint64_t>(line))
                 .Text(" of the host configuration file failed: ")
                 .Text(Reason(error)));
-      run().text.Close();
-      files_.ExamineError();
+      files_.ExamineError(run().text.Close());
       return false;
     }
   }
-  run().text.Close();
-  files_.ExamineError();
+  files_.ExamineError(run().text.Close());
   size_t kept = name.size();
   while (kept > 0 && name[kept - 1] == ' ') --kept;
   name.Erase(kept, name.size() - kept);
@@ -431,7 +424,7 @@ bool SetUpCheck::CheckHostConfig(const ShortText& host_config,
 bool SetUpCheck::CheckConferenceFile(const ShortText& host_config,
                                      const ShortText& conferences,
                                      uint64_t* size) {
-  run().conference_file.OpenHost(conferences.view());
+  run().conference_file.OpenHost(conferences.view()).LeftForCheck();
   const std::string tried = files_.last_host_path();
   CheckLine line;
   line.Text("conference file ")
@@ -455,10 +448,10 @@ bool SetUpCheck::CheckConferenceFile(const ShortText& host_config,
 }
 
 void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
-  run().text.Open(kSelectionName);
-  if (int error = files_.ExamineError(); error != 0) {
+  if (int error = files_.ExamineError(run().text.Open(kSelectionName));
+      error != 0) {
     Detail path;
-    path.HomeFile(run(), kSelectionName);
+    path.HomeFile(run().home_directory, kSelectionName);
     Fault(CheckLine()
               .Text(kCantFindSelection)
               .Text(": ")
@@ -480,8 +473,7 @@ void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
     int error = files_.ExamineError();
     if (error == 0 && at_end) break;
     if (error == 0) {
-      run().text.ReadLine(&text);
-      error = files_.ExamineError();
+      error = files_.ExamineError(run().text.ReadLine(&text));
     }
     if (error != 0) {
       Fault(CheckLine()
@@ -495,8 +487,7 @@ void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
       lines.push_back({line, text});
     }
   }
-  run().text.Close();
-  files_.ExamineError();
+  files_.ExamineError(run().text.Close());
   for (const Line& line : lines) {
     if (line.text.view() == "1") {
       CheckConference(line.number, line.number - 1, conference_file_size);
@@ -565,7 +556,7 @@ void SetUpCheck::CheckConference(uint64_t line, uint64_t index,
     return;
   }
   where.HostName(area_file);
-  run().area_file.OpenHost(area_file);
+  run().area_file.OpenHost(area_file).LeftForCheck();
   const std::string tried = files_.last_host_path();
   if (int error = files_.ExamineError(); error != 0) {
     if (!tried.empty()) where.Text(", tried as ").Linux(Absolute(tried));
@@ -577,8 +568,7 @@ void SetUpCheck::CheckConference(uint64_t line, uint64_t index,
   }
   Ok(where.Text(" is ").Linux(Absolute(tried)));
   CheckAreas(conference_name);
-  run().area_file.Close();
-  files_.ExamineError();
+  files_.ExamineError(run().area_file.Close());
 }
 
 void SetUpCheck::CheckAreas(std::string_view conference_name) {
@@ -639,7 +629,7 @@ void SetUpCheck::CheckListing(std::string_view conference_name,
   }
   FileHandle handle = -1;
   bool last_resort = false;
-  bool opened = files_.OpenHostFile(listing, &handle, &last_resort);
+  bool opened = files_.OpenHostFile(listing, &handle, &last_resort).ok();
   const std::string tried = files_.last_host_path();
   if (int error = files_.ExamineError(); !opened || error != 0) {
     ++listings_failed_;
@@ -681,16 +671,16 @@ void SetUpCheck::CheckArchiver(const ShortText& archiver) {
     return;
   }
   line.Linux(name.view()).Text(" (line 1 of MASTER.CFG)");
-  run().text.Open(archiver.view(), /*whole_name=*/true);
-  if (int error = files_.ExamineError(); error != 0) {
+  if (int error = files_.ExamineError(
+          run().text.Open(archiver.view(), /*whole_name=*/true));
+      error != 0) {
     Fault(line.Text(": ")
               .Text(Reason(error))
               .Text("; a run ends with ")
               .Text(kConfigIncorrect));
     return;
   }
-  run().text.Close();
-  files_.ExamineError();
+  files_.ExamineError(run().text.Close());
   FileFacts facts = files_.Inspect(std::string(name.view()));
   if (!facts.regular) {
     Fault(line.Text(": not a regular file, so it cannot be started"));

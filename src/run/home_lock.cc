@@ -41,8 +41,10 @@ constexpr int kRecordLookMilliseconds = 20;
     }
   }
   message.Text(")");
-  FatalExit(run, message.view(),
-            Detail().HomeFile(run, kLockFileName).Reason(kErrorLockViolation),
+  FatalExit(*run.console, message.view(),
+            Detail()
+                .HomeFile(run.home_directory, kLockFileName)
+                .Reason(kErrorLockViolation),
             /*pause=*/true);
 }
 

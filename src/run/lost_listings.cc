@@ -7,25 +7,25 @@
 namespace oqlst {
 
 void ShowLostListings(RunState& run) {
-  if (run.failed_listings.empty()) return;
+  if (run.listings.lost.empty()) return;
   Console& console = *run.console;
   const ScreenModel& screen = console.screen();
   if (screen.cursor_column() != screen.window().left) console.EndLine();
 
   Detail heading;
-  heading.Number(run.listings_added)
-      .Text(run.listings_added == 1 ? " area added, " : " areas added, ")
-      .Number(run.failed_listings.size())
+  heading.Number(run.listings.added)
+      .Text(run.listings.added == 1 ? " area added, " : " areas added, ")
+      .Number(run.listings.lost.size())
       .Text(" showed ERROR!:");
   console.WriteGlyphs(heading.view());
   console.EndLine();
 
   const size_t shown =
       console.has_terminal()
-          ? std::min(run.failed_listings.size(), kLostListingsOnScreen)
-          : run.failed_listings.size();
+          ? std::min(run.listings.lost.size(), kLostListingsOnScreen)
+          : run.listings.lost.size();
   for (size_t i = 0; i < shown; ++i) {
-    const FailedListing& failed = run.failed_listings[i];
+    const FailedListing& failed = run.listings.lost[i];
     Detail line;
     line.Text("  conference ")
         .Name(failed.conference_name.view())
@@ -36,14 +36,14 @@ void ShowLostListings(RunState& run) {
     listing.Name(failed.listing_name.view());
     line.Text(listing.view().empty() ? "a listing of an empty name"
                                      : listing.view())
-        .HostReason(run, failed.listing_name.view(), failed.error);
+        .HostReason(*run.files, failed.listing_name.view(), failed.error);
     console.WriteGlyphs(line.view());
     console.EndLine();
   }
-  if (shown < run.failed_listings.size()) {
+  if (shown < run.listings.lost.size()) {
     Detail more;
     more.Text("  and ")
-        .Number(run.failed_listings.size() - shown)
+        .Number(run.listings.lost.size() - shown)
         .Text(" more; OQLST --check lists them all");
     console.WriteGlyphs(more.view());
     console.EndLine();

@@ -9,8 +9,8 @@ namespace oqlst {
 
 void RefuseOtherCaseMasterList(RunState& run) {
   ShortText other;
-  run.files->FindOtherCaseName(kMasterListName, &other);
-  CheckIo(*run.files, kPlaceListHome);
+  CheckIo(*run.files, run.files->FindOtherCaseName(kMasterListName, &other),
+          kPlaceListHome);
   if (other.empty()) return;
   ShortText message(kOtherMasterList);
   // The name is the directory's, not the host's: a control byte in it is
@@ -19,9 +19,9 @@ void RefuseOtherCaseMasterList(RunState& run) {
     unsigned char byte = static_cast<unsigned char>(other[i]);
     message.Append(byte < 0x20 || byte == 0x7F ? '?' : other[i]);
   }
-  FatalExit(run, message.view(),
+  FatalExit(*run.console, message.view(),
             Detail()
-                .HomeFile(run, other.view())
+                .HomeFile(run.home_directory, other.view())
                 .Text(": the archiver could take it for the new master list"),
             /*pause=*/true);
 }

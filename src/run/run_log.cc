@@ -42,9 +42,9 @@ void LogRunOutcome(RunState& run, int exit_status) {
       line, sizeof(line),
       "OQLST 1.0 ended with status %d: %llu %s added, %llu showed ERROR!, "
       "%lld.%lld seconds",
-      exit_status, static_cast<unsigned long long>(run.listings_added),
-      run.listings_added == 1 ? "area" : "areas",
-      static_cast<unsigned long long>(run.listings_failed),
+      exit_status, static_cast<unsigned long long>(run.listings.added),
+      run.listings.added == 1 ? "area" : "areas",
+      static_cast<unsigned long long>(run.listings.failed),
       static_cast<long long>(tenths / 10), static_cast<long long>(tenths % 10));
   if (n < 0) return;
   size_t size = static_cast<size_t>(n) < sizeof(line) ? static_cast<size_t>(n)

@@ -71,8 +71,9 @@ void EnterHomeDirectory(RunState& run, bool found) {
     error.note = "the system gave no path of the program file";
     throw error;
   }
-  run.files->ChangeDirectory(run.home_directory.view());
-  if (int number = run.files->ExamineError(); number != 0) {
+  if (int number = run.files->ExamineError(
+          run.files->ChangeDirectory(run.home_directory.view()));
+      number != 0) {
     RunTimeError error{number, kPlaceChangeToHome};
     error.path = run.home_directory.view();
     if (number == kErrorPathNotFound) error.note = kHomeRule;
@@ -95,38 +96,47 @@ void RunSequence(RunState& run, bool found_home) {
   LogRunStart(run);
   DrawBanner(console);
   EnterHomeDirectory(run, found_home);
-  RequireToolConfig(run);
+  RequireToolConfig(*run.files, console, run.home_directory);
   LockHome(run);
   RefuseOtherCaseMasterList(run);
 
-  run.master_list.Create(kMasterListName);
-  CheckIo(*run.files, kPlaceCreateMasterList);
-  ReadDriveTable(run);
+  CheckIo(*run.files, run.master_list.Create(kMasterListName),
+          kPlaceCreateMasterList);
+  ReadDriveTable(*run.files, console, run.home_directory);
 
   // Stage 1: configuration, then the walk.
-  const ShortText host_config_path = ReadHostConfigPath(run);
+  const ShortText host_config_path =
+      ReadHostConfigPath(run.text, *run.files, console, run.home_directory);
   const ShortText conference_file =
-      LocateConferenceFile(run, host_config_path.view());
+      LocateConferenceFile(run.text, *run.files, console, run.home_directory,
+                           host_config_path.view());
   console.SetWindow(1, 2, 80, WindowBottom(console));
   console.EndLine();
   console.WriteText("Stage 1 - Reading ");
   console.WriteText(conference_file.view());
   console.EndLine();
-  OpenConferenceFile(run, conference_file.view(), host_config_path.view());
-  OpenSelection(run);
-  WalkConferences(run);
-  CloseConferenceFile(run);
-  CloseSelection(run);
-  run.master_list.Close();
-  CheckIo(*run.files, kPlaceCloseMasterList);
-  CheckListingsAdded(run);
+  run.conference_file_path =
+      OpenConferenceFile(run.conference_file, *run.files, run.home_directory,
+                         conference_file.view(), host_config_path.view());
+  OpenSelection(run.text, *run.files, console, run.home_directory);
+  const WalkFiles walk{
+      *run.files, run.text,
+      ConferenceSource{*run.files, run.conference_file,
+                       run.conference_file_path, run.home_directory},
+      run.area_file, run.master_list};
+  WalkConferences(walk, console, run.listings);
+  CloseConferenceFile(run.conference_file, *run.files);
+  CloseSelection(run.text, *run.files);
+  CheckIo(*run.files, run.master_list.Close(), kPlaceCloseMasterList);
+  CheckListingsAdded(run.listings, *run.files, console);
 
   // Stage 2.
   console.ClearWindow();
   console.EndLine();
   console.WriteText("Stage 2 - Compres Master List");
   console.EndLine();
-  RunArchiveStage(run);
+  RunArchiveStage(run.text, *run.files, console, *run.process,
+                  run.lock_record.view());
   ShowLostListings(run);
 }
 
@@ -168,7 +178,7 @@ int RunProgram(const Platform& platform,
   Console console(platform.console_device);
   DosNameResolver host_names(platform.file_system);
   FileLayer files(platform.file_system, &console, &host_names);
-  console.BreakOff();
+  console.EndRunOnBreak();
   bool found_home = false;
   RunState run(&files, &console, platform.process,
                FindHomeDirectory(*platform.process, &found_home));
@@ -176,7 +186,7 @@ int RunProgram(const Platform& platform,
     RunSequence(run, found_home);
     console.Finish();
     // The archive is made; a night that lost listings says so.
-    int status = run.listings_failed > 0 ? kLostListingsStatus : 0;
+    int status = run.listings.failed > 0 ? kLostListingsStatus : 0;
     LogRunOutcome(run, status);
     return status;
   } catch (const RunEnd& end) {

@@ -42,8 +42,8 @@ Detail& Detail::Shown(std::string_view name) {
   return Text(name);
 }
 
-Detail& Detail::HomeFile(const RunState& run, std::string_view name) {
-  std::string_view home = run.home_directory.view();
+Detail& Detail::HomeFile(const HomePath& home_path, std::string_view name) {
+  std::string_view home = home_path.view();
   if (!home.empty()) {
     Text(home);
     if (home.back() != '/') Text("/");
@@ -51,9 +51,9 @@ Detail& Detail::HomeFile(const RunState& run, std::string_view name) {
   return Text(name);
 }
 
-Detail& Detail::LinuxFile(const RunState& run, std::string_view path) {
+Detail& Detail::LinuxFile(const HomePath& home, std::string_view path) {
   if (path.starts_with('/')) return Text(path);
-  return HomeFile(run, path);
+  return HomeFile(home, path);
 }
 
 Detail& Detail::NameOnLine(std::string_view file, int line,
@@ -64,19 +64,20 @@ Detail& Detail::NameOnLine(std::string_view file, int line,
   return Text(": ").Shown(name.view()).Reason(error);
 }
 
-Detail& Detail::HostNameOnLine(RunState& run, std::string_view file, int line,
-                               std::string_view value, int error) {
+Detail& Detail::HostNameOnLine(FileLayer& files, std::string_view file,
+                               int line, std::string_view value, int error) {
   Text("line ").Number(static_cast<uint64_t>(line)).Text(" of ").Text(file);
   FileName name(value);
   if (name.empty()) return Text(" is empty");
-  return Text(": ").Shown(name.view()).HostReason(run, value, error);
+  return Text(": ").Shown(name.view()).HostReason(files, value, error);
 }
 
 Detail& Detail::Reason(int number) {
   return Text(": ").Text(ReasonWords(number));
 }
 
-Detail& Detail::HostReason(RunState& run, std::string_view stored, int number) {
+Detail& Detail::HostReason(FileLayer& files, std::string_view stored,
+                           int number) {
   Reason(number);
   if (number != kErrorInvalidDrive) return *this;
   // The drive a DOS name names, or the current one for a name without.
@@ -85,27 +86,26 @@ Detail& Detail::HostReason(RunState& run, std::string_view stored, int number) {
   std::string_view text = name.view();
   if (text.size() >= 2 && text[1] == ':') {
     drive = DriveTable::DriveIndex(text[0]);
-  } else if (run.files->resolver() != nullptr) {
-    drive = run.files->resolver()->drives().current();
+  } else if (files.resolver() != nullptr) {
+    drive = files.resolver()->drives().current();
   }
-  const bool table = run.files->Exists(kDriveTableFile);
+  const bool table = files.Exists(kDriveTableFile);
   if (drive < 0) {
     Text(", the name has no drive and ");
     return Text(table ? "MASTER.DRV names no current drive"
                       : "there is no MASTER.DRV");
   }
   const char letter[] = {static_cast<char>('A' + drive), ':', '\0'};
-  if (run.files->resolver() != nullptr &&
-      run.files->resolver()->drives().IsDiskImage(drive)) {
+  if (files.resolver() != nullptr &&
+      files.resolver()->drives().IsDiskImage(drive)) {
     return Text(", ").Text(letter).Text(" is a disk image");
   }
   Text(", ").Text(letter).Text(" is not mapped");
   return Text(table ? " in MASTER.DRV" : ": there is no MASTER.DRV");
 }
 
-void FatalExit(RunState& run, std::string_view message, const Detail& detail,
+void FatalExit(Console& console, std::string_view message, const Detail& detail,
                bool pause) {
-  Console& console = *run.console;
   console.WriteGlyphs(message);
   console.EndLine();
   console.WriteGlyphs("  ");

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runstate/run_state.h"
+#include "console/console.h"
+#include "fileio/file_layer.h"
+#include "fileio/file_status.h"
+#include "runstate/home_directory.h"
 
 namespace oqlst {
 
@@ -33,9 +36,9 @@ class Detail {
   // so that the blank can be seen.
   Detail& Shown(std::string_view name);
   // `name` in the home directory: "/srv/bbs/util/MASTER.CFG".
-  Detail& HomeFile(const RunState& run, std::string_view name);
+  Detail& HomeFile(const HomePath& home, std::string_view name);
   // A Linux path: as it stands when absolute, else in the home directory.
-  Detail& LinuxFile(const RunState& run, std::string_view path);
+  Detail& LinuxFile(const HomePath& home, std::string_view path);
   // A file name on line `line` of `file` that could not be opened:
   // "line 3 of MASTER.CFG: /srv/bbs/HOST.CFG: no such file", or "line 3 of
   // MASTER.CFG is empty" when it names no file. The name is shown as the
@@ -44,7 +47,7 @@ class Detail {
                      int error);
   // The same for a name of the host system, with the reason HostReason
   // gives.
-  Detail& HostNameOnLine(RunState& run, std::string_view file, int line,
+  Detail& HostNameOnLine(FileLayer& files, std::string_view file, int line,
                          std::string_view value, int error);
   // ": " and the words of error `number`.
   Detail& Reason(int number);
@@ -53,7 +56,7 @@ class Detail {
   // drive and what MASTER.DRV says of it: "invalid drive, D: is not mapped
   // in MASTER.DRV", "invalid drive, D: is not mapped: there is no
   // MASTER.DRV", "invalid drive, D: is a disk image".
-  Detail& HostReason(RunState& run, std::string_view stored, int number);
+  Detail& HostReason(FileLayer& files, std::string_view stored, int number);
 
   std::string_view view() const { return std::string_view(data_, size_); }
 
@@ -67,18 +70,18 @@ class Detail {
 // `pause` is asked for, and ends the run with kHandledFailureStatus. Both
 // lines are drawn glyph by glyph, so no byte of a name acts on the screen.
 // Nothing is closed, deleted or rolled back first.
-[[noreturn]] void FatalExit(RunState& run, std::string_view message,
+[[noreturn]] void FatalExit(Console& console, std::string_view message,
                             const Detail& detail, bool pause);
 
 // The check after opening a file the run cannot go on without, as CheckIo
-// is after a checked operation: when the open failed, its error is
-// examined and the run ends through FatalExit with `message`, the detail
-// line that `detail_of(error)` makes, and the pause when `pause`.
+// is after a checked operation: when the open failed (`opened`), its error
+// is examined and the run ends through FatalExit with `message`, the
+// detail line that `detail_of(error)` makes, and the pause when `pause`.
 template <typename DetailOf>
-void CheckOpened(RunState& run, std::string_view message, bool pause,
-                 DetailOf detail_of) {
-  if (int error = run.files->ExamineError(); error != 0) {
-    FatalExit(run, message, detail_of(error), pause);
+void CheckOpened(FileLayer& files, FileStatus opened, Console& console,
+                 std::string_view message, bool pause, DetailOf detail_of) {
+  if (int error = files.ExamineError(opened); error != 0) {
+    FatalExit(console, message, detail_of(error), pause);
   }
 }
 

@@ -6,7 +6,7 @@
 namespace oqlst {
 
 bool FindAdapterDirectory(FileLayer& files, ShortText* name) {
-  files.FindNameStartingWith(kAdapterDirectoryPrefix, name);
+  files.FindNameStartingWith(kAdapterDirectoryPrefix, name).LeftForCheck();
   return !name->empty();
 }
 

@@ -109,27 +109,28 @@ LockRecordArchiver FindLiveArchiver(std::string_view record, Process& process) {
   return archiver;
 }
 
-void NoteArchiverInLock(RunState& run, int pid) {
-  if (run.lock_record.empty()) return;
+void NoteArchiverInLock(FileLayer& files, Process& process,
+                        std::string_view lock_record, int pid) {
+  if (lock_record.empty()) return;
   ProcessStamp stamp;
   // Without a stamp the line tells a later run nothing it could trust.
-  if (!run.process->StampOf(pid, &stamp) || stamp.boot_id[0] == '\0') return;
+  if (!process.StampOf(pid, &stamp) || stamp.boot_id[0] == '\0') return;
   char text[160];
-  int size = FormatLine(text, sizeof(text), pid, run.process->Now());
+  int size = FormatLine(text, sizeof(text), pid, process.Now());
   if (size < 0) return;
   int more = std::snprintf(
       text + size, sizeof(text) - static_cast<size_t>(size), " %llu %s\n",
       static_cast<unsigned long long>(stamp.start_ticks), stamp.boot_id);
   if (more < 0 || static_cast<size_t>(size + more) >= sizeof(text)) return;
-  std::string record(run.lock_record.view());
+  std::string record(lock_record);
   record.append(text, static_cast<size_t>(size + more));
   // Informs later runs only: a failed write is not the run's failure.
-  (void)run.files->WriteLockRecord(record);
+  (void)files.WriteLockRecord(record);
 }
 
-void ForgetArchiverInLock(RunState& run) {
-  if (run.lock_record.empty()) return;
-  (void)run.files->WriteLockRecord(run.lock_record.view());
+void ForgetArchiverInLock(FileLayer& files, std::string_view lock_record) {
+  if (lock_record.empty()) return;
+  (void)files.WriteLockRecord(lock_record);
 }
 
 }  // namespace oqlst

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fileio/file_layer.h"
 #include "fileio/short_text.h"
 #include "platform/process.h"
-#include "runstate/run_state.h"
 
 namespace oqlst {
 
@@ -45,11 +45,13 @@ LockRecordArchiver ParseLockRecordArchiver(std::string_view record);
 LockRecordArchiver FindLiveArchiver(std::string_view record, Process& process);
 
 // The program `pid` has just been started as the run's archiver: the lock
-// record gets line 2. Nothing when the run holds no lock (its record is
-// empty). The record only informs later runs: a failed write is ignored.
-void NoteArchiverInLock(RunState& run, int pid);
+// record, the run's line `lock_record`, gets line 2. Nothing when the run
+// holds no lock (`lock_record` is empty). The record only informs later
+// runs: a failed write is ignored.
+void NoteArchiverInLock(FileLayer& files, Process& process,
+                        std::string_view lock_record, int pid);
 // The archiver has ended: the record is line 1 alone again.
-void ForgetArchiverInLock(RunState& run);
+void ForgetArchiverInLock(FileLayer& files, std::string_view lock_record);
 
 }  // namespace oqlst
 

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "console/console.h"
 #include "fileio/byte_file.h"
@@ -13,20 +12,12 @@
 #include "fileio/text_reader.h"
 #include "platform/process.h"
 #include "runstate/home_directory.h"
+#include "runstate/listing_tally.h"
 
 namespace oqlst {
 
 // The master list, created in the home directory at the start of the run.
 inline constexpr char kMasterListName[] = "master.lst";
-
-// A listing that could not be opened ("ERROR!"): where it belongs, its
-// name as stored, and the error of its open.
-struct FailedListing {
-  ShortText conference_name;  // the record's 13 bytes
-  ShortText area_name;        // the record's 25 bytes
-  ShortText listing_name;     // the record's 30 bytes
-  int error = 0;
-};
 
 // An area file is read 512 records of 96 bytes at a time: most take one
 // read and one that finds the end.
@@ -67,14 +58,8 @@ struct RunState {
   // MASTER.DAT, MASTER.CFG again and the archiver test, in turn.
   TextReader text;
 
-  // Listings added (" done.") and not opened ("ERROR!") so far, and the
-  // first that was not opened: its name as stored and its error number.
-  uint64_t listings_added = 0;
-  uint64_t listings_failed = 0;
-  ShortText first_failed_listing;
-  int first_failed_error = 0;
-  // Every listing that showed "ERROR!", in the order of the walk.
-  std::vector<FailedListing> failed_listings;
+  // The listings of the walk, for the closing messages.
+  ListingTally listings;
   // The run's line of the home's lock record, once the lock is taken;
   // empty before (see lock_record.h).
   ShortText lock_record;

@@ -1,0 +1,34 @@
+#ifndef OQLST_RUNSTATE_LISTING_TALLY_H_
+#define OQLST_RUNSTATE_LISTING_TALLY_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "fileio/short_text.h"
+
+namespace oqlst {
+
+// A listing that could not be opened ("ERROR!"): where it belongs, its
+// name as stored, and the error of its open.
+struct FailedListing {
+  ShortText conference_name;  // the record's 13 bytes
+  ShortText area_name;        // the record's 25 bytes
+  ShortText listing_name;     // the record's 30 bytes
+  int error = 0;
+};
+
+// The listings of the walk so far, for the closing messages: those added
+// (" done.") and those not opened ("ERROR!"), and of these the first, its
+// name as stored and its error number, and every one in the order of the
+// walk.
+struct ListingTally {
+  uint64_t added = 0;
+  uint64_t failed = 0;
+  ShortText first_failed_name;
+  int first_failed_error = 0;
+  std::vector<FailedListing> lost;
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_RUNSTATE_LISTING_TALLY_H_
