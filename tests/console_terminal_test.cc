@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -11,6 +12,7 @@
 #include "console/terminal_renderer.h"
 #include "encoding/cp437.h"
 #include "fakes/fake_console_device.h"
+#include "platform/frame_timer.h"
 
 namespace oqlst {
 namespace {
@@ -727,6 +729,115 @@ TEST_F(TerminalTest, AfterTheArchiverAContinueDrawsNothingAgain) {
   // The colours the archiver may have changed, then the text: no clear and
   // no cursor position.
   EXPECT_EQ(device_.terminal().substr(before), "\033[0;37;40mafter");
+}
+
+// A fake device whose timer is the real one: a thread of its own calls the
+// console 1 ms after an arm, whatever the run's thread is doing then.
+class TimerThreadDevice : public FakeConsoleDevice {
+ public:
+  bool HasTimer() const override { return !stopped_; }
+  void StartTimer(void (*due)(void*), void* context) override {
+    timer_.Start(due, context);
+  }
+  void ArmTimer() override { timer_.Arm(); }
+  void StopTimer() override {
+    timer_.Stop();
+    stopped_ = true;
+  }
+  void WriteTerminal(const char* data, size_t size) override {
+    NoteThread();
+    FakeConsoleDevice::WriteTerminal(data, size);
+  }
+  void WriteLog(const char* data, size_t size) override {
+    NoteThread();
+    FakeConsoleDevice::WriteLog(data, size);
+  }
+  // Writes made on the timer's thread.
+  int timer_writes() const { return timer_writes_.load(); }
+
+ private:
+  void NoteThread() {
+    if (std::this_thread::get_id() != owner_) ++timer_writes_;
+  }
+
+  const std::thread::id owner_ = std::this_thread::get_id();
+  std::atomic<int> timer_writes_{0};
+  FrameTimer timer_{std::chrono::milliseconds(1)};
+  bool stopped_ = false;
+};
+
+// What a run does to the console over `rows` rows: text, messages of raw
+// bytes and glyphs, colours, a clear now and then, and the log's own
+// lines. Each row calls `wait` once, where the run would wait in a
+// blocking call, before a different one of those calls each time.
+void WriteRows(Console& console, int rows, const std::function<void()>& wait) {
+  const std::function<void(int)> calls[] = {
+      [&](int row) { console.SetTextColour(7 + row % 9); },
+      [&](int row) {
+        console.WriteText("   Adding: LIST" + std::to_string(row));
+      },
+      [&](int) { console.BeforeBlockingCall(); },
+      [&](int) { console.WriteGlyphs("\x10\x07\x0d\x0a"); },
+      [&](int row) { console.WriteByte(row % 7 == 0 ? 7 : '.'); },
+      [&](int) { console.WriteText(" done."); },
+      [&](int) { console.EndLine(); },
+      [&](int row) {
+        if (row % 97 == 96) {
+          console.ClearWindow();
+        } else {
+          console.SetBackgroundColour(row % 2);
+        }
+      },
+      [&](int row) { console.WriteLogNote("note " + std::to_string(row)); },
+  };
+  constexpr int kCalls = sizeof(calls) / sizeof(calls[0]);
+  DrawBanner(console);
+  console.SetWindow(1, 2, 80, 25);
+  for (int row = 0; row < rows; ++row) {
+    for (int call = 0; call < kCalls; ++call) {
+      if (call == row % kCalls) wait();
+      calls[call](row);
+    }
+  }
+  console.WriteText("open line");
+}
+
+// The timer's own thread sends frames while the run's thread goes on
+// writing, and a break comes at the end: every frame is whole (the
+// terminal shows exactly the model, the log has every line once, as a run
+// without a timer writes it).
+TEST(TimerThreadTest, FramesOfTheTimersThreadAreWholeUpToABreak) {
+  for (bool has_terminal : {true, false}) {
+    SCOPED_TRACE(has_terminal ? "terminal" : "log");
+    FakeConsoleDevice reference;
+    reference.set_has_terminal(has_terminal);
+    {
+      Console console(&reference);
+      console.EndRunOnBreak();
+      WriteRows(console, 400, [] {});
+      ASSERT_TRUE(reference.Break());
+    }
+
+    TimerThreadDevice device;
+    device.set_has_terminal(has_terminal);
+    Console console(&device);
+    Replay replay(device, 80, 25);
+    console.EndRunOnBreak();
+    // Waits for the timer's next frame (at most 5 ms: nothing may be held).
+    WriteRows(console, 400, [&device] {
+      int writes = device.timer_writes();
+      for (int tick = 0; tick < 50 && device.timer_writes() == writes; ++tick) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+    });
+    EXPECT_TRUE(device.Break());
+    EXPECT_GT(device.timer_writes(), 0);
+    if (has_terminal) {
+      EXPECT_TRUE(replay.Matches(console.screen()));
+    } else {
+      EXPECT_EQ(device.log(), reference.log());
+    }
+  }
 }
 
 // An ending while the timer's thread is held in a write (a terminal

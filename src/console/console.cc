@@ -20,45 +20,57 @@ constexpr uint8_t kLineFeed = 10;
 
 }  // namespace
 
-// The run's thread keeps the console's lock from its first operation to
-// its next blocking call, so that the timer's thread flushes only while the
-// run waits in a call (or between operations of a run that makes none),
-// and a run of operations between two calls takes the lock once.
-class Console::Operation {
+class SCOPED_CAPABILITY Console::Hold {
  public:
-  explicit Operation(Console* console) : console_(console) {
-    if (!console_->run_holds_lock_) {
-      console_->mutex_.lock();
-      console_->run_holds_lock_ = true;
-    }
-    console_->in_operation_.store(true, std::memory_order_relaxed);
+  enum class Caller { kRun, kTimer };
+
+  explicit Hold(Console* console, Caller caller = Caller::kRun)
+      ACQUIRE(console->mutex_)
+      : console_(console),
+        busy_(caller == Caller::kRun ? &console->in_operation_
+                                     : &console->timer_sending_),
+        // The run's flag is read only by a handler on the run's own thread,
+        // which the signal fences order; the timer's is read by a break on
+        // the other thread.
+        order_(caller == Caller::kRun ? std::memory_order_relaxed
+                                      : std::memory_order_seq_cst) {
+    console_->mutex_.Lock();
+    busy_->store(true, order_);
     std::atomic_signal_fence(std::memory_order_seq_cst);
+    // On the timer's thread: a break that began before the store above is
+    // seen here; one that begins after it waits for the store below. The
+    // run's thread is not running while a break is.
+    live_ = caller == Caller::kRun || !console_->breaking_.load();
   }
-  ~Operation() {
+  ~Hold() RELEASE() {
+    if (live_) console_->ArmIfHeld();
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    console_->in_operation_.store(false, std::memory_order_relaxed);
+    busy_->store(false, order_);
+    console_->mutex_.Unlock();
   }
+
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+  // False on the timer's thread once a break has begun: the break path
+  // owns the output then, and nothing is touched.
+  bool live() const { return live_; }
 
  private:
-  Console* console_;
+  Console* const console_;
+  std::atomic<bool>* const busy_;
+  const std::memory_order order_;
+  bool live_;
 };
-
-void Console::ReleaseLock() {
-  if (!run_holds_lock_) return;
-  run_holds_lock_ = false;
-  mutex_.unlock();
-}
 
 Console::Console(ConsoleDevice* device)
     : device_(device),
       screen_(ModelSize(*device).columns, ModelSize(*device).rows),
       terminal_renderer_(device, &screen_),
-      log_renderer_(device, &screen_) {
-  if (device->HasTerminal()) {
-    renderer_ = &terminal_renderer_;
-  } else {
-    renderer_ = &log_renderer_;
-  }
+      log_renderer_(device, &screen_),
+      renderer_(device->HasTerminal()
+                    ? static_cast<ScreenRenderer*>(&terminal_renderer_)
+                    : &log_renderer_) {
   screen_.SetObserver(renderer_);
   timer_ = device->HasTimer();
   device->SetBreakFlush(&Console::WriteHeldOnBreak, this);
@@ -66,63 +78,55 @@ Console::Console(ConsoleDevice* device)
 
 Console::~Console() {
   StopTimer();
-  ReleaseLock();
   device_->SetBreakFlush(nullptr, nullptr);
   screen_.SetObserver(nullptr);
 }
 
 void Console::SetTextColour(int colour) {
-  Operation operation(this);
+  Hold hold(this);
   screen_.SetTextColour(colour);
 }
 
 void Console::SetBackgroundColour(int colour) {
-  Operation operation(this);
+  Hold hold(this);
   screen_.SetBackgroundColour(colour);
 }
 
 void Console::ClearWindow() {
-  Operation operation(this);
+  Hold hold(this);
   screen_.ClearWindow();
-  ArmIfHeld();
 }
 
 void Console::SetWindow(int x1, int y1, int x2, int y2) {
-  Operation operation(this);
+  Hold hold(this);
   screen_.SetWindow(x1, y1, x2, y2);
-  ArmIfHeld();
 }
 
 void Console::WriteText(std::string_view text) {
-  Operation operation(this);
+  Hold hold(this);
   screen_.PutText(text);
-  ArmIfHeld();
 }
 
 void Console::WriteByte(uint8_t byte) {
-  Operation operation(this);
+  Hold hold(this);
   screen_.Put(byte);
-  ArmIfHeld();
 }
 
 void Console::WriteGlyphs(std::string_view text) {
-  Operation operation(this);
+  Hold hold(this);
   for (char byte : text) screen_.PutGlyph(static_cast<uint8_t>(byte));
-  ArmIfHeld();
 }
 
 void Console::WriteLogNote(std::string_view text) {
+  Hold hold(this);
   if (renderer_ != &log_renderer_) return;
-  Operation operation(this);
   log_renderer_.WriteNote(text);
-  ArmIfHeld();
 }
 
 void Console::EndLine() {
-  Operation operation(this);
+  Hold hold(this);
   screen_.Put(kCarriageReturn);
   screen_.Put(kLineFeed);
-  ArmIfHeld();
 }
 
 void Console::Pause(int milliseconds) {
@@ -133,25 +137,27 @@ void Console::Pause(int milliseconds) {
 void Console::EndRunOnBreak() { device_->EndRunOnBreak(kTerminalReset); }
 
 void Console::ResumeAfterProgram() {
-  Operation operation(this);
+  Hold hold(this);
   renderer_->ResumeAfterProgram();
 }
 
 void Console::Flush() {
-  Operation operation(this);
-  DrawAgainIfResumed();
-  renderer_->Flush();
+  Hold hold(this);
+  FlushHeld();
 }
 
 void Console::HandOverTerminal() {
-  Flush();
-  device_->ProgramHasTerminal();
+  {
+    Hold hold(this);
+    FlushHeld();
+    device_->ProgramHasTerminal();
+  }
   StopTimer();
 }
 
 void Console::Finish() {
   {
-    Operation operation(this);
+    Hold hold(this);
     DrawAgainIfResumed();
     renderer_->Finish();
   }
@@ -159,17 +165,14 @@ void Console::Finish() {
 }
 
 void Console::BeforeBlockingCall() {
-  {
-    Operation operation(this);
-    DrawAgainIfResumed();
-    if (!timer_) {
-      renderer_->Flush();
-      return;
-    }
-    ArmIfHeld();
-  }
-  // The call may wait: the timer may send meanwhile.
-  ReleaseLock();
+  Hold hold(this);
+  DrawAgainIfResumed();
+  if (!timer_) renderer_->Flush();
+}
+
+void Console::FlushHeld() {
+  DrawAgainIfResumed();
+  renderer_->Flush();
 }
 
 void Console::DrawAgainIfResumed() {
@@ -187,29 +190,33 @@ void Console::ArmIfHeld() {
 }
 
 void Console::StopTimer() {
-  if (!timer_) return;
+  {
+    Hold hold(this);
+    if (!timer_) return;
+  }
   // A call of the timer may be waiting for the lock, and the stop waits for
-  // that call.
-  ReleaseLock();
+  // that call: the lock is not held here.
   device_->StopTimer();
   // The timer's thread is gone.
+  Hold hold(this);
   timer_ = false;
   armed_ = false;
 }
 
 void Console::TimerDue(void* context) {
   Console* console = static_cast<Console*>(context);
-  std::lock_guard<std::mutex> lock(console->mutex_);
-  console->timer_sending_.store(true);
-  if (!console->breaking_.load()) {
-    console->armed_ = false;
-    console->DrawAgainIfResumed();
-    console->renderer_->Flush();
-  }
-  console->timer_sending_.store(false);
+  Hold hold(console, Hold::Caller::kTimer);
+  if (!hold.live()) return;
+  console->armed_ = false;
+  console->FlushHeld();
 }
 
-bool Console::WriteHeldOnBreak(void* context, bool write_held) {
+// The break path runs in a signal handler on the run's thread, which it
+// has interrupted, so it cannot take the lock: the run's thread stands
+// still, the timer's is waited for and touches nothing once breaking_ is
+// set.
+bool Console::WriteHeldOnBreak(void* context,
+                               bool write_held) NO_THREAD_SAFETY_ANALYSIS {
   Console* console = static_cast<Console*>(context);
   console->breaking_.store(true);
   // The timer's thread may be sending: let it end first, so that two
@@ -220,8 +227,8 @@ bool Console::WriteHeldOnBreak(void* context, bool write_held) {
     return false;
   }
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  // Broken into in the middle of an operation, the held output may be
-  // half made: only the reset follows then.
+  // Broken into in the middle of a call, the held output may be half
+  // made: only the reset follows then.
   if (!write_held || console->in_operation_.load(std::memory_order_relaxed)) {
     return true;
   }

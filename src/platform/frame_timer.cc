@@ -6,7 +6,10 @@
 namespace oqlst {
 
 void FrameTimer::Start(void (*due)(void*), void* context) {
-  if (thread_.joinable() || stopping_) return;
+  {
+    MutexLock lock(&mutex_);
+    if (thread_.joinable() || stopping_) return;
+  }
   due_ = due;
   context_ = context;
   // The new thread inherits the mask in force while it is made.
@@ -19,36 +22,36 @@ void FrameTimer::Start(void (*due)(void*), void* context) {
 }
 
 void FrameTimer::Arm() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(&mutex_);
   if (armed_ || stopping_) return;
   armed_ = true;
   deadline_ = std::chrono::steady_clock::now() + delay_;
-  wake_.notify_one();
+  wake_.Signal();
 }
 
 void FrameTimer::Stop() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     stopping_ = true;
-    wake_.notify_one();
+    wake_.Signal();
   }
   if (thread_.joinable()) thread_.join();
 }
 
 void FrameTimer::Loop() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(&mutex_);
   while (!stopping_) {
     if (!armed_) {
-      wake_.wait(lock);
+      wake_.Wait(&mutex_);
       continue;
     }
-    if (wake_.wait_until(lock, deadline_) != std::cv_status::timeout) continue;
+    if (wake_.WaitUntil(&mutex_, deadline_)) continue;
     if (stopping_) break;
     if (std::chrono::steady_clock::now() < deadline_) continue;
     armed_ = false;
-    lock.unlock();
+    mutex_.Unlock();
     due_(context_);
-    lock.lock();
+    mutex_.Lock();
   }
 }
 

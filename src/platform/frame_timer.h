@@ -2,9 +2,10 @@
 #define OQLST_PLATFORM_FRAME_TIMER_H_
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
+
+#include "platform/mutex.h"
+#include "platform/thread_annotations.h"
 
 namespace oqlst {
 
@@ -23,23 +24,25 @@ class FrameTimer {
   // Starts the thread; `due(context)` is what it calls. Once only: a timer
   // that was stopped stays stopped.
   void Start(void (*due)(void*), void* context);
-  void Arm();
+  void Arm() EXCLUDES(mutex_);
   // When it returns, `due` is not running and is not called again.
-  void Stop();
+  void Stop() EXCLUDES(mutex_);
 
   bool running() const { return thread_.joinable(); }
 
  private:
-  void Loop();
+  void Loop() EXCLUDES(mutex_);
 
   const std::chrono::milliseconds delay_;
+  // Set before the thread starts, only read after.
   void (*due_)(void*) = nullptr;
   void* context_ = nullptr;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool armed_ = false;
-  bool stopping_ = false;
-  std::chrono::steady_clock::time_point deadline_;
+  Mutex mutex_;
+  CondVar wake_;
+  bool armed_ GUARDED_BY(mutex_) = false;
+  bool stopping_ GUARDED_BY(mutex_) = false;
+  std::chrono::steady_clock::time_point deadline_ GUARDED_BY(mutex_);
+  // Used by the owner's thread only.
   std::thread thread_;
 };
 
