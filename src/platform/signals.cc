@@ -123,21 +123,27 @@ void AppendNumber(int value, char* text, size_t* size) {
 
 // The margins noted last, then the cursor and colours that the reset saved
 // (its DECSC).
+// Appends the margins noted last ("ESC [ top ; bottom r", or "ESC [ r" for
+// none) and the restore of the saved cursor (DECRC). 14 bytes at the most.
+void AppendMarginsAndRestore(char* text, size_t* size) {
+  int top = margin_top.load();
+  int bottom = margin_bottom.load();
+  text[(*size)++] = '\033';
+  text[(*size)++] = '[';
+  if (top > 0 && bottom >= top) {
+    AppendNumber(top, text, size);
+    text[(*size)++] = ';';
+    AppendNumber(bottom, text, size);
+  }
+  text[(*size)++] = 'r';
+  text[(*size)++] = '\033';
+  text[(*size)++] = '8';
+}
+
 void WriteResume() {
   char text[32];
   size_t size = 0;
-  int top = margin_top.load();
-  int bottom = margin_bottom.load();
-  text[size++] = '\033';
-  text[size++] = '[';
-  if (top > 0 && bottom >= top) {
-    AppendNumber(top, text, &size);
-    text[size++] = ';';
-    AppendNumber(bottom, text, &size);
-  }
-  text[size++] = 'r';
-  text[size++] = '\033';
-  text[size++] = '8';
+  AppendMarginsAndRestore(text, &size);
   WriteTerminal(text, size);
 }
 
@@ -177,20 +183,9 @@ void EndWithDefault(int signal_number) {
 void WriteResumeKeepingCursor() {
   char text[32];
   size_t size = 0;
-  int top = margin_top.load();
-  int bottom = margin_bottom.load();
   text[size++] = '\033';
   text[size++] = '7';
-  text[size++] = '\033';
-  text[size++] = '[';
-  if (top > 0 && bottom >= top) {
-    AppendNumber(top, text, &size);
-    text[size++] = ';';
-    AppendNumber(bottom, text, &size);
-  }
-  text[size++] = 'r';
-  text[size++] = '\033';
-  text[size++] = '8';
+  AppendMarginsAndRestore(text, &size);
   WriteTerminal(text, size);
 }
 
