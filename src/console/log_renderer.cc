@@ -1,5 +1,7 @@
 #include "console/log_renderer.h"
 
+#include <cstring>
+
 #include "encoding/cp437.h"
 
 namespace oqlst {
@@ -103,14 +105,12 @@ void LogRenderer::WriteRow(int row, bool wraps) {
   // At most three bytes of UTF-8 a glyph, and the line end.
   char text[3 * ScreenModel::kMaxColumns + 1];
   size_t size = 0;
-  for (int column = 1; column <= end; ++column) {
-    uint8_t code = cells[column - 1].code;
-    if (code > 0x20 && code < 0x7F) {
-      text[size++] = static_cast<char>(code);
-      continue;
-    }
-    std::string_view glyph = Cp437Glyph(code);
-    for (char byte : glyph) text[size++] = byte;
+  // Each glyph's three bytes are copied and the text moves on by its size;
+  // the buffer has room for three a cell.
+  for (int column = 0; column < end; ++column) {
+    const Cp437Utf8& glyph = kCp437Utf8[cells[column].code];
+    std::memcpy(text + size, glyph.bytes, sizeof(glyph.bytes));
+    size += glyph.size;
   }
   // The blanks at the end of a row the line wraps out of are written
   // only when more of the line follows them.
