@@ -102,14 +102,16 @@ void LogRenderer::WriteRow(int row, bool wraps) {
   const Cell* cells = screen_->Row(row);
   int end = screen_->columns();
   while (end > 0 && IsBlank(cells[end - 1].code)) --end;
-  // At most three bytes of UTF-8 a glyph, and the line end.
-  char text[3 * ScreenModel::kMaxColumns + 1];
+  // At most three bytes of UTF-8 a glyph and the line end, and room for the
+  // fourth byte copied with the last glyph.
+  char text[3 * ScreenModel::kMaxColumns + 2];
   size_t size = 0;
-  // Each glyph's three bytes are copied and the text moves on by its size;
-  // the buffer has room for three a cell.
+  // Each glyph's entry is copied whole, four bytes in one move, and the
+  // text moves on by its size: what lies past the glyph is written over by
+  // the next one or by the line end.
   for (int column = 0; column < end; ++column) {
     const Cp437Utf8& glyph = kCp437Utf8[cells[column].code];
-    std::memcpy(text + size, glyph.bytes, sizeof(glyph.bytes));
+    std::memcpy(text + size, &glyph, sizeof(glyph));
     size += glyph.size;
   }
   // The blanks at the end of a row the line wraps out of are written

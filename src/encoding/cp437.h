@@ -8,10 +8,12 @@
 namespace oqlst {
 
 // The UTF-8 bytes of one glyph: `size` (1 to 3) of `bytes`, the rest 0.
+// Four bytes in all, so that an entry can be copied in one move.
 struct Cp437Utf8 {
   char bytes[3];
   uint8_t size;
 };
+static_assert(sizeof(Cp437Utf8) == 4);
 
 // The glyph of every code, by code, as Cp437Glyph gives it.
 extern const std::array<Cp437Utf8, 256> kCp437Utf8;
