@@ -43,7 +43,10 @@ class SCOPED_CAPABILITY Console::Hold {
     live_ = caller == Caller::kRun || !console_->breaking_.load();
   }
   ~Hold() RELEASE() {
-    if (live_) console_->ArmIfHeld();
+    if (live_) {
+      console_->ArmIfHeld();
+      console_->NoteHookIdle();
+    }
     std::atomic_signal_fence(std::memory_order_seq_cst);
     busy_->store(false, order_);
     console_->mutex_.Unlock();
@@ -165,6 +168,14 @@ void Console::Finish() {
 }
 
 void Console::BeforeBlockingCall() {
+  // Nothing to send and nothing to arm: only a stop and continue since the
+  // last call needs the console, to draw the screen again.
+  if (hook_idle_.load(std::memory_order_acquire)) {
+    if (!device_->TakeResumed()) return;
+    Hold hold(this);
+    renderer_->DrawAgain();
+    return;
+  }
   Hold hold(this);
   DrawAgainIfResumed();
   if (!timer_) renderer_->Flush();
@@ -187,6 +198,11 @@ void Console::ArmIfHeld() {
   }
   armed_ = true;
   device_->ArmTimer();
+}
+
+void Console::NoteHookIdle() {
+  hook_idle_.store(timer_ && (armed_ || !renderer_->HasHeld()),
+                   std::memory_order_release);
 }
 
 void Console::StopTimer() {
