@@ -110,10 +110,15 @@ void ScreenModel::PutText(std::string_view text) {
     const int first = cursor_column_;
     const size_t room = static_cast<size_t>(window_.right - first + 1);
     const size_t limit = std::min(room, static_cast<size_t>(end - next));
-    size_t count = 1;
-    while (count < limit && !Acts(next[count])) ++count;
+    // The attribute in a local: a store of a cell could be a store to any
+    // byte, the member's too, as far as the compiler knows.
+    const uint8_t attribute = attribute_;
     Cell* cells = MutableRow(row) + first - 1;
-    for (size_t i = 0; i < count; ++i) cells[i] = Cell{next[i], attribute_};
+    size_t count = 0;
+    do {
+      cells[count] = Cell{next[count], attribute};
+      ++count;
+    } while (count < limit && !Acts(next[count]));
     next += count;
     const int last = first + static_cast<int>(count) - 1;
     cursor_column_ = last;
