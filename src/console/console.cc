@@ -73,7 +73,8 @@ Console::Console(ConsoleDevice* device)
       log_renderer_(device, &screen_),
       renderer_(device->HasTerminal()
                     ? static_cast<ScreenRenderer*>(&terminal_renderer_)
-                    : &log_renderer_) {
+                    : &log_renderer_),
+      logs_(!device->HasTerminal()) {
   screen_.SetObserver(renderer_);
   timer_ = device->HasTimer();
   device->SetBreakFlush(&Console::WriteHeldOnBreak, this);
@@ -168,14 +169,10 @@ void Console::Finish() {
 }
 
 void Console::BeforeBlockingCall() {
-  // Nothing to send and nothing to arm: only a stop and continue since the
-  // last call needs the console, to draw the screen again.
-  if (hook_idle_.load(std::memory_order_acquire)) {
-    if (!device_->TakeResumed()) return;
-    Hold hold(this);
-    renderer_->DrawAgain();
-    return;
-  }
+  // The log has nothing to send and the timer nothing to arm: the call
+  // would change nothing (the log is never drawn again after a stop and
+  // continue).
+  if (logs_ && hook_idle_.load(std::memory_order_acquire)) return;
   Hold hold(this);
   DrawAgainIfResumed();
   if (!timer_) renderer_->Flush();
