@@ -38,6 +38,27 @@ TEST(FileNameTest, TakesAtMost79BytesUpToTheFirstNul) {
   }
 }
 
+TEST(ShortTextTest, AppendsUpTo255BytesAndCutsTheRest) {
+  struct AppendCase {
+    std::string start;
+    std::string appended;
+    std::string kept;
+  };
+  const AppendCase cases[] = {
+      {"", "", ""},
+      {"ab", std::string("c\0d", 3), std::string("abc\0d", 5)},
+      {std::string(250, 'a'), "bcdefgh", std::string(250, 'a') + "bcdef"},
+      {std::string(255, 'a'), "b", std::string(255, 'a')},
+      {"", std::string(300, 'z'), std::string(255, 'z')},
+  };
+  for (const AppendCase& test_case : cases) {
+    ShortText text(test_case.start);
+    text.Append(std::string_view(test_case.appended));
+    EXPECT_EQ(text.view(), test_case.kept)
+        << test_case.start.size() << " + " << test_case.appended.size();
+  }
+}
+
 TEST(FileLayerTest, OpensAndDeletesTheNameAsTaken) {
   FakeFileSystem file_system;
   const std::string short_name(79, 'n');

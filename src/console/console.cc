@@ -43,7 +43,10 @@ class SCOPED_CAPABILITY Console::Hold {
     live_ = caller == Caller::kRun || !console_->breaking_.load();
   }
   ~Hold() RELEASE() {
-    if (live_) console_->ArmIfHeld();
+    if (live_) {
+      console_->ArmIfHeld();
+      console_->NoteHookIdle();
+    }
     std::atomic_signal_fence(std::memory_order_seq_cst);
     busy_->store(false, order_);
     console_->mutex_.Unlock();
@@ -70,7 +73,8 @@ Console::Console(ConsoleDevice* device)
       log_renderer_(device, &screen_),
       renderer_(device->HasTerminal()
                     ? static_cast<ScreenRenderer*>(&terminal_renderer_)
-                    : &log_renderer_) {
+                    : &log_renderer_),
+      logs_(!device->HasTerminal()) {
   screen_.SetObserver(renderer_);
   timer_ = device->HasTimer();
   device->SetBreakFlush(&Console::WriteHeldOnBreak, this);
@@ -165,6 +169,10 @@ void Console::Finish() {
 }
 
 void Console::BeforeBlockingCall() {
+  // The log has nothing to send and the timer nothing to arm: the call
+  // would change nothing (the log is never drawn again after a stop and
+  // continue).
+  if (logs_ && hook_idle_.load(std::memory_order_acquire)) return;
   Hold hold(this);
   DrawAgainIfResumed();
   if (!timer_) renderer_->Flush();
@@ -187,6 +195,11 @@ void Console::ArmIfHeld() {
   }
   armed_ = true;
   device_->ArmTimer();
+}
+
+void Console::NoteHookIdle() {
+  hook_idle_.store(timer_ && (armed_ || !renderer_->HasHeld()),
+                   std::memory_order_release);
 }
 
 void Console::StopTimer() {

@@ -95,6 +95,8 @@ class Console : public BlockingCallHook {
   // Has the timer send what the renderer holds.
   void ArmIfHeld() REQUIRES(mutex_);
   void StopTimer() EXCLUDES(mutex_);
+  // Sets hook_idle_ from what the console now holds.
+  void NoteHookIdle() REQUIRES(mutex_);
   // The timer's call, on its own thread.
   static void TimerDue(void* console);
   // After a stop and continue, the whole screen is drawn again.
@@ -117,10 +119,18 @@ class Console : public BlockingCallHook {
   LogRenderer log_renderer_ GUARDED_BY(mutex_);
   // The one of the two that draws this run's screen.
   ScreenRenderer* const renderer_ PT_GUARDED_BY(mutex_);
+  // The log renderer draws this run's screen.
+  const bool logs_;
   // True while the device's timer may be armed.
   bool timer_ GUARDED_BY(mutex_) = false;
   bool timer_started_ GUARDED_BY(mutex_) = false;
   bool armed_ GUARDED_BY(mutex_) = false;
+
+  // The timer is in use and is armed or nothing is held: without a
+  // terminal, a blocking call's hook has nothing to do. Set at the end of
+  // every call that holds the console; the timer's thread only ever sets
+  // it, by sending what is held.
+  std::atomic<bool> hook_idle_{false};
 
   // Read by the break path, which runs in a signal handler on the run's
   // thread and cannot take the lock:

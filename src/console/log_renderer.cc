@@ -1,5 +1,7 @@
 #include "console/log_renderer.h"
 
+#include <cstring>
+
 #include "encoding/cp437.h"
 
 namespace oqlst {
@@ -100,17 +102,17 @@ void LogRenderer::WriteRow(int row, bool wraps) {
   const Cell* cells = screen_->Row(row);
   int end = screen_->columns();
   while (end > 0 && IsBlank(cells[end - 1].code)) --end;
-  // At most three bytes of UTF-8 a glyph, and the line end.
-  char text[3 * ScreenModel::kMaxColumns + 1];
+  // At most three bytes of UTF-8 a glyph and the line end, and room for the
+  // fourth byte copied with the last glyph.
+  char text[3 * ScreenModel::kMaxColumns + 2];
   size_t size = 0;
-  for (int column = 1; column <= end; ++column) {
-    uint8_t code = cells[column - 1].code;
-    if (code > 0x20 && code < 0x7F) {
-      text[size++] = static_cast<char>(code);
-      continue;
-    }
-    std::string_view glyph = Cp437Glyph(code);
-    for (char byte : glyph) text[size++] = byte;
+  // Each glyph's entry is copied whole, four bytes in one move, and the
+  // text moves on by its size: what lies past the glyph is written over by
+  // the next one or by the line end.
+  for (int column = 0; column < end; ++column) {
+    const Cp437Utf8& glyph = kCp437Utf8[cells[column].code];
+    std::memcpy(text + size, &glyph, sizeof(glyph));
+    size += glyph.size;
   }
   // The blanks at the end of a row the line wraps out of are written
   // only when more of the line follows them.

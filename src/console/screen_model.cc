@@ -1,6 +1,8 @@
 #include "console/screen_model.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace oqlst {
 
@@ -13,6 +15,13 @@ constexpr uint8_t kCarriageReturn = 13;
 // What a clear or a scroll leaves in a cell.
 constexpr uint8_t kBlank = ' ';
 
+// Whether `code` acts (7, 8, 10 or 13) rather than being placed.
+constexpr bool Acts(uint8_t code) {
+  return code < 14 &&
+         ((1u << code) & ((1u << kBell) | (1u << kBackspace) |
+                          (1u << kLineFeed) | (1u << kCarriageReturn))) != 0;
+}
+
 }  // namespace
 
 ScreenModel::ScreenModel(int columns, int rows)
@@ -21,6 +30,8 @@ ScreenModel::ScreenModel(int columns, int rows)
   window_ = Window{1, 1, columns_, rows_};
   for (int row = 0; row < kMaxRows; ++row)
     slot_[row] = static_cast<uint8_t>(row);
+  std::fill(std::begin(blank_), std::end(blank_), Cell{kBlank, attribute_});
+  blank_attribute_ = attribute_;
 }
 
 void ScreenModel::SetTextColour(int colour) {
@@ -35,8 +46,7 @@ void ScreenModel::SetBackgroundColour(int colour) {
 void ScreenModel::ClearWindow() {
   if (observer_ != nullptr) observer_->ClearingWindow(window_);
   for (int row = window_.top; row <= window_.bottom; ++row) {
-    std::fill(MutableRow(row) + window_.left - 1,
-              MutableRow(row) + window_.right, Cell{kBlank, attribute_});
+    Blank(MutableRow(row) + window_.left - 1, window_.right - window_.left + 1);
   }
   cursor_column_ = window_.left;
   cursor_row_ = window_.top;
@@ -87,31 +97,31 @@ void ScreenModel::PutGlyph(uint8_t code) {
 }
 
 void ScreenModel::PutText(std::string_view text) {
-  size_t next = 0;
-  while (next < text.size()) {
-    uint8_t code = static_cast<uint8_t>(text[next]);
-    if (code == kBell || code == kBackspace || code == kCarriageReturn ||
-        code == kLineFeed) {
-      Put(code);
-      ++next;
+  const uint8_t* next = reinterpret_cast<const uint8_t*>(text.data());
+  const uint8_t* const end = next + text.size();
+  while (next < end) {
+    if (Acts(*next)) {
+      Put(*next++);
       continue;
     }
-    // Every code up to the next control or the window's right column.
+    // Every code up to the next control or the window's right column,
+    // placed in one move.
     const int row = cursor_row_;
     const int first = cursor_column_;
-    Cell* cells = MutableRow(row);
-    for (;;) {
-      cells[cursor_column_ - 1] = Cell{code, attribute_};
-      ++next;
-      if (cursor_column_ == window_.right || next == text.size()) break;
-      code = static_cast<uint8_t>(text[next]);
-      if (code == kBell || code == kBackspace || code == kCarriageReturn ||
-          code == kLineFeed) {
-        break;
-      }
-      ++cursor_column_;
-    }
-    const int last = cursor_column_;
+    const size_t room = static_cast<size_t>(window_.right - first + 1);
+    const size_t limit = std::min(room, static_cast<size_t>(end - next));
+    // The attribute in a local: a store of a cell could be a store to any
+    // byte, the member's too, as far as the compiler knows.
+    const uint8_t attribute = attribute_;
+    Cell* cells = MutableRow(row) + first - 1;
+    size_t count = 0;
+    do {
+      cells[count] = Cell{next[count], attribute};
+      ++count;
+    } while (count < limit && !Acts(next[count]));
+    next += count;
+    const int last = first + static_cast<int>(count) - 1;
+    cursor_column_ = last;
     if (observer_ != nullptr) observer_->CellsChanged(first, last, row);
     if (cursor_column_ < window_.right) {
       ++cursor_column_;
@@ -121,6 +131,14 @@ void ScreenModel::PutText(std::string_view text) {
       LineFeed();
     }
   }
+}
+
+void ScreenModel::Blank(Cell* cells, int count) {
+  if (blank_attribute_ != attribute_) {
+    std::fill(std::begin(blank_), std::end(blank_), Cell{kBlank, attribute_});
+    blank_attribute_ = attribute_;
+  }
+  std::memcpy(cells, blank_, static_cast<size_t>(count) * sizeof(Cell));
 }
 
 void ScreenModel::LineFeed() {
@@ -143,9 +161,8 @@ void ScreenModel::LineFeed() {
                 MutableRow(row) + window_.left - 1);
     }
   }
-  std::fill(MutableRow(window_.bottom) + window_.left - 1,
-            MutableRow(window_.bottom) + window_.right,
-            Cell{kBlank, attribute_});
+  Blank(MutableRow(window_.bottom) + window_.left - 1,
+        window_.right - window_.left + 1);
   if (observer_ != nullptr) observer_->Scrolled(window_, attribute_);
 }
 

@@ -109,6 +109,8 @@ class ScreenModel {
  private:
   Cell* MutableRow(int row) { return cells_[slot_[row - 1]]; }
   void LineFeed();
+  // Makes `count` cells from `cells` blank in the current attribute.
+  void Blank(Cell* cells, int count);
 
   int columns_;
   int rows_;
@@ -121,6 +123,9 @@ class ScreenModel {
   // screen scrolls by moving slots, not cells.
   uint8_t slot_[kMaxRows];
   Cell cells_[kMaxRows][kMaxColumns];
+  // A row of blanks in blank_attribute_, copied where cells are blanked.
+  uint8_t blank_attribute_ = 0x07;
+  Cell blank_[kMaxColumns] = {};
 };
 
 }  // namespace oqlst

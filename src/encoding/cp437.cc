@@ -269,13 +269,8 @@ constexpr char16_t kCodePoints[256] = {
     u'\u00A0',
 };
 
-struct Utf8Glyph {
-  char bytes[3];
-  uint8_t size;
-};
-
-constexpr Utf8Glyph Encode(char16_t point) {
-  Utf8Glyph glyph{};
+constexpr Cp437Utf8 Encode(char16_t point) {
+  Cp437Utf8 glyph{};
   if (point < 0x80) {
     glyph.bytes[0] = static_cast<char>(point);
     glyph.size = 1;
@@ -292,20 +287,15 @@ constexpr Utf8Glyph Encode(char16_t point) {
   return glyph;
 }
 
-constexpr std::array<Utf8Glyph, 256> EncodeAll() {
-  std::array<Utf8Glyph, 256> glyphs{};
+constexpr std::array<Cp437Utf8, 256> EncodeAll() {
+  std::array<Cp437Utf8, 256> glyphs{};
   for (size_t code = 0; code < 256; ++code)
     glyphs[code] = Encode(kCodePoints[code]);
   return glyphs;
 }
 
-constexpr std::array<Utf8Glyph, 256> kGlyphs = EncodeAll();
-
 }  // namespace
 
-std::string_view Cp437Glyph(uint8_t code) {
-  const Utf8Glyph& glyph = kGlyphs[code];
-  return std::string_view(glyph.bytes, glyph.size);
-}
+constinit const std::array<Cp437Utf8, 256> kCp437Utf8 = EncodeAll();
 
 }  // namespace oqlst

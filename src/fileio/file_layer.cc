@@ -99,21 +99,22 @@ FileStatus FileLayer::OpenHostFile(std::string_view name, FileHandle* handle,
   FileName file_name(name);
   std::string_view stored = WithoutTrailingBlanks(file_name.view());
   if (stored.empty()) return Fail(kErrorFileNotFound);
-  const std::string exact(stored);
   const bool dos_form = DosNameResolver::IsDosForm(stored);
+  // The name as it stands, NUL-terminated for the system; the member keeps
+  // its buffer from one open to the next.
+  last_host_path_.assign(stored);
   BeforeBlockingCall();
   // A DOS name rarely names a Linux file as it stands; what the working
   // directory holds tells, without a failing open for each name.
   int error =
       dos_form && resolver_ != nullptr && !resolver_->MayExistAsStored(stored)
           ? kErrorFileNotFound
-          : file_system_->OpenForReading(exact.c_str(), handle);
-  last_host_path_ = exact;
+          : file_system_->OpenForReading(last_host_path_.c_str(), handle);
   if ((error == kErrorFileNotFound || error == kErrorPathNotFound) &&
       resolver_ != nullptr) {
     Resolution found;
     int lookup = resolver_->Resolve(stored, &found);
-    if (lookup == 0 && found.path != exact) {
+    if (lookup == 0 && found.path != stored) {
       error = file_system_->OpenForReading(found.path.c_str(), handle);
       last_host_path_ = found.path;
       if (error == 0 && last_resort != nullptr) {

@@ -1,7 +1,9 @@
 #ifndef OQLST_FILEIO_SHORT_TEXT_H_
 #define OQLST_FILEIO_SHORT_TEXT_H_
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace oqlst {
@@ -25,8 +27,12 @@ class ShortText {
   void Append(char byte) {
     if (size_ < kMaxSize) data_[size_++] = byte;
   }
+  // Appends `text`, cut where the text becomes full.
   void Append(std::string_view text) {
-    for (char byte : text) Append(byte);
+    size_t count = std::min(text.size(), kMaxSize - size_);
+    if (count == 0) return;
+    std::memcpy(data_ + size_, text.data(), count);
+    size_ += count;
   }
   // Removes `count` bytes from `start` (fewer when the text ends first).
   void Erase(size_t start, size_t count) {
