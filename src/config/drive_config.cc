@@ -12,7 +12,6 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 // More than any drive table needs; a bigger file is not read on.
-constexpr size_t kMaxDriveTableSize = 1 << 20;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -319,81 +318,103 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
   return {};
 }
 
+DriveTableText ReadDriveTableText(FileLayer& files) {
+  DriveTableText read;
+  ByteFile file(&files);
+  read.error = files.ExamineError(file.Open(kDriveTableName));
+  if (read.error != 0) return read;
+  char buffer[ByteFile::kBufferSize];
+  while (size_t count = file.ReadBlock(buffer, sizeof(buffer))) {
+    read.text.append(buffer, count);
+    if (read.text.size() > kMaxDriveTableSize) {
+      read.too_big = true;
+      read.text.resize(kMaxDriveTableSize);
+      break;
+    }
+  }
+  read.error = files.ExamineError();
+  const FileStatus closed = file.Close();
+  const int close_error = files.ExamineError(closed);
+  if (read.error == 0 && !read.too_big) read.error = close_error;
+  return read;
+}
+
+std::string DriveTableMessage(const DriveTableProblem& problem) {
+  if (problem.kind == DriveTableProblem::kNoDrive) {
+    return std::string(kDriveTableMapsNoDrive);
+  }
+  std::string message(kDriveTableLine);
+  message += std::to_string(problem.line);
+  switch (problem.kind) {
+    case DriveTableProblem::kMappedAgain:
+      message += kDriveMappedAgain;
+      message += problem.letter;
+      message += kDriveMappedAgainEnd;
+      break;
+    case DriveTableProblem::kEmulatorAgain:
+      message += kEmulatorNamedAgain;
+      break;
+    default:
+      message += kNotADriveMapping;
+      break;
+  }
+  return message;
+}
+
+std::string DriveTableDetail(const DriveTableProblem& problem) {
+  if (problem.kind == DriveTableProblem::kNoDrive) {
+    return problem.line == 0 ? ": it is a DOSBox configuration without an "
+                               "[autoexec] section"
+                             : ": its [autoexec] section mounts no directory";
+  }
+  std::string detail = " line " + std::to_string(problem.line);
+  switch (problem.kind) {
+    case DriveTableProblem::kMappedAgain:
+      detail += ": drive ";
+      detail += problem.letter;
+      detail += ": is mapped on an earlier line";
+      break;
+    case DriveTableProblem::kEmulatorAgain:
+      detail += ": the emulator is named on an earlier line";
+      break;
+    case DriveTableProblem::kUnknownEmulator:
+      detail += ": \"emulator\" takes dosbox or dosemu2";
+      break;
+    default:
+      detail += ": not \"C: DIR\", \"mount c DIR\" or \"C:\"";
+      break;
+  }
+  return detail;
+}
+
 void ReadDriveTable(FileLayer& files, Console& console, const HomePath& home) {
   // Only a table that is not there at all means no drives.
   if (!files.Exists(kDriveTableName)) return;
-  ByteFile file(&files);
-  int error = files.ExamineError(file.Open(kDriveTableName));
-
-  std::string text;
-  if (error == 0) {
-    char buffer[ByteFile::kBufferSize];
-    while (size_t count = file.ReadBlock(buffer, sizeof(buffer))) {
-      text.append(buffer, count);
-      if (text.size() > kMaxDriveTableSize) {
-        files.ExamineError(file.Close());
-        FatalExit(console, kDriveTableTooBig,
-                  Detail()
-                      .HomeFile(home, kDriveTableName)
-                      .Text(": more than ")
-                      .Number(kMaxDriveTableSize)
-                      .Text(" bytes"),
-                  /*pause=*/true);
-      }
-    }
-    error = files.ExamineError();
-    const FileStatus closed = file.Close();
-    if (error == 0) error = files.ExamineError(closed);
+  const DriveTableText read = ReadDriveTableText(files);
+  if (read.too_big) {
+    FatalExit(console, kDriveTableTooBig,
+              Detail()
+                  .HomeFile(home, kDriveTableName)
+                  .Text(": more than ")
+                  .Number(kMaxDriveTableSize)
+                  .Text(" bytes"),
+              /*pause=*/true);
   }
-  if (error != 0) {
+  if (read.error != 0) {
     FatalExit(console, kDriveTableUnreadable,
-              Detail().HomeFile(home, kDriveTableName).Reason(error),
+              Detail().HomeFile(home, kDriveTableName).Reason(read.error),
               /*pause=*/true);
   }
 
   DriveTable table;
-  DriveTableProblem problem =
-      ParseDriveTable(text, home.view(), files.UserHomeDirectory(), &table);
-  if (problem.kind == DriveTableProblem::kNoDrive) {
-    FatalExit(console, kDriveTableMapsNoDrive,
+  DriveTableProblem problem = ParseDriveTable(
+      read.text, home.view(), files.UserHomeDirectory(), &table);
+  if (problem.kind != DriveTableProblem::kNone) {
+    FatalExit(console, DriveTableMessage(problem),
               Detail()
                   .HomeFile(home, kDriveTableName)
-                  .Text(problem.line == 0
-                            ? ": it is a DOSBox configuration without an "
-                              "[autoexec] section"
-                            : ": its [autoexec] section mounts no directory"),
+                  .Text(DriveTableDetail(problem)),
               /*pause=*/true);
-  }
-  if (problem.kind != DriveTableProblem::kNone) {
-    std::string message(kDriveTableLine);
-    message += std::to_string(problem.line);
-    Detail detail;
-    detail.HomeFile(home, kDriveTableName)
-        .Text(" line ")
-        .Number(static_cast<uint64_t>(problem.line));
-    switch (problem.kind) {
-      case DriveTableProblem::kMappedAgain:
-        message += kDriveMappedAgain;
-        message += problem.letter;
-        message += kDriveMappedAgainEnd;
-        detail.Text(": drive ")
-            .Text(std::string_view(&problem.letter, 1))
-            .Text(": is mapped on an earlier line");
-        break;
-      case DriveTableProblem::kEmulatorAgain:
-        message += kEmulatorNamedAgain;
-        detail.Text(": the emulator is named on an earlier line");
-        break;
-      case DriveTableProblem::kUnknownEmulator:
-        message += kNotADriveMapping;
-        detail.Text(": \"emulator\" takes dosbox or dosemu2");
-        break;
-      default:
-        message += kNotADriveMapping;
-        detail.Text(": not \"C: DIR\", \"mount c DIR\" or \"C:\"");
-        break;
-    }
-    FatalExit(console, message, detail, /*pause=*/true);
   }
   if (files.resolver() != nullptr) files.resolver()->SetDrives(table);
 }

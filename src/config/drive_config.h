@@ -1,6 +1,7 @@
 #ifndef OQLST_CONFIG_DRIVE_CONFIG_H_
 #define OQLST_CONFIG_DRIVE_CONFIG_H_
 
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -60,6 +61,27 @@ struct DriveTableProblem {
 DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
                                   std::string_view user_home,
                                   DriveTable* table);
+
+// The most MASTER.DRV may hold.
+inline constexpr size_t kMaxDriveTableSize = 1 << 20;
+
+// MASTER.DRV's text as read from the working directory: `error` is the
+// read's error number (0 for none), `too_big` tells that it holds more
+// than kMaxDriveTableSize bytes (then `text` is cut there). Nothing is left
+// pending.
+struct DriveTableText {
+  int error = 0;
+  bool too_big = false;
+  std::string text;
+};
+DriveTableText ReadDriveTableText(FileLayer& files);
+
+// What a run says of a problem ParseDriveTable found: the message
+// ("ERROR: MASTER.DRV line 3 is not a drive mapping") and what follows
+// MASTER.DRV's name in its detail line (" line 3: not \"C: DIR\", ...", or
+// ": its [autoexec] section mounts no directory").
+std::string DriveTableMessage(const DriveTableProblem& problem);
+std::string DriveTableDetail(const DriveTableProblem& problem);
 
 // Reads MASTER.DRV in the home directory and hands its drives to the
 // lookup of host names. No MASTER.DRV means no drives. A MASTER.DRV that

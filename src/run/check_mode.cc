@@ -30,10 +30,6 @@ constexpr char kArchiveName[] = "MASTER.ZIP";
 // archiver.
 constexpr int kArchiverLine = 1;
 constexpr int kHostConfigLine = 3;
-// More than any drive table needs: a bigger one ends a run (see
-// ReadDriveTable).
-constexpr size_t kMaxDriveTableSize = 1 << 20;
-
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -249,30 +245,18 @@ void SetUpCheck::CheckDrives() {
   }
   Detail path;
   path.HomeFile(run().home_directory, kDriveTableName);
-  ByteFile file(&files_);
-  file.Open(kDriveTableName).LeftForCheck();
-  std::string text;
-  int error = files_.ExamineError();
-  if (error == 0) {
-    char buffer[ByteFile::kBufferSize];
-    while (size_t count = file.ReadBlock(buffer, sizeof(buffer))) {
-      text.append(buffer, count);
-      if (text.size() > kMaxDriveTableSize) break;
-    }
-    error = files_.ExamineError();
-    files_.ExamineError(file.Close());
-  }
-  if (error != 0) {
+  const DriveTableText read = ReadDriveTableText(files_);
+  if (read.error != 0) {
     Fault(CheckLine()
               .Text("drives: ")
               .Text(kDriveTableUnreadable)
               .Text(": ")
               .Linux(path.view())
               .Text(": ")
-              .Text(Reason(error)));
+              .Text(Reason(read.error)));
     return;
   }
-  if (text.size() > kMaxDriveTableSize) {
+  if (read.too_big) {
     Fault(CheckLine()
               .Text("drives: ")
               .Text(kDriveTableTooBig)
@@ -283,37 +267,19 @@ void SetUpCheck::CheckDrives() {
   }
 
   DriveTable table;
-  DriveTableProblem problem = ParseDriveTable(
-      text, run().home_directory.view(), files_.UserHomeDirectory(), &table);
+  DriveTableProblem problem =
+      ParseDriveTable(read.text, run().home_directory.view(),
+                      files_.UserHomeDirectory(), &table);
   if (problem.kind == DriveTableProblem::kNoDrive) {
     Fault(CheckLine()
               .Text("drives: ")
-              .Text(kDriveTableMapsNoDrive)
-              .Text(problem.line == 0
-                        ? ": it is a DOSBox configuration without an "
-                          "[autoexec] section"
-                        : ": its [autoexec] section mounts no directory"));
+              .Text(DriveTableMessage(problem))
+              .Text(DriveTableDetail(problem)));
   } else if (problem.kind != DriveTableProblem::kNone) {
     CheckLine line;
-    line.Text("drives: ")
-        .Text(kDriveTableLine)
-        .Number(static_cast<uint64_t>(problem.line));
-    switch (problem.kind) {
-      case DriveTableProblem::kMappedAgain:
-        line.Text(kDriveMappedAgain)
-            .Text(std::string_view(&problem.letter, 1))
-            .Text(kDriveMappedAgainEnd);
-        break;
-      case DriveTableProblem::kEmulatorAgain:
-        line.Text(kEmulatorNamedAgain);
-        break;
-      case DriveTableProblem::kUnknownEmulator:
-        line.Text(kNotADriveMapping)
-            .Text(" (\"emulator\" takes dosbox or dosemu2)");
-        break;
-      default:
-        line.Text(kNotADriveMapping);
-        break;
+    line.Text("drives: ").Text(DriveTableMessage(problem));
+    if (problem.kind == DriveTableProblem::kUnknownEmulator) {
+      line.Text(" (\"emulator\" takes dosbox or dosemu2)");
     }
     Fault(line.Text(", a run stops there; the drives before it follow"));
   }
