@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/console.h"
+#include "encoding/cp437.h"
 #include "fakes/fake_console_device.h"
 
 namespace oqlst {
@@ -127,6 +130,35 @@ TEST(LogTest, EachLineIsOneLineAsTheScreenShowsIt) {
          c.WriteText(std::string(81, 'y'));
        },
        kStart + std::string(81, 'y') + "\n"},
+      {"every code drawn as its glyph, 64 codes a row",
+       [](Console& c) {
+         for (int first = 0; first < 256; first += 64) {
+           std::string codes;
+           for (int code = first; code < first + 64; ++code) {
+             codes += static_cast<char>(code);
+           }
+           c.WriteGlyphs(codes);
+           c.EndLine();
+         }
+       },
+       [] {
+         std::string log;
+         for (int first = 0; first < 256; first += 64) {
+           std::string line;
+           for (int code = first; code < first + 64; ++code) {
+             line += Cp437Glyph(static_cast<uint8_t>(code));
+           }
+           log += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+         }
+         return log;
+       }()},
+      {"a row of printable codes and NULs is its own bytes",
+       [](Console& c) {
+         c.WriteText({"   Adding: ", std::string_view("A.LST\0\0  ", 9), " - ",
+                      "Area ~!"});
+         c.WriteLine(" done.");
+       },
+       "   Adding: A.LST     - Area ~! done.\n"},
       {"a wrapped name keeps its glyphs",
        [](Console& c) {
          c.WriteText(std::string(79, '-'));
@@ -145,6 +177,56 @@ TEST(LogTest, EachLineIsOneLineAsTheScreenShowsIt) {
     console.Finish();
     EXPECT_EQ(device.log(), c.log);
     EXPECT_EQ(device.terminal(), "");
+  }
+}
+
+// Parts written in one call, joined where they fit a row, give the screen
+// and the log of one call a part.
+TEST(LogTest, PartsInOneCallAreWrittenAsOneCallEach) {
+  const std::string long_part(150, 'p');
+  const std::vector<std::vector<std::string_view>> cases = {
+      {"   Adding: ", "C:\\FILES\\A.LST", " - ", "Area"},
+      {"", "x", ""},
+      {"ab\rc", "\b\bd\n", "e\a"},
+      {long_part, "q"},
+      {long_part, long_part, "\r", "r"},
+      {std::string_view(long_part).substr(0, 80), "\n",
+       std::string_view(long_part).substr(0, 79), "s"},
+  };
+  for (const std::vector<std::string_view>& parts : cases) {
+    SCOPED_TRACE(parts.front());
+    FakeConsoleDevice joined_device;
+    FakeConsoleDevice each_device;
+    joined_device.set_has_terminal(false);
+    each_device.set_has_terminal(false);
+    Console joined(&joined_device);
+    Console each(&each_device);
+    StageOne(joined);
+    StageOne(each);
+    switch (parts.size()) {
+      case 2:
+        joined.WriteText({parts[0], parts[1]});
+        break;
+      case 3:
+        joined.WriteText({parts[0], parts[1], parts[2]});
+        break;
+      default:
+        joined.WriteText({parts[0], parts[1], parts[2], parts[3]});
+    }
+    for (std::string_view part : parts) each.WriteText(part);
+    joined.WriteLine(" done.");
+    each.WriteText(" done.");
+    each.EndLine();
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        ASSERT_EQ(joined.screen().At(column, row).code,
+                  each.screen().At(column, row).code);
+      }
+    }
+    ASSERT_EQ(joined.screen().cursor_row(), each.screen().cursor_row());
+    joined.Finish();
+    each.Finish();
+    EXPECT_EQ(joined_device.log(), each_device.log());
   }
 }
 

@@ -317,22 +317,28 @@ TEST(ScreenModelTest, ObserverHearsEveryChangeInOrder) {
 // that putting its bytes one by one gives, in windows of every shape
 // (whole rows scroll by slots, narrow windows by cells).
 TEST(ScreenModelTest, PutTextIsPutByteByByte) {
-  for (unsigned seed = 1; seed <= 40; ++seed) {
+  // Narrow screens with many controls, and a screen of 80 columns with
+  // few, where runs are long.
+  for (unsigned seed = 1; seed <= 60; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 random(seed);
     auto below = [&](int n) {
       return static_cast<int>(random() % static_cast<unsigned>(n));
     };
-    ScreenModel by_text(9, 6);
-    ScreenModel by_byte(9, 6);
+    const bool wide = seed > 40;
+    const int columns = wide ? 80 : 9;
+    const int one_in = wide ? 60 : 5;
+    const int longest = wide ? 200 : 30;
+    ScreenModel by_text(columns, 6);
+    ScreenModel by_byte(columns, 6);
     Recorder text_events;
     Recorder byte_events;
     by_text.SetObserver(&text_events);
     by_byte.SetObserver(&byte_events);
     for (int step = 0; step < 200; ++step) {
       if (below(8) == 0) {
-        int x1 = 1 + below(9), y1 = 1 + below(6);
-        int x2 = below(2) == 0 ? 9 : x1 + below(10 - x1);
+        int x1 = 1 + below(columns), y1 = 1 + below(6);
+        int x2 = below(2) == 0 ? columns : x1 + below(columns + 1 - x1);
         int y2 = y1 + below(7 - y1);
         if (below(2) == 0) x1 = 1;
         by_text.SetWindow(x1, y1, x2, y2);
@@ -340,18 +346,18 @@ TEST(ScreenModelTest, PutTextIsPutByteByByte) {
       }
       by_text.SetTextColour(step % 16);
       by_byte.SetTextColour(step % 16);
-      std::string text(static_cast<size_t>(below(30)), '\0');
+      std::string text(static_cast<size_t>(below(longest)), '\0');
       const char controls[] = {7, 8, 10, 13};
       for (char& byte : text) {
-        byte =
-            below(5) == 0 ? controls[below(4)] : static_cast<char>(below(256));
+        byte = below(one_in) == 0 ? controls[below(4)]
+                                  : static_cast<char>(below(256));
       }
       by_text.PutText(text);
       Write(by_byte, text);
       ASSERT_EQ(by_text.cursor_column(), by_byte.cursor_column());
       ASSERT_EQ(by_text.cursor_row(), by_byte.cursor_row());
       for (int row = 1; row <= 6; ++row) {
-        for (int column = 1; column <= 9; ++column) {
+        for (int column = 1; column <= columns; ++column) {
           ASSERT_EQ(by_text.At(column, row).code, by_byte.At(column, row).code);
           ASSERT_EQ(by_text.At(column, row).attribute,
                     by_byte.At(column, row).attribute);

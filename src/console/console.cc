@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace oqlst {
 
@@ -111,6 +112,26 @@ void Console::WriteText(std::string_view text) {
   screen_.PutText(text);
 }
 
+void Console::WriteText(std::initializer_list<std::string_view> parts) {
+  // Joined first where they fit, so that the model places them as one run.
+  char joined[2 * ScreenModel::kMaxColumns];
+  size_t size = 0;
+  for (std::string_view part : parts) {
+    if (part.size() > sizeof(joined) - size) {
+      size = sizeof(joined) + 1;
+      break;
+    }
+    std::memcpy(joined + size, part.data(), part.size());
+    size += part.size();
+  }
+  Hold hold(this);
+  if (size <= sizeof(joined)) {
+    screen_.PutText(std::string_view(joined, size));
+    return;
+  }
+  for (std::string_view part : parts) screen_.PutText(part);
+}
+
 void Console::WriteByte(uint8_t byte) {
   Hold hold(this);
   screen_.Put(byte);
@@ -129,6 +150,13 @@ void Console::WriteLogNote(std::string_view text) {
 
 void Console::EndLine() {
   Hold hold(this);
+  screen_.Put(kCarriageReturn);
+  screen_.Put(kLineFeed);
+}
+
+void Console::WriteLine(std::string_view text) {
+  Hold hold(this);
+  screen_.PutText(text);
   screen_.Put(kCarriageReturn);
   screen_.Put(kLineFeed);
 }

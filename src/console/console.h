@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "console/log_renderer.h"
@@ -42,6 +43,10 @@ class Console : public BlockingCallHook {
   // Refused calls change nothing (see ScreenModel::SetWindow).
   void SetWindow(int x1, int y1, int x2, int y2) EXCLUDES(mutex_);
   void WriteText(std::string_view text) EXCLUDES(mutex_);
+  // The parts one after the other, as that many WriteText calls would
+  // write them, in one call.
+  void WriteText(std::initializer_list<std::string_view> parts)
+      EXCLUDES(mutex_);
   // One raw byte as a character: 7, 8, 10 and 13 act as controls; every
   // other code is drawn as its glyph.
   void WriteByte(uint8_t byte) EXCLUDES(mutex_);
@@ -49,6 +54,8 @@ class Console : public BlockingCallHook {
   void WriteGlyphs(std::string_view text) EXCLUDES(mutex_);
   // CR then LF.
   void EndLine() EXCLUDES(mutex_);
+  // WriteText(text) then EndLine(), in one call.
+  void WriteLine(std::string_view text) EXCLUDES(mutex_);
   // Without a terminal, one line of the log that is not a screen row (the
   // lines that open and close a run's log), after the rows written so
   // far; nothing on a terminal.

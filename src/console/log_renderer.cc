@@ -106,13 +106,27 @@ void LogRenderer::WriteRow(int row, bool wraps) {
   // fourth byte copied with the last glyph.
   char text[3 * ScreenModel::kMaxColumns + 2];
   size_t size = 0;
-  // Each glyph's entry is copied whole, four bytes in one move, and the
-  // text moves on by its size: what lies past the glyph is written over by
-  // the next one or by the line end.
-  for (int column = 0; column < end; ++column) {
-    const Cp437Utf8& glyph = kCp437Utf8[cells[column].code];
-    std::memcpy(text + size, &glyph, sizeof(glyph));
-    size += glyph.size;
+  // A row of printable ASCII and code 0 (a blank) alone is a byte a
+  // glyph.
+  const size_t used = static_cast<size_t>(end);
+  uint8_t others = 0;
+  for (size_t column = 0; column < used; ++column) {
+    const uint8_t code = cells[column].code;
+    const uint8_t byte = static_cast<uint8_t>(code | (code == 0 ? ' ' : 0));
+    text[column] = static_cast<char>(byte);
+    others |= static_cast<uint8_t>(static_cast<uint8_t>(byte - 0x20) >= 0x5F);
+  }
+  if (others == 0) {
+    size = static_cast<size_t>(end);
+  } else {
+    // Each glyph's entry is copied whole, four bytes in one move, and the
+    // text moves on by its size: what lies past the glyph is written over
+    // by the next one or by the line end.
+    for (int column = 0; column < end; ++column) {
+      const Cp437Utf8& glyph = kCp437Utf8[cells[column].code];
+      std::memcpy(text + size, &glyph, sizeof(glyph));
+      size += glyph.size;
+    }
   }
   // The blanks at the end of a row the line wraps out of are written
   // only when more of the line follows them.

@@ -22,6 +22,21 @@ constexpr bool Acts(uint8_t code) {
                           (1u << kLineFeed) | (1u << kCarriageReturn))) != 0;
 }
 
+// How many codes from `next` (at most `limit`) are placed, not acted on.
+// The common case, no code from 7 to 13 at all, is told by one pass
+// without a branch a byte.
+size_t PlacedRun(const uint8_t* next, size_t limit) {
+  uint8_t near_controls = 0;
+  for (size_t i = 0; i < limit; ++i) {
+    near_controls |= static_cast<uint8_t>(
+        static_cast<uint8_t>(next[i] - kBell) <= kCarriageReturn - kBell);
+  }
+  if (near_controls == 0) return limit;
+  size_t count = 0;
+  while (count < limit && !Acts(next[count])) ++count;
+  return count;
+}
+
 }  // namespace
 
 ScreenModel::ScreenModel(int columns, int rows)
@@ -114,11 +129,8 @@ void ScreenModel::PutText(std::string_view text) {
     // byte, the member's too, as far as the compiler knows.
     const uint8_t attribute = attribute_;
     Cell* cells = MutableRow(row) + first - 1;
-    size_t count = 0;
-    do {
-      cells[count] = Cell{next[count], attribute};
-      ++count;
-    } while (count < limit && !Acts(next[count]));
+    const size_t count = PlacedRun(next, limit);
+    for (size_t i = 0; i < count; ++i) cells[i] = Cell{next[i], attribute};
     next += count;
     const int last = first + static_cast<int>(count) - 1;
     cursor_column_ = last;

@@ -24,11 +24,9 @@ void WalkAreas(const WalkFiles& walk, Console& console, ListingTally& tally,
     std::optional<ShortText> listing_path =
         ReadListingPath(walk.area_file, index);
     if (!listing_path) break;
-    console.WriteText("   Adding: ");
-    console.WriteText(listing_path->view());
-    console.WriteText(" - ");
     FieldRead area_name = ReadAreaName(walk.area_file, index);
-    console.WriteText(area_name.bytes.view());
+    console.WriteText(
+        {"   Adding: ", listing_path->view(), " - ", area_name.bytes.view()});
     if (!area_name.whole) break;
     AppendListing(walk.master_list, walk.files, console, tally,
                   listing_path->view(), index, conference_name,

@@ -23,8 +23,7 @@ void AppendListing(ByteFile& master_list, FileLayer& files, Console& console,
     failed.area_name.Assign(area_name);
     failed.listing_name.Assign(name);
     failed.error = error;
-    console.WriteText("ERROR!");
-    console.EndLine();
+    console.WriteLine("ERROR!");
     return;
   }
 
@@ -44,8 +43,7 @@ void AppendListing(ByteFile& master_list, FileLayer& files, Console& console,
   // A copy that failed shows no " done.": the area's line stays as it is
   // and the run ends at the close below.
   if (!files.HasPendingError()) {
-    console.WriteText(" done.");
-    console.EndLine();
+    console.WriteLine(" done.");
   }
   CheckIo(files, listing.Close(), kPlaceCloseListing,
           static_cast<int64_t>(area_index));
