@@ -197,10 +197,13 @@ void Console::Finish() {
 }
 
 void Console::BeforeBlockingCall() {
-  // The log has nothing to send and the timer nothing to arm: the call
-  // would change nothing (the log is never drawn again after a stop and
-  // continue).
-  if (logs_ && hook_idle_.load(std::memory_order_acquire)) return;
+  // Nothing to send, the timer nothing to arm, and no screen to draw
+  // again after a stop and continue (the log never is): the call would
+  // change nothing.
+  if (hook_idle_.load(std::memory_order_acquire) &&
+      (logs_ || !device_->Resumed())) {
+    return;
+  }
   Hold hold(this);
   DrawAgainIfResumed();
   if (!timer_) renderer_->Flush();

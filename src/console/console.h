@@ -133,8 +133,9 @@ class Console : public BlockingCallHook {
   bool timer_started_ GUARDED_BY(mutex_) = false;
   bool armed_ GUARDED_BY(mutex_) = false;
 
-  // The timer is in use and is armed or nothing is held: without a
-  // terminal, a blocking call's hook has nothing to do. Set at the end of
+  // The timer is in use and is armed or nothing is held: a blocking call's
+  // hook has nothing to do, unless a stop and continue has left the
+  // terminal's screen to be drawn again. Set at the end of
   // every call that holds the console; the timer's thread only ever sets
   // it, by sending what is held.
   std::atomic<bool> hook_idle_{false};

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "encoding/cp437.h"
+#include "console/cell_text.h"
 
 namespace oqlst {
 
@@ -102,32 +102,9 @@ void LogRenderer::WriteRow(int row, bool wraps) {
   const Cell* cells = screen_->Row(row);
   int end = screen_->columns();
   while (end > 0 && IsBlank(cells[end - 1].code)) --end;
-  // At most three bytes of UTF-8 a glyph and the line end, and room for the
-  // fourth byte copied with the last glyph.
-  char text[3 * ScreenModel::kMaxColumns + 2];
-  size_t size = 0;
-  // A row of printable ASCII and code 0 (a blank) alone is a byte a
-  // glyph.
-  const size_t used = static_cast<size_t>(end);
-  uint8_t others = 0;
-  for (size_t column = 0; column < used; ++column) {
-    const uint8_t code = cells[column].code;
-    const uint8_t byte = static_cast<uint8_t>(code | (code == 0 ? ' ' : 0));
-    text[column] = static_cast<char>(byte);
-    others |= static_cast<uint8_t>(static_cast<uint8_t>(byte - 0x20) >= 0x5F);
-  }
-  if (others == 0) {
-    size = static_cast<size_t>(end);
-  } else {
-    // Each glyph's entry is copied whole, four bytes in one move, and the
-    // text moves on by its size: what lies past the glyph is written over
-    // by the next one or by the line end.
-    for (int column = 0; column < end; ++column) {
-      const Cp437Utf8& glyph = kCp437Utf8[cells[column].code];
-      std::memcpy(text + size, &glyph, sizeof(glyph));
-      size += glyph.size;
-    }
-  }
+  // The row's glyphs and the line end.
+  char text[CellTextRoom(ScreenModel::kMaxColumns) + 1];
+  size_t size = CellText(cells, static_cast<size_t>(end), text);
   // The blanks at the end of a row the line wraps out of are written
   // only when more of the line follows them.
   if (line_open_ && end > 0) {

@@ -1,8 +1,9 @@
 #include "console/terminal_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "encoding/cp437.h"
+#include "console/cell_text.h"
 
 namespace oqlst {
 
@@ -102,10 +103,11 @@ void TerminalRenderer::Scrolled(const Window& window, uint8_t attribute) {
   if (scrolls_ <= window.bottom - window.top) ++scrolls_;
   // The changed cells move up with their rows; the new bottom row is blank
   // on the terminal too once the scroll is sent.
-  for (int row = window.top; row < window.bottom; ++row) {
-    first_changed_[row - 1] = first_changed_[row];
-    last_changed_[row - 1] = last_changed_[row];
-  }
+  const size_t moved = static_cast<size_t>(window.bottom - window.top);
+  std::memmove(&first_changed_[window.top - 1], &first_changed_[window.top],
+               moved);
+  std::memmove(&last_changed_[window.top - 1], &last_changed_[window.top],
+               moved);
   first_changed_[window.bottom - 1] = kNoneChanged;
   last_changed_[window.bottom - 1] = 0;
 }
@@ -224,19 +226,9 @@ void TerminalRenderer::DrawCells(int first, int last, int row) {
 }
 
 void TerminalRenderer::AppendGlyphs(int first, int last, int row) {
-  // At most three bytes of UTF-8 a glyph.
-  char text[3 * ScreenModel::kMaxColumns];
-  size_t size = 0;
-  const Cell* cells = screen_->Row(row);
-  for (int column = first; column <= last; ++column) {
-    uint8_t code = cells[column - 1].code;
-    if (code >= 0x20 && code < 0x7F) {
-      text[size++] = static_cast<char>(code);
-      continue;
-    }
-    std::string_view glyph = Cp437Glyph(code);
-    for (char byte : glyph) text[size++] = byte;
-  }
+  char text[CellTextRoom(ScreenModel::kMaxColumns)];
+  const size_t size = CellText(screen_->Row(row) + first - 1,
+                               static_cast<size_t>(last - first + 1), text);
   output_.Append(std::string_view(text, size));
 }
 

@@ -55,6 +55,9 @@ class ConsoleDevice {
   // True once after each Ctrl-Z and continue while the run had the
   // terminal: the whole screen is to be drawn again. The default: never.
   virtual bool TakeResumed() { return false; }
+  // Whether TakeResumed would now be true, without taking it. Safe on any
+  // thread, without the console's lock.
+  virtual bool Resumed() const { return false; }
 
   // A timer for output held on its way to the device. When there is one,
   // each ArmTimer that finds it idle has `due(context)` called once, about

@@ -320,6 +320,8 @@ void NoteProgramHasTerminal() { program_had_terminal.store(true); }
 
 bool TakeResumed() { return resumed.exchange(false); }
 
+bool Resumed() { return resumed.load(); }
+
 void NoteTerminalMargins(int top, int bottom) {
   margin_top.store(top);
   margin_bottom.store(bottom);

@@ -52,6 +52,8 @@ void NoteProgramHasTerminal();
 // True once after each SIGTSTP that was followed by SIGCONT while the run
 // had the terminal itself: the screen is to be drawn again.
 bool TakeResumed();
+// The same, left to be taken.
+bool Resumed();
 
 // The terminal is about to be closed: a later break writes nothing.
 void ForgetBreakTerminal();

@@ -95,6 +95,10 @@ bool TtyConsoleDevice::TakeResumed() {
   return terminal_fd_ >= 0 && ::oqlst::TakeResumed();
 }
 
+bool TtyConsoleDevice::Resumed() const {
+  return terminal_fd_ >= 0 && ::oqlst::Resumed();
+}
+
 void TtyConsoleDevice::StartTimer(void (*due)(void*), void* context) {
   if (!timer_stopped_) timer_.Start(due, context);
 }

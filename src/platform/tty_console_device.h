@@ -34,6 +34,7 @@ class TtyConsoleDevice : public ConsoleDevice {
   bool WaitWhileBusy(const std::atomic<bool>& busy, int milliseconds) override;
   void ProgramHasTerminal() override;
   bool TakeResumed() override;
+  bool Resumed() const override;
   bool HasTimer() const override { return !timer_stopped_; }
   void StartTimer(void (*due)(void*), void* context) override;
   void ArmTimer() override { timer_.Arm(); }

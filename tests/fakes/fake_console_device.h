@@ -18,6 +18,9 @@ namespace oqlst {
 // recording everything it is given.
 class FakeConsoleDevice : public ConsoleDevice {
  public:
+  FakeConsoleDevice() = default;
+  explicit FakeConsoleDevice(bool has_terminal) : has_terminal_(has_terminal) {}
+
   bool HasTerminal() const override { return has_terminal_; }
   TerminalSize Size() const override { return size_; }
   void WriteTerminal(const char* data, size_t size) override;
@@ -29,11 +32,8 @@ class FakeConsoleDevice : public ConsoleDevice {
   // then waits as the real device does.
   bool WaitWhileBusy(const std::atomic<bool>& busy, int milliseconds) override;
   void ProgramHasTerminal() override { program_has_terminal_ = true; }
-  bool TakeResumed() override {
-    bool resumed = resumed_;
-    resumed_ = false;
-    return resumed;
-  }
+  bool TakeResumed() override { return resumed_.exchange(false); }
+  bool Resumed() const override { return resumed_.load(); }
   // No timer unless set_has_timer(true); then it fires only at FireTimer.
   bool HasTimer() const override { return has_timer_; }
   void StartTimer(void (*due)(void*), void* context) override;
@@ -99,7 +99,8 @@ class FakeConsoleDevice : public ConsoleDevice {
   void (*due_)(void*) = nullptr;
   void* due_context_ = nullptr;
   bool program_has_terminal_ = false;
-  bool resumed_ = false;
+  // Read by the console's hook without its lock.
+  std::atomic<bool> resumed_{false};
   std::vector<int> waits_;
   std::function<void()> while_waiting_;
 

@@ -31,19 +31,13 @@ class HostFixture : public HostTree {
 // the working directory is "/home", and the console has no terminal, so
 // each screen row it leaves goes to the device's log as a text line.
 struct FakeRun {
-  FakeRun() : console_device(NoTerminal()) {}
+  FakeRun() : console_device(/*has_terminal=*/false) {}
 
   // The log's rows so far (after Finish(), the row the cursor is on too).
   std::vector<std::string> LogRows() const;
   // The file's bytes in the fake file system, relative to "/home".
   std::string Contents(std::string_view name) const {
     return file_system.Contents(file_system.Resolve(name));
-  }
-
-  static FakeConsoleDevice NoTerminal() {
-    FakeConsoleDevice device;
-    device.set_has_terminal(false);
-    return device;
   }
 
   FakeFileSystem file_system;
