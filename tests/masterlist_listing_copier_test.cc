@@ -272,25 +272,26 @@ TEST(ListingCopierTest, ChunksCopiedByTheSystemGiveTheSameOutcomes) {
     EXPECT_EQ(read_and_write.copies, 0) << c.what;
     EXPECT_GT(copied.copies, 0) << c.what;
   }
-  // A copy that moves fewer bytes than asked goes on to a count of 0, and
-  // nothing passes through the buffer.
+  // A copy that moves fewer bytes than asked goes on until it reaches the
+  // size the listing had at its open, and nothing passes through the
+  // buffer.
   Outcome copied = run(cases[3], true);
-  EXPECT_EQ(copied.copies, 4);
+  EXPECT_EQ(copied.copies, 3);
   EXPECT_EQ(copied.writes, 0);
   EXPECT_EQ(copied.error, 0);
 }
 
 // The system is asked for far more than a chunk at a time: a listing of
-// megabytes takes one copy and one that finds the end.
+// megabytes takes one copy, and none more finds its end.
 TEST(ListingCopierTest, SystemCopiesInLargeRequests) {
   struct Case {
     size_t size;
-    int copies;  // including the one that finds the end
+    int copies;
   };
   const Case cases[] = {
       {0, 1},
-      {25001, 2},
-      {2500001, 2},
+      {25001, 1},
+      {2500001, 1},
   };
   for (const Case& c : cases) {
     CopierRun fake("before|");
@@ -305,6 +306,40 @@ TEST(ListingCopierTest, SystemCopiesInLargeRequests) {
     // copy from report themselves empty.
     EXPECT_EQ(fake.Calls(FileOp::kRead), c.size == 0 ? 1 : 0) << c.size;
     EXPECT_EQ(fake.MasterListWrites(), 0) << c.size;
+  }
+}
+
+// A listing that grows while it is copied is followed to its end: a copy
+// past the size it had at its open goes on until a copy moves nothing.
+TEST(ListingCopierTest, AListingThatGrowsIsCopiedToItsNewEnd) {
+  struct Case {
+    const char* what;
+    size_t copy_limit;  // 0 for none
+    int growing_copy;   // the copy before which the listing grows
+    size_t growth;
+    int copies;
+  };
+  const Case cases[] = {
+      {"grown before the first copy", 0, 1, 100, 2},
+      {"grown by a whole copy's worth before the last one", 10000, 3, 10000, 5},
+  };
+  for (const Case& c : cases) {
+    CopierRun fake("before|");
+    const std::string listing = AwkwardBytes(25001);
+    const std::string more(c.growth, 'g');
+    fake.file_system.AddFile("/home/LIST.TXT", listing);
+    fake.file_system.AllowCopyRange();
+    if (c.copy_limit != 0) fake.file_system.LimitCopySize(c.copy_limit);
+    int copies = 0;
+    fake.file_system.SetCallObserver([&](const FakeFileCall& call) {
+      if (call.op == FileOp::kCopy && ++copies == c.growing_copy) {
+        fake.file_system.AppendToFile("/home/LIST.TXT", more);
+      }
+    });
+    fake.file_system.ClearCalls();
+    EXPECT_EQ(fake.AreaLine("LIST.TXT"), "area -  done.") << c.what;
+    EXPECT_EQ(fake.MasterList(), "before|" + listing + more) << c.what;
+    EXPECT_EQ(fake.Calls(FileOp::kCopy), c.copies) << c.what;
   }
 }
 

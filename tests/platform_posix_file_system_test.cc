@@ -113,7 +113,9 @@ TEST_F(PosixFileSystemTest, CreatesWritesReadsAndDeletesInTheWorkingDirectory) {
   EXPECT_EQ(count, 4u);
   ASSERT_EQ(file_system_.Close(handle), 0);
 
-  ASSERT_EQ(file_system_.OpenForReading("file", &handle), 0);
+  uint64_t size = 0;
+  ASSERT_EQ(file_system_.OpenForReading("file", &handle, &size), 0);
+  EXPECT_EQ(size, 4u);
   EXPECT_EQ(ReadAll(handle), std::string("xy\0z", 4));  // "abc" was replaced
   ASSERT_EQ(file_system_.Seek(handle, 1), 0);
   EXPECT_EQ(ReadAll(handle), std::string("y\0z", 3));

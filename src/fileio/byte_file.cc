@@ -30,9 +30,16 @@ FileStatus ByteFile::OpenNamed(std::string_view name, OpenMode mode) {
   system_copy_ = true;
   DropBuffer();
   last_resort_ = false;
-  FileStatus status = mode == OpenMode::kHost
-                          ? layer_->OpenHostFile(name, &handle_, &last_resort_)
-                          : layer_->OpenFile(name, mode, &handle_);
+  copied_to_size_at_open_ = false;
+  size_at_open_ = -1;
+  uint64_t size = 0;
+  FileStatus status =
+      mode == OpenMode::kHost
+          ? layer_->OpenHostFile(name, &handle_, &last_resort_, &size)
+          : layer_->OpenFile(name, mode, &handle_);
+  if (status.ok() && mode == OpenMode::kHost) {
+    size_at_open_ = static_cast<int64_t>(size);
+  }
   open_ = status.ok();
   return status;
 }
@@ -160,6 +167,7 @@ bool ByteFile::AtSystemPosition() const {
 
 size_t ByteFile::CopyBlockFrom(ByteFile* source, void* buffer, size_t size,
                                size_t system_size, size_t* read) {
+  source->copied_to_size_at_open_ = false;
   if (source->system_copy_ && size > 0 && system_size > 0 &&
       source->AtSystemPosition() && AtSystemPosition()) {
     size_t count = 0;
@@ -169,6 +177,8 @@ size_t ByteFile::CopyBlockFrom(ByteFile* source, void* buffer, size_t size,
     // system cannot copy from report themselves empty.
     if (copied && (count > 0 || source->position_ > 0)) {
       source->position_ += static_cast<int64_t>(count);
+      source->copied_to_size_at_open_ =
+          count < system_size && source->position_ == source->size_at_open_;
       source->system_position_ = source->position_;
       source->DropBuffer();
       position_ += static_cast<int64_t>(count);

@@ -76,6 +76,12 @@ class ByteFile {
   // Whether the host name last opened was found only by the last resort of
   // the lookup of host names (see FileLayer::OpenHostFile).
   bool found_by_last_resort() const { return last_resort_; }
+  // Whether the last CopyBlockFrom from this host file was a copy by the
+  // system that moved fewer bytes than asked and left the position at the
+  // size the file had when it was opened: its end, unless it grew at that
+  // very moment. A copy that goes past that size finds a file that grows,
+  // and only a count of 0 tells its end.
+  bool copied_to_size_at_open() const { return copied_to_size_at_open_; }
 
  private:
   // Opens `name` as `mode` says; a handle still open is closed first.
@@ -104,6 +110,10 @@ class ByteFile {
   // Cleared once the system could not copy from this file to another:
   // CopyBlockFrom then reads and writes until the file is opened again.
   bool system_copy_ = true;
+  // The size of a host file when it was opened; -1 for other files.
+  int64_t size_at_open_ = -1;
+  // See copied_to_size_at_open().
+  bool copied_to_size_at_open_ = false;
   uint8_t own_buffer_[kBufferSize];
   uint8_t* buffer_ = own_buffer_;
   size_t capacity_ = kBufferSize;

@@ -93,7 +93,9 @@ FileStatus FileLayer::WriteLockRecord(std::string_view record) {
 }
 
 FileStatus FileLayer::OpenHostFile(std::string_view name, FileHandle* handle,
-                                   bool* last_resort) {
+                                   bool* last_resort, uint64_t* size_at_open) {
+  uint64_t size = 0;
+  if (size_at_open == nullptr) size_at_open = &size;
   last_host_path_.clear();
   if (last_resort != nullptr) *last_resort = false;
   FileName file_name(name);
@@ -109,13 +111,15 @@ FileStatus FileLayer::OpenHostFile(std::string_view name, FileHandle* handle,
   int error =
       dos_form && resolver_ != nullptr && !resolver_->MayExistAsStored(stored)
           ? kErrorFileNotFound
-          : file_system_->OpenForReading(last_host_path_.c_str(), handle);
+          : file_system_->OpenForReading(last_host_path_.c_str(), handle,
+                                         size_at_open);
   if ((error == kErrorFileNotFound || error == kErrorPathNotFound) &&
       resolver_ != nullptr) {
     Resolution found;
     int lookup = resolver_->Resolve(stored, &found);
     if (lookup == 0 && found.path != stored) {
-      error = file_system_->OpenForReading(found.path.c_str(), handle);
+      error = file_system_->OpenForReading(found.path.c_str(), handle,
+                                           size_at_open);
       last_host_path_ = found.path;
       if (error == 0 && last_resort != nullptr) {
         *last_resort = found.last_resort;

@@ -86,9 +86,10 @@ class FileLayer {
   // lookup's error (15, 2 or 3), any other name with the first open's.
   // *last_resort (when given) tells whether the file opened was found only
   // by the lookup's last resort, where the emulator's DOS view finds
-  // nothing.
+  // nothing; *size_at_open (when given) the file's size when it was opened.
   FileStatus OpenHostFile(std::string_view name, FileHandle* handle,
-                          bool* last_resort = nullptr);
+                          bool* last_resort = nullptr,
+                          uint64_t* size_at_open = nullptr);
   // The Linux file the last OpenHostFile opened, or tried last: for a
   // DOS-form name the lookup did not find, the drive's directory with the
   // name's components below it as they stand; empty when its drive is not

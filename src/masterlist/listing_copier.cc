@@ -31,14 +31,17 @@ void AppendListing(ByteFile& master_list, FileLayer& files, Console& console,
   // larger request without the buffer. A failed read gives 0 and a failed
   // or short write fewer bytes than given; either ends the copy with the
   // failure left pending for the close, which reports it. A copy by the
-  // system may move fewer bytes than asked before the end: only a count of
-  // 0 ends it.
+  // system may move fewer bytes than asked before the end: a count of 0
+  // ends it, and so does a short copy that reached the size the listing
+  // had at its open, which saves the call that would find the end.
   uint8_t buffer[kCopyChunkSize];
   for (;;) {
     size_t read = 0;
     size_t written = master_list.CopyBlockFrom(&listing, buffer, kCopyChunkSize,
                                                kSystemCopyRequest, &read);
-    if (read == 0 || written != read) break;
+    if (read == 0 || written != read || listing.copied_to_size_at_open()) {
+      break;
+    }
   }
   // A copy that failed shows no " done.": the area's line stays as it is
   // and the run ends at the close below.

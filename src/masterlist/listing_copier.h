@@ -15,8 +15,9 @@ namespace oqlst {
 // The bytes read and written at a time where the system cannot copy.
 inline constexpr size_t kCopyChunkSize = 10000;
 // The bytes asked of one copy by the system: 1 GiB, so that a listing
-// takes one request, as cat makes it, and one that finds its end. Small
-// requests cost a call each and leave a part page at every end.
+// takes one request; one more finds its end only when the listing grew
+// after its open. Small requests cost a call each and leave a part page at
+// every end.
 inline constexpr size_t kSystemCopyRequest = size_t{1} << 30;
 static_assert(kSystemCopyRequest >= 100 * kCopyChunkSize);
 

@@ -39,7 +39,13 @@ class FileSystem {
   // 5, and so does a file that this file system holds open for writing
   // (the master list is never read while it is written: copied into
   // itself, it would grow for as long as it is read).
-  virtual int OpenForReading(const char* name, FileHandle* handle) = 0;
+  // *size is the file's size when it was opened.
+  virtual int OpenForReading(const char* name, FileHandle* handle,
+                             uint64_t* size) = 0;
+  int OpenForReading(const char* name, FileHandle* handle) {
+    uint64_t size = 0;
+    return OpenForReading(name, handle, &size);
+  }
   // Creates the file, or empties an existing one, and opens it for writing
   // only. A symbolic link is not followed, and only a regular file with
   // one link is taken: a link, a file with another name elsewhere, a

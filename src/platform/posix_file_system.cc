@@ -93,7 +93,8 @@ PosixFileSystem::~PosixFileSystem() {
   }
 }
 
-int PosixFileSystem::OpenForReading(const char* name, FileHandle* handle) {
+int PosixFileSystem::OpenForReading(const char* name, FileHandle* handle,
+                                    uint64_t* size) {
   struct stat status;
   FileHandle fd = -1;
   int error = OpenFile(name, O_RDONLY, FileOp::kOpen, &fd, &status);
@@ -106,6 +107,7 @@ int PosixFileSystem::OpenForReading(const char* name, FileHandle* handle) {
     }
   }
   *handle = fd;
+  *size = static_cast<uint64_t>(status.st_size);
   return 0;
 }
 

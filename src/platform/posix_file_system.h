@@ -26,7 +26,9 @@ class PosixFileSystem : public FileSystem {
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
-  int OpenForReading(const char* name, FileHandle* handle) override;
+  using FileSystem::OpenForReading;
+  int OpenForReading(const char* name, FileHandle* handle,
+                     uint64_t* size) override;
   int CreateForWriting(const char* name, FileHandle* handle) override;
   int Read(FileHandle handle, void* buffer, size_t size,
            size_t* count) override;

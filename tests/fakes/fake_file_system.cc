@@ -86,7 +86,8 @@ int FakeFileSystem::OpenHandle(const std::string& name, const std::string& path,
   return 0;
 }
 
-int FakeFileSystem::OpenForReading(const char* name, FileHandle* handle) {
+int FakeFileSystem::OpenForReading(const char* name, FileHandle* handle,
+                                   uint64_t* size) {
   std::string path = name[0] == '\0' ? std::string() : Resolve(name);
   int error = 0;
   if (Call(FileOp::kOpen, path, &error)) {
@@ -107,6 +108,7 @@ int FakeFileSystem::OpenForReading(const char* name, FileHandle* handle) {
   for (const auto& [number, open] : handles_) {
     if (open.writable && open.bytes == file->second) return kErrorAccessDenied;
   }
+  *size = file->second->size();
   return OpenHandle(opened, path, false, handle);
 }
 
@@ -470,6 +472,11 @@ void FakeFileSystem::AddFile(std::string_view path, std::string_view bytes) {
   std::string resolved = Resolve(path);
   AddDirectory(ParentOf(resolved));
   files_[resolved] = std::make_shared<std::string>(bytes);
+}
+
+void FakeFileSystem::AppendToFile(std::string_view path,
+                                  std::string_view bytes) {
+  files_.at(Resolve(path))->append(bytes);
 }
 
 void FakeFileSystem::AddSpecialFile(std::string_view path, FakeFileKind kind) {

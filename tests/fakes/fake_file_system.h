@@ -48,7 +48,9 @@ class FakeFileSystem : public FileSystem {
  public:
   FakeFileSystem();
 
-  int OpenForReading(const char* name, FileHandle* handle) override;
+  using FileSystem::OpenForReading;
+  int OpenForReading(const char* name, FileHandle* handle,
+                     uint64_t* size) override;
   int CreateForWriting(const char* name, FileHandle* handle) override;
   int Read(FileHandle handle, void* buffer, size_t size,
            size_t* count) override;
@@ -96,6 +98,9 @@ class FakeFileSystem : public FileSystem {
 
   // Creates or replaces the file, and every directory above it.
   void AddFile(std::string_view path, std::string_view bytes);
+  // Adds `bytes` at the end of the existing file at `path`, as another
+  // program writing it would: handles open on it see them too.
+  void AppendToFile(std::string_view path, std::string_view bytes);
   // Creates a FIFO, socket or device at `path` (its directory too).
   void AddSpecialFile(std::string_view path, FakeFileKind kind);
   // Creates a symbolic link at `path` to `target` (which need not exist).

@@ -27,8 +27,10 @@ class BoundedFileSystem : public FileSystem {
   BoundedFileSystem(FakeFileSystem* inner, size_t limit)
       : inner_(inner), limit_(limit) {}
 
-  int OpenForReading(const char* name, FileHandle* handle) override {
-    return inner_->OpenForReading(name, handle);
+  using FileSystem::OpenForReading;
+  int OpenForReading(const char* name, FileHandle* handle,
+                     uint64_t* size) override {
+    return inner_->OpenForReading(name, handle, size);
   }
   int CreateForWriting(const char* name, FileHandle* handle) override {
     return inner_->CreateForWriting(name, handle);
