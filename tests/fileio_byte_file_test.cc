@@ -329,5 +329,61 @@ TEST_F(ByteFileTest, FailingCloseStillCloses) {
   EXPECT_EQ(file_system_.OpenHandleCount(), 0);
 }
 
+// A copy by the system that moves fewer bytes than asked and leaves a host
+// file at the size its open saw tells the end; no other copy does.
+TEST(ByteFileCopyTest, EndIsReachedAtTheOpenSizeOnlyByAShortCopy) {
+  struct Case {
+    const char* what;
+    size_t size;         // at the open
+    size_t system_size;  // asked of each copy by the system
+    size_t copy_limit;   // the most the system moves; 0 for no limit
+    size_t grown;        // bytes added after the open, before the copy
+    bool system_copies;  // else every chunk is read and written
+    // The count of each copy, "end" after one that reached the end.
+    const char* steps;
+  };
+  const Case cases[] = {
+      {"short copy to the size", 10, 100, 0, 0, true, "10 end"},
+      {"copy of all it asked, to the size", 10, 10, 0, 0, true, "10 0"},
+      {"short copies before the size", 10, 100, 4, 0, true, "4 4 2 end"},
+      {"grown after the open", 10, 100, 0, 5, true, "15 0"},
+      {"empty, told by a read", 0, 100, 0, 0, true, "0"},
+      {"read and written", 10, 100, 0, 0, false, "10 0"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem file_system;
+    FileLayer layer(&file_system);
+    file_system.AddFile("LIST.TXT", Pattern(c.size));
+    if (c.system_copies) file_system.AllowCopyRange();
+    if (c.copy_limit != 0) file_system.LimitCopySize(c.copy_limit);
+    ByteFile source(&layer);
+    ByteFile target(&layer);
+    ASSERT_TRUE(source.OpenHost("LIST.TXT")) << c.what;
+    ASSERT_TRUE(target.Create("master.lst")) << c.what;
+    if (c.grown != 0) file_system.AppendToFile("LIST.TXT", Pattern(c.grown));
+    EXPECT_FALSE(source.copied_to_size_at_open()) << c.what;
+    std::string steps;
+    char buffer[64];
+    for (int i = 0; i < 8; ++i) {
+      size_t read = 0;
+      size_t written = target.CopyBlockFrom(&source, buffer, sizeof(buffer),
+                                            c.system_size, &read);
+      EXPECT_EQ(written, read) << c.what;
+      if (!steps.empty()) steps += ' ';
+      steps += std::to_string(read);
+      if (source.copied_to_size_at_open()) steps += " end";
+      if (read == 0 || source.copied_to_size_at_open()) break;
+    }
+    EXPECT_EQ(steps, c.steps) << c.what;
+    EXPECT_EQ(file_system.Contents("master.lst"),
+              file_system.Contents("LIST.TXT"))
+        << c.what;
+    EXPECT_EQ(layer.ExamineError(), 0) << c.what;
+    // An open starts again.
+    ASSERT_TRUE(source.OpenHost("LIST.TXT")) << c.what;
+    EXPECT_FALSE(source.copied_to_size_at_open()) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace oqlst

@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "fakes/fake_file_system.h"
@@ -136,13 +138,16 @@ class WorldNames {
 };
 TYPED_TEST_SUITE(FileSystemContractTest, Worlds, WorldNames);
 
+// The open tells the size of the file it opened, a link's target's.
 TYPED_TEST(FileSystemContractTest, OpensForReadingOnlyARegularFile) {
+  this->world_.File(this->P("empty"), "");
   struct Case {
     const char* name;
     int error;
     const char* bytes;  // what the open file holds
   } cases[] = {
       {.name = "file", .error = 0, .bytes = "abcdef"},
+      {.name = "empty", .error = 0, .bytes = ""},
       {.name = "to_file", .error = 0, .bytes = "abcdef"},
       {.name = "to_dir/inner", .error = 0, .bytes = "in"},
       {.name = "second", .error = 0, .bytes = "two names"},
@@ -157,9 +162,12 @@ TYPED_TEST(FileSystemContractTest, OpensForReadingOnlyARegularFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FileHandle handle = -1;
-    ASSERT_EQ(this->fs().OpenForReading(this->P(c.name).c_str(), &handle),
-              c.error);
+    uint64_t size = 99;
+    ASSERT_EQ(
+        this->fs().OpenForReading(this->P(c.name).c_str(), &handle, &size),
+        c.error);
     if (c.error != 0) continue;
+    EXPECT_EQ(size, std::string_view(c.bytes).size());
     EXPECT_EQ(this->ReadAll(handle), c.bytes);
     EXPECT_EQ(this->fs().Close(handle), 0);
   }

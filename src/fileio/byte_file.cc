@@ -178,7 +178,8 @@ size_t ByteFile::CopyBlockFrom(ByteFile* source, void* buffer, size_t size,
     if (copied && (count > 0 || source->position_ > 0)) {
       source->position_ += static_cast<int64_t>(count);
       source->copied_to_size_at_open_ =
-          count < system_size && source->position_ == source->size_at_open_;
+          count > 0 && count < system_size &&
+          source->position_ == source->size_at_open_;
       source->system_position_ = source->position_;
       source->DropBuffer();
       position_ += static_cast<int64_t>(count);

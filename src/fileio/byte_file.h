@@ -77,8 +77,8 @@ class ByteFile {
   // the lookup of host names (see FileLayer::OpenHostFile).
   bool found_by_last_resort() const { return last_resort_; }
   // Whether the last CopyBlockFrom from this host file was a copy by the
-  // system that moved fewer bytes than asked and left the position at the
-  // size the file had when it was opened: its end, unless it grew at that
+  // system that moved some bytes, fewer than asked, and left the position at
+  // the size the file had when it was opened: its end, unless it grew at that
   // very moment. A copy that goes past that size finds a file that grows,
   // and only a count of 0 tells its end.
   bool copied_to_size_at_open() const { return copied_to_size_at_open_; }
