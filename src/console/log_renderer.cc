@@ -78,8 +78,9 @@ void LogRenderer::WriteIfUnlogged(int row) {
 }
 
 bool LogRenderer::RowIsBlank(int row) const {
-  for (int column = 1; column <= screen_->columns(); ++column) {
-    if (!IsBlank(screen_->At(column, row).code)) return false;
+  const uint8_t* codes = screen_->Codes(row);
+  for (int column = 0; column < screen_->columns(); ++column) {
+    if (!IsBlank(codes[column])) return false;
   }
   return true;
 }
@@ -99,12 +100,12 @@ void LogRenderer::WriteRow(int row, bool wraps) {
   }
   logged_[row - 1] = true;
   written_[row - 1] = false;
-  const Cell* cells = screen_->Row(row);
+  const uint8_t* codes = screen_->Codes(row);
   int end = screen_->columns();
-  while (end > 0 && IsBlank(cells[end - 1].code)) --end;
+  while (end > 0 && IsBlank(codes[end - 1])) --end;
   // The row's glyphs and the line end.
   char text[CellTextRoom(ScreenModel::kMaxColumns) + 1];
-  size_t size = CellText(cells, static_cast<size_t>(end), text);
+  size_t size = CellText(codes, static_cast<size_t>(end), text);
   // The blanks at the end of a row the line wraps out of are written
   // only when more of the line follows them.
   if (line_open_ && end > 0) {

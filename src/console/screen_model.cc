@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 namespace oqlst {
 
@@ -45,8 +44,9 @@ ScreenModel::ScreenModel(int columns, int rows)
   window_ = Window{1, 1, columns_, rows_};
   for (int row = 0; row < kMaxRows; ++row)
     slot_[row] = static_cast<uint8_t>(row);
-  std::fill(std::begin(blank_), std::end(blank_), Cell{kBlank, attribute_});
-  blank_attribute_ = attribute_;
+  const Cell fresh;
+  std::memset(codes_, fresh.code, sizeof(codes_));
+  std::memset(attributes_, fresh.attribute, sizeof(attributes_));
 }
 
 void ScreenModel::SetTextColour(int colour) {
@@ -61,7 +61,7 @@ void ScreenModel::SetBackgroundColour(int colour) {
 void ScreenModel::ClearWindow() {
   if (observer_ != nullptr) observer_->ClearingWindow(window_);
   for (int row = window_.top; row <= window_.bottom; ++row) {
-    Blank(MutableRow(row) + window_.left - 1, window_.right - window_.left + 1);
+    Blank(row, window_.left, window_.right);
   }
   cursor_column_ = window_.left;
   cursor_row_ = window_.top;
@@ -100,7 +100,8 @@ void ScreenModel::Put(uint8_t code) {
 }
 
 void ScreenModel::PutGlyph(uint8_t code) {
-  MutableRow(cursor_row_)[cursor_column_ - 1] = Cell{code, attribute_};
+  MutableCodes(cursor_row_)[cursor_column_ - 1] = code;
+  MutableAttributes(cursor_row_)[cursor_column_ - 1] = attribute_;
   if (observer_ != nullptr) observer_->CellChanged(cursor_column_, cursor_row_);
   if (cursor_column_ < window_.right) {
     ++cursor_column_;
@@ -125,12 +126,9 @@ void ScreenModel::PutText(std::string_view text) {
     const int first = cursor_column_;
     const size_t room = static_cast<size_t>(window_.right - first + 1);
     const size_t limit = std::min(room, static_cast<size_t>(end - next));
-    // The attribute in a local: a store of a cell could be a store to any
-    // byte, the member's too, as far as the compiler knows.
-    const uint8_t attribute = attribute_;
-    Cell* cells = MutableRow(row) + first - 1;
     const size_t count = PlacedRun(next, limit);
-    for (size_t i = 0; i < count; ++i) cells[i] = Cell{next[i], attribute};
+    std::memcpy(MutableCodes(row) + first - 1, next, count);
+    std::memset(MutableAttributes(row) + first - 1, attribute_, count);
     next += count;
     const int last = first + static_cast<int>(count) - 1;
     cursor_column_ = last;
@@ -145,12 +143,10 @@ void ScreenModel::PutText(std::string_view text) {
   }
 }
 
-void ScreenModel::Blank(Cell* cells, int count) {
-  if (blank_attribute_ != attribute_) {
-    std::fill(std::begin(blank_), std::end(blank_), Cell{kBlank, attribute_});
-    blank_attribute_ = attribute_;
-  }
-  std::memcpy(cells, blank_, static_cast<size_t>(count) * sizeof(Cell));
+void ScreenModel::Blank(int row, int first, int last) {
+  const size_t count = static_cast<size_t>(last - first + 1);
+  std::memset(MutableCodes(row) + first - 1, kBlank, count);
+  std::memset(MutableAttributes(row) + first - 1, attribute_, count);
 }
 
 void ScreenModel::LineFeed() {
@@ -167,14 +163,15 @@ void ScreenModel::LineFeed() {
               &slot_[window_.top - 1]);
     slot_[window_.bottom - 1] = top;
   } else {
+    const size_t width = static_cast<size_t>(window_.right - window_.left + 1);
     for (int row = window_.top; row < window_.bottom; ++row) {
-      std::copy(MutableRow(row + 1) + window_.left - 1,
-                MutableRow(row + 1) + window_.right,
-                MutableRow(row) + window_.left - 1);
+      std::memcpy(MutableCodes(row) + window_.left - 1,
+                  MutableCodes(row + 1) + window_.left - 1, width);
+      std::memcpy(MutableAttributes(row) + window_.left - 1,
+                  MutableAttributes(row + 1) + window_.left - 1, width);
     }
   }
-  Blank(MutableRow(window_.bottom) + window_.left - 1,
-        window_.right - window_.left + 1);
+  Blank(window_.bottom, window_.left, window_.right);
   if (observer_ != nullptr) observer_->Scrolled(window_, attribute_);
 }
 

@@ -201,13 +201,11 @@ void TerminalRenderer::DrawChanged(int row) {
   if (first > last) return;
   first_changed_[row - 1] = kNoneChanged;
   last_changed_[row - 1] = 0;
-  const Cell* cells = screen_->Row(row);
+  const uint8_t* attributes = screen_->Attributes(row);
   while (first <= last) {
     // A run of cells in one attribute.
     int end = first;
-    while (end < last && cells[end].attribute == cells[first - 1].attribute) {
-      ++end;
-    }
+    while (end < last && attributes[end] == attributes[first - 1]) ++end;
     DrawCells(first, end, row);
     first = end + 1;
   }
@@ -227,7 +225,7 @@ void TerminalRenderer::DrawCells(int first, int last, int row) {
 
 void TerminalRenderer::AppendGlyphs(int first, int last, int row) {
   char text[CellTextRoom(ScreenModel::kMaxColumns)];
-  const size_t size = CellText(screen_->Row(row) + first - 1,
+  const size_t size = CellText(screen_->Codes(row) + first - 1,
                                static_cast<size_t>(last - first + 1), text);
   output_.Append(std::string_view(text, size));
 }
