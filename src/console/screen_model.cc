@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/byte_blocks.h"
+
 namespace oqlst {
 
 namespace {
@@ -21,19 +23,54 @@ constexpr bool Acts(uint8_t code) {
                           (1u << kLineFeed) | (1u << kCarriageReturn))) != 0;
 }
 
+// 1 when `code` is one of 7 to 13, among which are the codes that act.
+inline uint8_t NearControl(uint8_t code) {
+  return static_cast<uint8_t>(static_cast<uint8_t>(code - kBell) <=
+                              kCarriageReturn - kBell);
+}
+
 // How many codes from `next` (at most `limit`) are placed, not acted on.
 // The common case, no code from 7 to 13 at all, is told by one pass
 // without a branch a byte.
 size_t PlacedRun(const uint8_t* next, size_t limit) {
-  uint8_t near_controls = 0;
-  for (size_t i = 0; i < limit; ++i) {
-    near_controls |= static_cast<uint8_t>(
-        static_cast<uint8_t>(next[i] - kBell) <= kCarriageReturn - kBell);
+  bool near_controls;
+  if (limit >= kByteBlock) {
+    BlockFlags flags;
+    ForEachByteBlock(limit, [&](size_t offset) {
+      // The block in locals, which the flags cannot overlap as far as the
+      // compiler knows.
+      uint8_t block[kByteBlock];
+      std::memcpy(block, next + offset, kByteBlock);
+      for (size_t i = 0; i < kByteBlock; ++i) {
+        flags.lane[i] |= NearControl(block[i]);
+      }
+    });
+    near_controls = flags.Any();
+  } else {
+    uint8_t flag = 0;
+    for (size_t i = 0; i < limit; ++i) flag |= NearControl(next[i]);
+    near_controls = flag != 0;
   }
-  if (near_controls == 0) return limit;
+  if (!near_controls) return limit;
   size_t count = 0;
   while (count < limit && !Acts(next[count])) ++count;
   return count;
+}
+
+// Places `count` codes from `next` at `codes` and as many of `attribute`
+// at `attributes`: a long run a block at a time, in moves of a fixed size
+// that need no call.
+void PlaceRun(const uint8_t* next, size_t count, uint8_t attribute,
+              uint8_t* codes, uint8_t* attributes) {
+  if (count < kByteBlock) {
+    std::memcpy(codes, next, count);
+    std::memset(attributes, attribute, count);
+    return;
+  }
+  ForEachByteBlock(count, [&](size_t offset) {
+    std::memcpy(codes + offset, next + offset, kByteBlock);
+    std::memset(attributes + offset, attribute, kByteBlock);
+  });
 }
 
 }  // namespace
@@ -127,8 +164,8 @@ void ScreenModel::PutText(std::string_view text) {
     const size_t room = static_cast<size_t>(window_.right - first + 1);
     const size_t limit = std::min(room, static_cast<size_t>(end - next));
     const size_t count = PlacedRun(next, limit);
-    std::memcpy(MutableCodes(row) + first - 1, next, count);
-    std::memset(MutableAttributes(row) + first - 1, attribute_, count);
+    PlaceRun(next, count, attribute_, MutableCodes(row) + first - 1,
+             MutableAttributes(row) + first - 1);
     next += count;
     const int last = first + static_cast<int>(count) - 1;
     cursor_column_ = last;
