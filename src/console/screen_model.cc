@@ -29,48 +29,52 @@ inline uint8_t NearControl(uint8_t code) {
                               kCarriageReturn - kBell);
 }
 
-// How many codes from `next` (at most `limit`) are placed, not acted on.
-// The common case, no code from 7 to 13 at all, is told by one pass
-// without a branch a byte.
+// How many codes from `next` (at most `limit`, at least kByteBlock) are
+// placed, not acted on. The common case, no code from 7 to 13 at all, is
+// told by one pass over blocks without a branch a byte.
 size_t PlacedRun(const uint8_t* next, size_t limit) {
-  bool near_controls;
-  if (limit >= kByteBlock) {
-    BlockFlags flags;
-    ForEachByteBlock(limit, [&](size_t offset) {
-      // The block in locals, which the flags cannot overlap as far as the
-      // compiler knows.
-      uint8_t block[kByteBlock];
-      std::memcpy(block, next + offset, kByteBlock);
-      for (size_t i = 0; i < kByteBlock; ++i) {
-        flags.lane[i] |= NearControl(block[i]);
-      }
-    });
-    near_controls = flags.Any();
-  } else {
-    uint8_t flag = 0;
-    for (size_t i = 0; i < limit; ++i) flag |= NearControl(next[i]);
-    near_controls = flag != 0;
-  }
-  if (!near_controls) return limit;
+  BlockFlags near_controls;
+  ForEachByteBlock(limit, [&](size_t offset) {
+    // The block in locals, which the flags cannot overlap as far as the
+    // compiler knows.
+    uint8_t block[kByteBlock];
+    std::memcpy(block, next + offset, kByteBlock);
+    for (size_t i = 0; i < kByteBlock; ++i) {
+      near_controls.lane[i] |= NearControl(block[i]);
+    }
+  });
+  if (!near_controls.Any()) return limit;
   size_t count = 0;
   while (count < limit && !Acts(next[count])) ++count;
   return count;
 }
 
-// Places `count` codes from `next` at `codes` and as many of `attribute`
-// at `attributes`: a long run a block at a time, in moves of a fixed size
-// that need no call.
-void PlaceRun(const uint8_t* next, size_t count, uint8_t attribute,
-              uint8_t* codes, uint8_t* attributes) {
+// Places the codes from `next` (at most `limit`) up to the first that acts
+// at `codes`, and as many of `attribute` at `attributes`; returns how many
+// it placed. A long run is told first and placed a block at a time, in
+// moves of a fixed size that need no call; a short one is told and placed
+// in one loop a byte at a time.
+size_t PlaceRun(const uint8_t* next, size_t limit, uint8_t attribute,
+                uint8_t* codes, uint8_t* attributes) {
+  if (limit < kByteBlock) {
+    size_t count = 0;
+    for (; count < limit && !Acts(next[count]); ++count) {
+      codes[count] = next[count];
+      attributes[count] = attribute;
+    }
+    return count;
+  }
+  const size_t count = PlacedRun(next, limit);
   if (count < kByteBlock) {
     std::memcpy(codes, next, count);
     std::memset(attributes, attribute, count);
-    return;
+    return count;
   }
   ForEachByteBlock(count, [&](size_t offset) {
     std::memcpy(codes + offset, next + offset, kByteBlock);
     std::memset(attributes + offset, attribute, kByteBlock);
   });
+  return count;
 }
 
 }  // namespace
@@ -163,9 +167,9 @@ void ScreenModel::PutText(std::string_view text) {
     const int first = cursor_column_;
     const size_t room = static_cast<size_t>(window_.right - first + 1);
     const size_t limit = std::min(room, static_cast<size_t>(end - next));
-    const size_t count = PlacedRun(next, limit);
-    PlaceRun(next, count, attribute_, MutableCodes(row) + first - 1,
-             MutableAttributes(row) + first - 1);
+    const size_t count =
+        PlaceRun(next, limit, attribute_, MutableCodes(row) + first - 1,
+                 MutableAttributes(row) + first - 1);
     next += count;
     const int last = first + static_cast<int>(count) - 1;
     cursor_column_ = last;
