@@ -49,11 +49,11 @@ size_t PlacedRun(const uint8_t* next, size_t limit) {
   return count;
 }
 
-// Places the codes from `next` (at most `limit`) up to the first that acts
-// at `codes`, and as many of `attribute` at `attributes`; returns how many
-// it placed. A long run is told first and placed a block at a time, in
-// moves of a fixed size that need no call; a short one is told and placed
-// in one loop a byte at a time.
+// Places at `codes` the codes from `next` (at most `limit`) that come
+// before the first one that acts, and as many of `attribute` at
+// `attributes`; returns how many it placed. A long run is told first and
+// placed a block at a time, in moves of a fixed size that need no call; a
+// short one is told and placed in one loop a byte at a time.
 size_t PlaceRun(const uint8_t* next, size_t limit, uint8_t attribute,
                 uint8_t* codes, uint8_t* attributes) {
   if (limit < kByteBlock) {

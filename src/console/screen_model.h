@@ -129,7 +129,8 @@ class ScreenModel {
   // Row r of the screen is codes_[slot_[r - 1]] and
   // attributes_[slot_[r - 1]]: a window as wide as the screen scrolls by
   // moving slots, not cells. Codes and attributes lie apart so that a run
-  // of codes is placed in one copy and its attribute in one fill.
+  // of text is placed by a copy of its codes and a fill of its attribute,
+  // and a row's glyphs are read from its codes alone.
   uint8_t slot_[kMaxRows];
   uint8_t codes_[kMaxRows][kMaxColumns];
   uint8_t attributes_[kMaxRows][kMaxColumns];
