@@ -25,7 +25,7 @@ TEST(CellTextTest, EachCodeIsItsGlyphWhereverItStands) {
   // Code 0 (a blank), the last plain codes on either side, the first
   // codes past them, and glyphs of two and three bytes.
   const uint8_t others[] = {0x00, 0x20, 0x7E, 0x1F, 0x7F, 0x84, 0xDB, 0x01};
-  for (size_t count : {1, 7, 15, 16, 17, 31, 32, 47, 79, 80}) {
+  for (size_t count : {1u, 7u, 15u, 16u, 17u, 31u, 32u, 47u, 79u, 80u}) {
     for (uint8_t other : others) {
       for (size_t at = 0; at < count; ++at) {
         SCOPED_TRACE(testing::Message()
@@ -43,7 +43,7 @@ TEST(CellTextTest, EachCodeIsItsGlyphWhereverItStands) {
 
 // A row of glyphs of three bytes each fills the room; no codes is no text.
 TEST(CellTextTest, RoomIsEnoughForTheWidestGlyphs) {
-  for (size_t count : {0, 5, 16, 80}) {
+  for (size_t count : {0u, 5u, 16u, 80u}) {
     SCOPED_TRACE(count);
     std::vector<uint8_t> codes(count, 0xDB);
     std::string text(CellTextRoom(count) + 8, '#');
