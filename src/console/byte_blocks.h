@@ -41,6 +41,34 @@ inline void ForEachByteBlock(size_t count, Pass pass) {
   pass(count - kByteBlock);
 }
 
+// Whether the kByteBlock bytes from `bytes` all equal `value`.
+inline bool BlockIsAll(uint8_t value, const uint8_t* bytes) {
+  uint8_t block[kByteBlock];
+  std::memcpy(block, bytes, kByteBlock);
+  BlockFlags others;
+  for (size_t i = 0; i < kByteBlock; ++i) {
+    others.lane[i] = static_cast<uint8_t>(block[i] != value);
+  }
+  return !others.Any();
+}
+
+// How many of the `count` bytes from `bytes` equal `value` before the
+// first one that does not. Whole blocks are told by one pass each, the
+// last one overlapping; only the block that holds the first other byte is
+// gone through a byte at a time.
+inline size_t RunOfByte(uint8_t value, const uint8_t* bytes, size_t count) {
+  size_t run = 0;
+  while (run + kByteBlock <= count && BlockIsAll(value, bytes + run)) {
+    run += kByteBlock;
+  }
+  if (run < count && run + kByteBlock > count && count >= kByteBlock &&
+      BlockIsAll(value, bytes + count - kByteBlock)) {
+    return count;
+  }
+  while (run < count && bytes[run] == value) ++run;
+  return run;
+}
+
 }  // namespace oqlst
 
 #endif  // OQLST_CONSOLE_BYTE_BLOCKS_H_

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/byte_blocks.h"
 #include "console/cell_text.h"
 
 namespace oqlst {
@@ -204,8 +205,9 @@ void TerminalRenderer::DrawChanged(int row) {
   const uint8_t* attributes = screen_->Attributes(row);
   while (first <= last) {
     // A run of cells in one attribute.
-    int end = first;
-    while (end < last && attributes[end] == attributes[first - 1]) ++end;
+    const int end = first + static_cast<int>(RunOfByte(
+                                attributes[first - 1], attributes + first,
+                                static_cast<size_t>(last - first)));
     DrawCells(first, end, row);
     first = end + 1;
   }
