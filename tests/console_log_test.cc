@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/log_renderer.h"
+#include "console/screen_model.h"
 #include "encoding/cp437.h"
 #include "fakes/fake_console_device.h"
 
@@ -244,6 +246,41 @@ TEST(LogTest, ModelIsEightyByTwentyFiveAndLinesWaitForFlush) {
   // Finish on an empty row adds nothing.
   console.Finish();
   EXPECT_EQ(device.log(), "held\n");
+}
+
+// A row's line ends at its last code that is not blank, wherever that
+// stands: blanks and NULs before it are kept as blanks, those after it
+// dropped, on a screen a whole number of blocks of sixteen wide and on one
+// that is not.
+TEST(LogTest, LineEndsAtTheLastCodeThatIsNotBlank) {
+  for (int columns : {80, 37}) {
+    for (int last = 0; last <= columns; ++last) {
+      SCOPED_TRACE(testing::Message() << columns << " columns, last " << last);
+      FakeConsoleDevice device;
+      device.set_has_terminal(false);
+      ScreenModel screen(columns, 3);
+      LogRenderer log(&device, &screen);
+      screen.SetObserver(&log);
+      // Blanks and NULs in every column but the right-most one, which
+      // stays code 0 as the screen starts.
+      for (int column = 1; column < columns; ++column) {
+        screen.PutGlyph(column % 2 == 0 ? ' ' : 0);
+      }
+      screen.Put('\r');
+      // Then codes up to `last`, the last one not blank.
+      const char codes[] = {'y', ' ', '\0'};
+      std::string line;
+      for (int column = 1; column <= last; ++column) {
+        const char code = column == last ? 'x' : codes[column % 3];
+        screen.Put(static_cast<uint8_t>(code));
+        line += code == '\0' ? ' ' : code;
+      }
+      // A row filled to the right-most column wraps; Finish ends its line.
+      if (last < columns) screen.Put('\n');
+      log.Finish();
+      EXPECT_EQ(device.log(), line + "\n");
+    }
+  }
 }
 
 // With a timer, rows are held across blocking calls and sent together when

@@ -1,14 +1,45 @@
 #include "console/log_renderer.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "console/byte_blocks.h"
 #include "console/cell_text.h"
 
 namespace oqlst {
 
 namespace {
 
-bool IsBlank(uint8_t code) { return code == 0 || code == ' '; }
+// Whether `code` draws a blank: code 0 or the blank itself (one compare,
+// which the compiler can make vector code of).
+inline bool IsBlank(uint8_t code) { return (code | ' ') == ' '; }
+
+// The place, counted from 1, of the last code of the kByteBlock codes from
+// `codes` that is not blank, or 0 when all are: each such code gives its
+// place and the largest is kept, in one pass without a branch a byte.
+inline uint8_t LastShownPlace(const uint8_t* codes) {
+  uint8_t block[kByteBlock];
+  std::memcpy(block, codes, kByteBlock);
+  uint8_t last = 0;
+  for (size_t i = 0; i < kByteBlock; ++i) {
+    // All ones for a code that is not blank, else 0.
+    const uint8_t shown = static_cast<uint8_t>(0 - !IsBlank(block[i]));
+    const uint8_t place = static_cast<uint8_t>(i + 1);
+    last = std::max(last, static_cast<uint8_t>(shown & place));
+  }
+  return last;
+}
+
+// How many of the `count` codes from `codes` come before the blanks that
+// end them, found a block at a time from the end.
+size_t CodesBeforeBlanks(const uint8_t* codes, size_t count) {
+  for (; count >= kByteBlock; count -= kByteBlock) {
+    const uint8_t last = LastShownPlace(codes + count - kByteBlock);
+    if (last != 0) return count - kByteBlock + last;
+  }
+  while (count > 0 && IsBlank(codes[count - 1])) --count;
+  return count;
+}
 
 }  // namespace
 
@@ -78,10 +109,8 @@ void LogRenderer::WriteIfUnlogged(int row) {
 }
 
 bool LogRenderer::RowIsBlank(int row) const {
-  for (int column = 1; column <= screen_->columns(); ++column) {
-    if (!IsBlank(screen_->At(column, row).code)) return false;
-  }
-  return true;
+  return CodesBeforeBlanks(screen_->Codes(row),
+                           static_cast<size_t>(screen_->columns())) == 0;
 }
 
 void LogRenderer::EndOpenLine() {
@@ -99,19 +128,19 @@ void LogRenderer::WriteRow(int row, bool wraps) {
   }
   logged_[row - 1] = true;
   written_[row - 1] = false;
-  const Cell* cells = screen_->Row(row);
-  int end = screen_->columns();
-  while (end > 0 && IsBlank(cells[end - 1].code)) --end;
+  const uint8_t* codes = screen_->Codes(row);
+  const size_t end =
+      CodesBeforeBlanks(codes, static_cast<size_t>(screen_->columns()));
   // The row's glyphs and the line end.
   char text[CellTextRoom(ScreenModel::kMaxColumns) + 1];
-  size_t size = CellText(cells, static_cast<size_t>(end), text);
+  size_t size = CellText(codes, end, text);
   // The blanks at the end of a row the line wraps out of are written
   // only when more of the line follows them.
   if (line_open_ && end > 0) {
     for (; open_blanks_ > 0; --open_blanks_) output_.Append(' ');
   }
   if (wraps) {
-    open_blanks_ += screen_->columns() - end;
+    open_blanks_ += screen_->columns() - static_cast<int>(end);
     line_open_ = true;
   } else {
     text[size++] = '\n';

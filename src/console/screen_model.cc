@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
+
+#include "console/byte_blocks.h"
 
 namespace oqlst {
 
@@ -22,18 +23,57 @@ constexpr bool Acts(uint8_t code) {
                           (1u << kLineFeed) | (1u << kCarriageReturn))) != 0;
 }
 
-// How many codes from `next` (at most `limit`) are placed, not acted on.
-// The common case, no code from 7 to 13 at all, is told by one pass
-// without a branch a byte.
+// 1 when `code` is one of 7 to 13, among which are the codes that act.
+inline uint8_t NearControl(uint8_t code) {
+  return static_cast<uint8_t>(static_cast<uint8_t>(code - kBell) <=
+                              kCarriageReturn - kBell);
+}
+
+// How many codes from `next` (at most `limit`, at least kByteBlock) are
+// placed, not acted on. The common case, no code from 7 to 13 at all, is
+// told by one pass over blocks without a branch a byte.
 size_t PlacedRun(const uint8_t* next, size_t limit) {
-  uint8_t near_controls = 0;
-  for (size_t i = 0; i < limit; ++i) {
-    near_controls |= static_cast<uint8_t>(
-        static_cast<uint8_t>(next[i] - kBell) <= kCarriageReturn - kBell);
-  }
-  if (near_controls == 0) return limit;
+  BlockFlags near_controls;
+  ForEachByteBlock(limit, [&](size_t offset) {
+    // The block in locals, which the flags cannot overlap as far as the
+    // compiler knows.
+    uint8_t block[kByteBlock];
+    std::memcpy(block, next + offset, kByteBlock);
+    for (size_t i = 0; i < kByteBlock; ++i) {
+      near_controls.lane[i] |= NearControl(block[i]);
+    }
+  });
+  if (!near_controls.Any()) return limit;
   size_t count = 0;
   while (count < limit && !Acts(next[count])) ++count;
+  return count;
+}
+
+// Places at `codes` the codes from `next` (at most `limit`) that come
+// before the first one that acts, and as many of `attribute` at
+// `attributes`; returns how many it placed. A long run is told first and
+// placed a block at a time, in moves of a fixed size that need no call; a
+// short one is told and placed in one loop a byte at a time.
+size_t PlaceRun(const uint8_t* next, size_t limit, uint8_t attribute,
+                uint8_t* codes, uint8_t* attributes) {
+  if (limit < kByteBlock) {
+    size_t count = 0;
+    for (; count < limit && !Acts(next[count]); ++count) {
+      codes[count] = next[count];
+      attributes[count] = attribute;
+    }
+    return count;
+  }
+  const size_t count = PlacedRun(next, limit);
+  if (count < kByteBlock) {
+    std::memcpy(codes, next, count);
+    std::memset(attributes, attribute, count);
+    return count;
+  }
+  ForEachByteBlock(count, [&](size_t offset) {
+    std::memcpy(codes + offset, next + offset, kByteBlock);
+    std::memset(attributes + offset, attribute, kByteBlock);
+  });
   return count;
 }
 
@@ -45,8 +85,9 @@ ScreenModel::ScreenModel(int columns, int rows)
   window_ = Window{1, 1, columns_, rows_};
   for (int row = 0; row < kMaxRows; ++row)
     slot_[row] = static_cast<uint8_t>(row);
-  std::fill(std::begin(blank_), std::end(blank_), Cell{kBlank, attribute_});
-  blank_attribute_ = attribute_;
+  const Cell fresh;
+  std::memset(codes_, fresh.code, sizeof(codes_));
+  std::memset(attributes_, fresh.attribute, sizeof(attributes_));
 }
 
 void ScreenModel::SetTextColour(int colour) {
@@ -61,7 +102,7 @@ void ScreenModel::SetBackgroundColour(int colour) {
 void ScreenModel::ClearWindow() {
   if (observer_ != nullptr) observer_->ClearingWindow(window_);
   for (int row = window_.top; row <= window_.bottom; ++row) {
-    Blank(MutableRow(row) + window_.left - 1, window_.right - window_.left + 1);
+    Blank(row, window_.left, window_.right);
   }
   cursor_column_ = window_.left;
   cursor_row_ = window_.top;
@@ -100,7 +141,8 @@ void ScreenModel::Put(uint8_t code) {
 }
 
 void ScreenModel::PutGlyph(uint8_t code) {
-  MutableRow(cursor_row_)[cursor_column_ - 1] = Cell{code, attribute_};
+  MutableCodes(cursor_row_)[cursor_column_ - 1] = code;
+  MutableAttributes(cursor_row_)[cursor_column_ - 1] = attribute_;
   if (observer_ != nullptr) observer_->CellChanged(cursor_column_, cursor_row_);
   if (cursor_column_ < window_.right) {
     ++cursor_column_;
@@ -125,12 +167,9 @@ void ScreenModel::PutText(std::string_view text) {
     const int first = cursor_column_;
     const size_t room = static_cast<size_t>(window_.right - first + 1);
     const size_t limit = std::min(room, static_cast<size_t>(end - next));
-    // The attribute in a local: a store of a cell could be a store to any
-    // byte, the member's too, as far as the compiler knows.
-    const uint8_t attribute = attribute_;
-    Cell* cells = MutableRow(row) + first - 1;
-    const size_t count = PlacedRun(next, limit);
-    for (size_t i = 0; i < count; ++i) cells[i] = Cell{next[i], attribute};
+    const size_t count =
+        PlaceRun(next, limit, attribute_, MutableCodes(row) + first - 1,
+                 MutableAttributes(row) + first - 1);
     next += count;
     const int last = first + static_cast<int>(count) - 1;
     cursor_column_ = last;
@@ -145,12 +184,10 @@ void ScreenModel::PutText(std::string_view text) {
   }
 }
 
-void ScreenModel::Blank(Cell* cells, int count) {
-  if (blank_attribute_ != attribute_) {
-    std::fill(std::begin(blank_), std::end(blank_), Cell{kBlank, attribute_});
-    blank_attribute_ = attribute_;
-  }
-  std::memcpy(cells, blank_, static_cast<size_t>(count) * sizeof(Cell));
+void ScreenModel::Blank(int row, int first, int last) {
+  const size_t count = static_cast<size_t>(last - first + 1);
+  std::memset(MutableCodes(row) + first - 1, kBlank, count);
+  std::memset(MutableAttributes(row) + first - 1, attribute_, count);
 }
 
 void ScreenModel::LineFeed() {
@@ -167,14 +204,15 @@ void ScreenModel::LineFeed() {
               &slot_[window_.top - 1]);
     slot_[window_.bottom - 1] = top;
   } else {
+    const size_t width = static_cast<size_t>(window_.right - window_.left + 1);
     for (int row = window_.top; row < window_.bottom; ++row) {
-      std::copy(MutableRow(row + 1) + window_.left - 1,
-                MutableRow(row + 1) + window_.right,
-                MutableRow(row) + window_.left - 1);
+      std::memcpy(MutableCodes(row) + window_.left - 1,
+                  MutableCodes(row + 1) + window_.left - 1, width);
+      std::memcpy(MutableAttributes(row) + window_.left - 1,
+                  MutableAttributes(row + 1) + window_.left - 1, width);
     }
   }
-  Blank(MutableRow(window_.bottom) + window_.left - 1,
-        window_.right - window_.left + 1);
+  Blank(window_.bottom, window_.left, window_.right);
   if (observer_ != nullptr) observer_->Scrolled(window_, attribute_);
 }
 

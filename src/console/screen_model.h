@@ -6,8 +6,8 @@
 
 namespace oqlst {
 
-// One cell of the screen: a character code (0-255) and an attribute (bits
-// 0-3 foreground, 4-6 background, 7 blink).
+// What one cell of the screen holds: a character code (0-255) and an
+// attribute (bits 0-3 foreground, 4-6 background, 7 blink).
 struct Cell {
   uint8_t code = 0;
   uint8_t attribute = 0x07;
@@ -100,17 +100,24 @@ class ScreenModel {
   int cursor_column() const { return cursor_column_; }
   int cursor_row() const { return cursor_row_; }
   uint8_t attribute() const { return attribute_; }
-  const Cell& At(int column, int row) const {
-    return cells_[slot_[row - 1]][column - 1];
+  Cell At(int column, int row) const {
+    const int slot = slot_[row - 1];
+    return Cell{codes_[slot][column - 1], attributes_[slot][column - 1]};
   }
-  // The cells of `row`, from column 1.
-  const Cell* Row(int row) const { return cells_[slot_[row - 1]]; }
+  // The codes of the cells of `row`, from column 1, one byte a cell.
+  const uint8_t* Codes(int row) const { return codes_[slot_[row - 1]]; }
+  // The attributes of the cells of `row`, from column 1, one byte a cell.
+  const uint8_t* Attributes(int row) const {
+    return attributes_[slot_[row - 1]];
+  }
 
  private:
-  Cell* MutableRow(int row) { return cells_[slot_[row - 1]]; }
+  uint8_t* MutableCodes(int row) { return codes_[slot_[row - 1]]; }
+  uint8_t* MutableAttributes(int row) { return attributes_[slot_[row - 1]]; }
   void LineFeed();
-  // Makes `count` cells from `cells` blank in the current attribute.
-  void Blank(Cell* cells, int count);
+  // Makes the cells of `row` from `first` to `last` (columns) blank in the
+  // current attribute.
+  void Blank(int row, int first, int last);
 
   int columns_;
   int rows_;
@@ -119,13 +126,14 @@ class ScreenModel {
   int cursor_row_ = 1;
   uint8_t attribute_ = 0x07;
   ScreenObserver* observer_ = nullptr;
-  // Row r of the screen is cells_[slot_[r - 1]]: a window as wide as the
-  // screen scrolls by moving slots, not cells.
+  // Row r of the screen is codes_[slot_[r - 1]] and
+  // attributes_[slot_[r - 1]]: a window as wide as the screen scrolls by
+  // moving slots, not cells. Codes and attributes lie apart so that a run
+  // of text is placed by a copy of its codes and a fill of its attribute,
+  // and a row's glyphs are read from its codes alone.
   uint8_t slot_[kMaxRows];
-  Cell cells_[kMaxRows][kMaxColumns];
-  // A row of blanks in blank_attribute_, copied where cells are blanked.
-  uint8_t blank_attribute_ = 0x07;
-  Cell blank_[kMaxColumns] = {};
+  uint8_t codes_[kMaxRows][kMaxColumns];
+  uint8_t attributes_[kMaxRows][kMaxColumns];
 };
 
 }  // namespace oqlst

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/byte_blocks.h"
 #include "console/cell_text.h"
 
 namespace oqlst {
@@ -201,13 +202,12 @@ void TerminalRenderer::DrawChanged(int row) {
   if (first > last) return;
   first_changed_[row - 1] = kNoneChanged;
   last_changed_[row - 1] = 0;
-  const Cell* cells = screen_->Row(row);
+  const uint8_t* attributes = screen_->Attributes(row);
   while (first <= last) {
     // A run of cells in one attribute.
-    int end = first;
-    while (end < last && cells[end].attribute == cells[first - 1].attribute) {
-      ++end;
-    }
+    const int end = first + static_cast<int>(RunOfByte(
+                                attributes[first - 1], attributes + first,
+                                static_cast<size_t>(last - first)));
     DrawCells(first, end, row);
     first = end + 1;
   }
@@ -227,7 +227,7 @@ void TerminalRenderer::DrawCells(int first, int last, int row) {
 
 void TerminalRenderer::AppendGlyphs(int first, int last, int row) {
   char text[CellTextRoom(ScreenModel::kMaxColumns)];
-  const size_t size = CellText(screen_->Row(row) + first - 1,
+  const size_t size = CellText(screen_->Codes(row) + first - 1,
                                static_cast<size_t>(last - first + 1), text);
   output_.Append(std::string_view(text, size));
 }
