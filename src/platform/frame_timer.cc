@@ -1,6 +1,7 @@
 #include "platform/frame_timer.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 
 namespace oqlst {
@@ -39,6 +40,14 @@ void FrameTimer::Stop() {
 }
 
 void FrameTimer::Loop() {
+  // A table of descriptors of its own: while the table is shared, every
+  // call of the run's thread on a descriptor (four for each listing) costs
+  // the kernel a count taken and given back on the open file. This thread
+  // writes only to descriptors open before it starts (the terminal,
+  // standard error), which its copy keeps; what the run's thread closes
+  // meanwhile stays open here until the thread ends. A failure leaves the
+  // table shared, which works as well, only slower.
+  unshare(CLONE_FILES);
   MutexLock lock(&mutex_);
   while (!stopping_) {
     if (!armed_) {

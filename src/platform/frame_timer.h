@@ -10,7 +10,9 @@
 namespace oqlst {
 
 // A one-shot timer on a thread of its own, on which every signal is
-// blocked (so that signal handlers run on the run's thread). Each Arm that
+// blocked (so that signal handlers run on the run's thread) and which has
+// its own copy of the descriptor table as it stood at Start: a descriptor
+// closed afterwards stays open until Stop. Each Arm that
 // finds it idle has `due` called once, on that thread, `delay` after the
 // Arm; further Arms before then change nothing.
 class FrameTimer {
