@@ -447,6 +447,45 @@ TEST_F(DosNamesTest, KeepsOnlyTheLastFewDirectories) {
   EXPECT_EQ(lists_of(0), 1);
 }
 
+// Names that follow one another in the same directories, as the listings
+// of one conference do, find what each finds on a resolver of its own.
+TEST_F(DosNamesTest, EachNameFindsWhatItFindsAloneWhateverCameBefore) {
+  const char* const names[] = {
+      "C:\\FILES\\MAIN\\NEWUP.LST",
+      "C:\\FILES\\MAIN\\NEWUPLOA.LIS",
+      "C:\\FILES\\MAIN\\MISSING.LST",
+      // The same components on another drive.
+      "D:\\FILES\\MAIN\\NEWUP.LST",
+      "D:\\C\\FILES\\MAIN\\NEWUP.LST",
+      "C:\\FILES\\MAIN\\NEWUP.LST",
+      "C:\\UTIL\\..\\FILES\\MAIN\\NEWUP.LST",
+      "C:\\UTIL\\..\\FILES\\MAIN\\NEWUPLOA.LIS",
+      "C:\\FILES\\MAIN\\NEWUP.LST",
+      "C:\\DUP\\READ.ME",
+      "C:\\DUP\\OTHER.TXT",
+      "C:\\FILES \\MAIN\\NEWUP.LST",
+      "FILES\\MAIN\\NEWUP.LST",
+      "..\\FILES\\MAIN\\NEWUP.LST",
+      "../files/main/newup.lst",
+      "../files/main/newuploa.lis",
+  };
+  Drives("CDc");
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    DosNameResolver alone(&fs_);
+    DriveTable table;
+    table.Map('C', "/srv/bbs/c");
+    table.Map('D', "/srv/bbs");
+    table.SetCurrent('C');
+    alone.SetDrives(table);
+    Resolution expected;
+    Resolution found;
+    EXPECT_EQ(resolver_.Resolve(name, &found), alone.Resolve(name, &expected));
+    EXPECT_EQ(found.path, expected.path);
+    EXPECT_EQ(found.last_resort, expected.last_resort);
+  }
+}
+
 TEST_F(DosNamesTest, AnUnreadableDirectoryStillFindsAnExactName) {
   Drives("C");
   fs_.FailCall(FileOp::kListDirectory, "/srv/bbs/c/BBS", 1, EACCES);

@@ -116,6 +116,17 @@ std::string Join(std::string_view path, std::string_view component) {
   return joined;
 }
 
+// `base` and each of `parts` joined as Join joins them, in one string.
+std::string JoinAll(const std::string& base,
+                    const std::vector<std::string>& parts) {
+  std::string joined = base;
+  for (const std::string& part : parts) {
+    if (!joined.empty() && joined.back() != '/') joined += '/';
+    joined += part;
+  }
+  return joined;
+}
+
 // The entry of the first other name equal to `name` in sorted `names`.
 template <typename Other>
 int64_t FindOther(const std::vector<Other>& names, std::string_view name) {
@@ -168,11 +179,13 @@ void DosNameResolver::SetDrives(const DriveTable& drives) {
               : &DosboxShortNames();
   real_paths_known_ = false;
   cache_.clear();
+  last_directories_.valid = false;
 }
 
 void DosNameResolver::SetShortNameRule(const ShortNameRule* rule) {
   rule_ = rule;
   cache_.clear();
+  last_directories_.valid = false;
 }
 
 bool DosNameResolver::IsDosForm(std::string_view name) {
@@ -612,7 +625,35 @@ int DosNameResolver::Resolve(std::string_view name, Resolution* result) {
   // The components found so far, below `base`.
   std::vector<std::string> found;
   bool last_resort = false;
-  for (size_t i = 0; i < components.size(); ++i) {
+  size_t first = 0;
+  const size_t directories = components.empty() ? 0 : components.size() - 1;
+  LastDirectories& last = last_directories_;
+  if (last.valid && last.dos_form == dos_form && last.base == base &&
+      std::equal(components.begin(),
+                 components.begin() + static_cast<ptrdiff_t>(directories),
+                 last.components.begin(), last.components.end())) {
+    found = last.found;
+    last_resort = last.last_resort;
+    first = directories;
+  }
+  for (size_t i = first; i < components.size(); ++i) {
+    if (i == directories && i > 0 && first == 0) {
+      // Kept only when every component so far was looked up.
+      bool looked_up = found.size() == directories;
+      for (size_t j = 0; looked_up && j < directories; ++j) {
+        looked_up = components[j] != "." && components[j] != "..";
+      }
+      last.valid = looked_up;
+      if (looked_up) {
+        last.dos_form = dos_form;
+        last.base = base;
+        last.components.assign(
+            components.begin(),
+            components.begin() + static_cast<ptrdiff_t>(directories));
+        last.found = found;
+        last.last_resort = last_resort;
+      }
+    }
     const std::string& component = components[i];
     if (component == "." || component == "..") {
       if (!dos_form || component == ".") {
@@ -630,8 +671,7 @@ int DosNameResolver::Resolve(std::string_view name, Resolution* result) {
       }
       continue;
     }
-    std::string directory = base;
-    for (const std::string& part : found) directory = Join(directory, part);
+    const std::string directory = JoinAll(base, found);
     std::string entry;
     int error = Lookup(directory, component, dos_form, &entry, &last_resort);
     if (error != 0) {
@@ -639,8 +679,7 @@ int DosNameResolver::Resolve(std::string_view name, Resolution* result) {
     }
     found.push_back(std::move(entry));
   }
-  std::string path = base;
-  for (const std::string& part : found) path = Join(path, part);
+  std::string path = JoinAll(base, found);
   if (path.empty()) path = ".";
   result->path = std::move(path);
   result->last_resort = last_resort;

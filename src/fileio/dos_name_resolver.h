@@ -177,6 +177,19 @@ class DosNameResolver {
   bool real_paths_known_ = false;
   std::vector<CachedDirectory> cache_;
   uint64_t use_counter_ = 0;
+  // The directories of the last name resolved, none of them "." or "..":
+  // where its components started, the components before its last one, and
+  // what they found. The next name in the same directories, as the
+  // listings of one conference are, looks up its last component alone.
+  struct LastDirectories {
+    bool valid = false;
+    bool dos_form = false;
+    std::string base;
+    std::vector<std::string> components;
+    std::vector<std::string> found;
+    bool last_resort = false;
+  };
+  LastDirectories last_directories_;
 };
 
 }  // namespace oqlst
