@@ -469,6 +469,8 @@ TEST_F(DosNamesTest, EachNameFindsWhatItFindsAloneWhateverCameBefore) {
       "../files/main/newup.lst",
       "../files/main/newuploa.lis",
   };
+  // D:'s directories of the same DOS names, in another case.
+  fs_.AddFile("/srv/bbs/Files/Main/newup.lst", "on D:");
   Drives("CDc");
   for (const char* name : names) {
     SCOPED_TRACE(name);
