@@ -107,6 +107,9 @@ bool IsPlainDosName(std::string_view name) {
          extension.find('.') == std::string_view::npos;
 }
 
+// Room for the components of most names, made at once.
+constexpr size_t kUsualComponents = 8;
+
 // `path` and `component` joined by one "/"; an empty path is the working
 // directory.
 std::string Join(std::string_view path, std::string_view component) {
@@ -601,6 +604,7 @@ int DosNameResolver::Resolve(std::string_view name, Resolution* result) {
   }
 
   std::vector<std::string> components;
+  components.reserve(kUsualComponents);
   while (!rest.empty()) {
     size_t end = 0;
     while (end < rest.size() &&
@@ -624,6 +628,7 @@ int DosNameResolver::Resolve(std::string_view name, Resolution* result) {
 
   // The components found so far, below `base`.
   std::vector<std::string> found;
+  found.reserve(components.size());
   bool last_resort = false;
   size_t first = 0;
   const size_t directories = components.empty() ? 0 : components.size() - 1;
