@@ -53,17 +53,12 @@ inline bool BlockIsAll(uint8_t value, const uint8_t* bytes) {
 }
 
 // How many of the `count` bytes from `bytes` equal `value` before the
-// first one that does not. Whole blocks are told by one pass each, the
-// last one overlapping; only the block that holds the first other byte is
-// gone through a byte at a time.
+// first one that does not: whole blocks by one pass each, then a byte at a
+// time.
 inline size_t RunOfByte(uint8_t value, const uint8_t* bytes, size_t count) {
   size_t run = 0;
   while (run + kByteBlock <= count && BlockIsAll(value, bytes + run)) {
     run += kByteBlock;
-  }
-  if (run < count && run + kByteBlock > count && count >= kByteBlock &&
-      BlockIsAll(value, bytes + count - kByteBlock)) {
-    return count;
   }
   while (run < count && bytes[run] == value) ++run;
   return run;

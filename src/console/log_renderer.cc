@@ -1,6 +1,5 @@
 #include "console/log_renderer.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "console/byte_blocks.h"
@@ -14,28 +13,23 @@ namespace {
 // which the compiler can make vector code of).
 inline bool IsBlank(uint8_t code) { return (code | ' ') == ' '; }
 
-// The place, counted from 1, of the last code of the kByteBlock codes from
-// `codes` that is not blank, or 0 when all are: each such code gives its
-// place and the largest is kept, in one pass without a branch a byte.
-inline uint8_t LastShownPlace(const uint8_t* codes) {
+// Whether the kByteBlock codes from `codes` are all blank, in one pass
+// without a branch a code.
+inline bool BlockIsBlank(const uint8_t* codes) {
   uint8_t block[kByteBlock];
   std::memcpy(block, codes, kByteBlock);
-  uint8_t last = 0;
+  BlockFlags shown;
   for (size_t i = 0; i < kByteBlock; ++i) {
-    // All ones for a code that is not blank, else 0.
-    const uint8_t shown = static_cast<uint8_t>(0 - !IsBlank(block[i]));
-    const uint8_t place = static_cast<uint8_t>(i + 1);
-    last = std::max(last, static_cast<uint8_t>(shown & place));
+    shown.lane[i] = static_cast<uint8_t>(!IsBlank(block[i]));
   }
-  return last;
+  return !shown.Any();
 }
 
 // How many of the `count` codes from `codes` come before the blanks that
-// end them, found a block at a time from the end.
+// end them: blank blocks dropped from the end, then a code at a time.
 size_t CodesBeforeBlanks(const uint8_t* codes, size_t count) {
-  for (; count >= kByteBlock; count -= kByteBlock) {
-    const uint8_t last = LastShownPlace(codes + count - kByteBlock);
-    if (last != 0) return count - kByteBlock + last;
+  while (count >= kByteBlock && BlockIsBlank(codes + count - kByteBlock)) {
+    count -= kByteBlock;
   }
   while (count > 0 && IsBlank(codes[count - 1])) --count;
   return count;

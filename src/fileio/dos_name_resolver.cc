@@ -110,12 +110,17 @@ bool IsPlainDosName(std::string_view name) {
 // Room for the components of most names, made at once.
 constexpr size_t kUsualComponents = 8;
 
-// `path` and `component` joined by one "/"; an empty path is the working
+// `component` added to `path` after one "/"; an empty path is the working
 // directory.
+void Append(std::string* path, std::string_view component) {
+  if (!path->empty() && path->back() != '/') *path += '/';
+  *path += component;
+}
+
+// `path` and `component` joined as Append joins them.
 std::string Join(std::string_view path, std::string_view component) {
   std::string joined(path);
-  if (!joined.empty() && joined.back() != '/') joined += '/';
-  joined += component;
+  Append(&joined, component);
   return joined;
 }
 
@@ -123,10 +128,7 @@ std::string Join(std::string_view path, std::string_view component) {
 std::string JoinAll(const std::string& base,
                     const std::vector<std::string>& parts) {
   std::string joined = base;
-  for (const std::string& part : parts) {
-    if (!joined.empty() && joined.back() != '/') joined += '/';
-    joined += part;
-  }
+  for (const std::string& part : parts) Append(&joined, part);
   return joined;
 }
 
