@@ -103,15 +103,16 @@ HostOpen FileLayer::OpenHostFile(std::string_view name, FileHandle* handle) {
   }
   const bool dos_form = DosNameResolver::IsDosForm(stored);
   // The name as it stands, NUL-terminated for the system.
-  opened.linux_path.assign(stored);
+  const FileName as_stored(stored);
   BeforeBlockingCall();
   // A DOS name rarely names a Linux file as it stands; what the working
   // directory holds tells, without a failing open for each name.
   int error =
       dos_form && resolver_ != nullptr && !resolver_->MayExistAsStored(stored)
           ? kErrorFileNotFound
-          : file_system_->OpenForReading(opened.linux_path.c_str(), handle,
+          : file_system_->OpenForReading(as_stored.c_str(), handle,
                                          &opened.size_at_open);
+  bool tried_as_stored = true;
   if ((error == kErrorFileNotFound || error == kErrorPathNotFound) &&
       resolver_ != nullptr) {
     Resolution found;
@@ -121,11 +122,14 @@ HostOpen FileLayer::OpenHostFile(std::string_view name, FileHandle* handle) {
                                            &opened.size_at_open);
       opened.linux_path = std::move(found.path);
       opened.last_resort = error == 0 && found.last_resort;
+      tried_as_stored = false;
     } else if (lookup != 0 && dos_form) {
       error = lookup;
       opened.linux_path = PlainDosPath(resolver_->drives(), stored);
+      tried_as_stored = false;
     }
   }
+  if (tried_as_stored) opened.linux_path.assign(stored);
   if (error != 0) opened.size_at_open = 0;
   opened.status = FileStatus(error);
   return opened;
