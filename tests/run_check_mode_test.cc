@@ -13,8 +13,10 @@
 #include "fakes/fake_process.h"
 #include "run/check_mode.h"
 #include "run/run_sequence.h"
+#include "runstate/fatal_exit.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
+#include "support/whole_run.h"
 
 namespace oqlst {
 namespace {
@@ -48,6 +50,17 @@ HostFixture GoodHost() {
   HostFixture host = TwoConferenceHost("/home/PACK");
   host.File("PACK", "#!/bin/sh\n");
   return host;
+}
+
+// The faults of a report, its summing-up left out.
+Lines Faults(const Lines& lines) {
+  Lines faults;
+  for (const std::string& line : lines) {
+    if (line.starts_with("FAULT   ") && !line.starts_with("FAULT   check:")) {
+      faults.push_back(line);
+    }
+  }
+  return faults;
 }
 
 // Whatever a check finds, it changes no file and starts no program, and
@@ -272,17 +285,6 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
            "FAULT   /home/MASTER.ZIP: the running user may not write it (a run "
            "as another user left it?)",
        .status = 1},
-      {.what = "MASTER.LCK left by another user",
-       .shape = {},
-       .arm =
-           [](FakeFileSystem& fs) {
-             fs.AddFile("/home/MASTER.LCK", "4711 2026-12-22 04:30:02\n");
-             fs.SetReadOnly("/home/MASTER.LCK");
-           },
-       .line =
-           "FAULT   /home/MASTER.LCK: the running user may not write it (a run "
-           "as another user left it?)",
-       .status = 1},
       {.what = "another master list in the home",
        .shape = {},
        .arm = [](FakeFileSystem& fs) { fs.AddFile("/home/MASTER.LST", "old"); },
@@ -461,6 +463,104 @@ TEST(CheckModeTest, WhatARunCutShortLeftIsAFault) {
               static_cast<long>(c.faults.size()))
         << run.process.standard_output();
     ExpectNothingWritten(run);
+  }
+}
+
+// MASTER.LCK is looked at as a run's lock takes it, and its record read as
+// the lock reads it, by its first 255 bytes: each home is checked and then
+// run, and the check's one fault is the run's end, in the run's own words.
+TEST(CheckModeTest, SeesMasterLckAsTheRunsLockTakesIt) {
+  constexpr char kLock[] = "/home/MASTER.LCK";
+  const std::string lock_fault = "FAULT   /home/MASTER.LCK: ";
+  const std::string runs_end =
+      "; a run ends with Runtime error 005 at 0001:0018: locking MASTER.LCK "
+      "failed: permission denied (error 5)";
+  const std::string live_archiver = "4712 2026-01-01 23:01:10 5550 0f1e-boot\n";
+  struct Case {
+    const char* what;
+    std::function<void(FakeFileSystem&)> arm;
+    std::string fault;  // the check's one fault; empty for none
+    int run_status;
+  };
+  const Case cases[] = {
+      {.what = "a FIFO",
+       .arm =
+           [&](FakeFileSystem& fs) {
+             fs.AddSpecialFile(kLock, FakeFileKind::kFifo);
+           },
+       .fault = lock_fault + "a FIFO, not a regular file" + runs_end,
+       .run_status = 5},
+      {.what = "a directory",
+       .arm = [&](FakeFileSystem& fs) { fs.AddDirectory(kLock); },
+       .fault = lock_fault + "a directory, not a regular file" + runs_end,
+       .run_status = 5},
+      {.what = "a link to a file the user may write",
+       .arm =
+           [&](FakeFileSystem& fs) {
+             fs.AddFile("/home/lock.txt", "");
+             fs.AddSymbolicLink(kLock, "/home/lock.txt");
+           },
+       .fault = lock_fault + "a symbolic link, which the lock does not follow" +
+                runs_end,
+       .run_status = 5},
+      {.what = "a file with a second name",
+       .arm =
+           [&](FakeFileSystem& fs) {
+             fs.AddFile("/home/old.lck", "4711 2026-01-01 23:00:00\n");
+             fs.AddHardLink(kLock, "/home/old.lck");
+           },
+       .fault = lock_fault +
+                "has 2 names, and the lock takes a file of one name only" +
+                runs_end,
+       .run_status = 5},
+      {.what = "a file left by another user",
+       .arm =
+           [&](FakeFileSystem& fs) {
+             fs.AddFile(kLock, "4711 2026-01-01 23:00:00\n");
+             fs.SetReadOnly(kLock);
+           },
+       .fault = lock_fault +
+                "the running user may not write it (a run as another user "
+                "left it?)" +
+                runs_end,
+       .run_status = 5},
+      {.what = "a live archiver named past the first 255 bytes",
+       .arm =
+           [&](FakeFileSystem& fs) {
+             fs.AddFile(kLock, std::string(300, '7') + "\n" + live_archiver);
+           },
+       .fault = "",
+       .run_status = 0},
+      {.what = "a live archiver named in them",
+       .arm =
+           [&](FakeFileSystem& fs) {
+             fs.AddFile(kLock, "4711 2026-01-01 23:00:00\n" + live_archiver);
+           },
+       .fault =
+           "FAULT   lock: the archiver of a run before still runs (process "
+           "4712, since 2026-01-01 23:01:10): a run is refused until it "
+           "ends",
+       .run_status = kHandledFailureStatus},
+  };
+  const auto archiver_lives = [](FakeProcess& process) {
+    process.set_stamp(4712, {5550, "0f1e-boot"});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CheckRun check(GoodHost(), c.arm, archiver_lives);
+    EXPECT_EQ(Faults(check.Output()),
+              c.fault.empty() ? Lines{} : Lines{c.fault})
+        << check.process.standard_output();
+    EXPECT_EQ(check.status, c.fault.empty() ? 0 : 1);
+    ExpectNothingWritten(check);
+
+    WholeRun run(GoodHost(), c.arm, /*has_terminal=*/false,
+                 /*has_timer=*/false, archiver_lives);
+    EXPECT_EQ(run.status, c.run_status) << run.console_device.log();
+    if (c.run_status == 5) {
+      EXPECT_EQ(run.process.standard_output(),
+                "Runtime error 005 at 0001:0018.\r\n");
+    }
   }
 }
 
