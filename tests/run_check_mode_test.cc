@@ -52,6 +52,12 @@ HostFixture GoodHost() {
   return host;
 }
 
+// The calls of `op` on `path` a run or a check made.
+long CallsOf(const FakeFileSystem& files, FileOp op, const std::string& path) {
+  const std::vector<FakeFileCall>& calls = files.calls();
+  return std::count(calls.begin(), calls.end(), FakeFileCall{op, path});
+}
+
 // The faults of a report, its summing-up left out.
 Lines Faults(const Lines& lines) {
   Lines faults;
@@ -561,6 +567,88 @@ TEST(CheckModeTest, SeesMasterLckAsTheRunsLockTakesIt) {
       EXPECT_EQ(run.process.standard_output(),
                 "Runtime error 005 at 0001:0018.\r\n");
     }
+  }
+}
+
+// MASTER.DAT is read as far as a run reads it: the lines past the conference
+// file's last record are summed in one warning, and the first "1" among
+// them, where a run ends, is the one fault.
+TEST(CheckModeTest, SumsTheLinesPastTheConferenceFileAndFaultsTheFirstOne) {
+  const auto repeated = [](size_t count, std::vector<std::string> lines) {
+    std::vector<std::string> all;
+    for (size_t i = 0; i < count; ++i) {
+      all.insert(all.end(), lines.begin(), lines.end());
+    }
+    return all;
+  };
+  const auto beyond = [](int line) {
+    return "FAULT   conference (MASTER.DAT line " + std::to_string(line) +
+           ", record " + std::to_string(line - 1) +
+           "): beyond the end of the conference file, which holds 3 records; "
+           "a run ends with Runtime error 100";
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> past;  // after the three records' lines
+    Lines added;                    // the report's lines beside a good home's
+    int status;
+  };
+  std::vector<std::string> stopped = repeated(10, {"0"});
+  stopped.push_back("1");
+  for (const std::string& line : repeated(1000, {"1", "01"})) {
+    stopped.push_back(line);
+  }
+  const Case cases[] = {
+      {.what = "lines that select nothing, some looking meant to",
+       .past = repeated(500, {"0", "01", "1 ", "Y"}),
+       .added = {"warning MASTER.DAT has 2000 lines past the conference "
+                 "file's 3 records"},
+       .status = 0},
+      {.what = "one line that selects nothing",
+       .past = {""},
+       .added = {"warning MASTER.DAT has 1 line past the conference file's 3 "
+                 "records"},
+       .status = 0},
+      {.what = "a \"1\" after ten lines, and many after it",
+       .past = stopped,
+       .added = {"warning MASTER.DAT has 10 lines past the conference file's "
+                 "3 records before line 14, where a run stops",
+                 beyond(14)},
+       .status = 1},
+      {.what = "a \"1\" on the first line past them",
+       .past = repeated(1000, {"1"}),
+       .added = {beyond(4)},
+       .status = 1},
+  };
+  const Lines good = CheckRun(GoodHost()).Output();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostFixture host = GoodHost();
+    std::vector<std::string> selection = {"1", "0", "1"};
+    selection.insert(selection.end(), c.past.begin(), c.past.end());
+    host.Selection(selection);
+    CheckRun check(host);
+    EXPECT_EQ(check.status, c.status);
+    Lines lines = check.Output();
+    ASSERT_FALSE(lines.empty());
+    lines.pop_back();  // the summing-up
+    Lines added;
+    for (const std::string& line : lines) {
+      if (std::find(good.begin(), good.end(), line) == good.end()) {
+        added.push_back(line);
+      }
+    }
+    EXPECT_EQ(added, c.added) << check.process.standard_output();
+    ExpectNothingWritten(check);
+
+    // Read no further than the run reads.
+    WholeRun run(host);
+    EXPECT_EQ(run.status, c.status == 0 ? 0 : 100);
+    const long run_reads =
+        CallsOf(run.file_system, FileOp::kRead, "/home/MASTER.DAT");
+    EXPECT_GT(run_reads, 0);
+    EXPECT_EQ(CallsOf(check.file_system, FileOp::kRead, "/home/MASTER.DAT"),
+              run_reads);
   }
 }
 

@@ -34,6 +34,19 @@ constexpr int kArchiverLine = 1;
 constexpr int kHostConfigLine = 3;
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
+// A run reads a conference record's name at offset 2 and its area file's
+// path at 484: a record is there for it when both are in the file.
+constexpr uint64_t kConferenceRecordEnd =
+    static_cast<uint64_t>(kAreaFilePathOffset) + kAreaFilePathSize;
+
+// How many conference records a run can read in a file of `size` bytes.
+uint64_t ReadableConferences(uint64_t size) {
+  constexpr uint64_t kRecord = kConferenceRecordSize;
+  return size < kConferenceRecordEnd
+             ? 0
+             : (size - kConferenceRecordEnd) / kRecord + 1;
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A selection line that selects nothing although it looks meant to: "1"
@@ -481,12 +494,17 @@ void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
     return;
   }
   // The selection lines are read first, and then each selected
-  // conference is looked at, in the order of the lines.
+  // conference is looked at, in the order of the lines. The lines past the
+  // conference file's last record are counted, not kept, and read as a run
+  // reads them: up to the first "1" among them, where a run ends.
   struct Line {
     uint64_t number;
     ShortText text;
   };
   std::vector<Line> lines;
+  const uint64_t records = ReadableConferences(conference_file_size);
+  uint64_t past = 0;
+  uint64_t selected_past = 0;  // the line of the first "1" past them
   ShortText text;
   for (uint64_t line = 1;; ++line) {
     bool at_end = run().text.AtEnd();
@@ -503,13 +521,19 @@ void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
                 .Text(Reason(error)));
       break;
     }
-    if (text.view() == "1" || LooksMeantToSelect(text.view())) {
+    if (line > records) {
+      if (text.view() == kSelected) {
+        selected_past = line;
+        break;
+      }
+      ++past;
+    } else if (text.view() == kSelected || LooksMeantToSelect(text.view())) {
       lines.push_back({line, text});
     }
   }
   files_.ExamineError(run().text.Close());
   for (const Line& line : lines) {
-    if (line.text.view() == "1") {
+    if (line.text.view() == kSelected) {
       CheckConference(line.number, line.number - 1, conference_file_size);
       continue;
     }
@@ -522,6 +546,24 @@ void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
              .Number(line.number - 1)
              .Text("; only a line of \"1\" alone does"));
   }
+  if (past > 0) {
+    CheckLine line;
+    line.Text("MASTER.DAT has ")
+        .Number(past)
+        .Text(past == 1 ? " line" : " lines")
+        .Text(" past the conference file's ")
+        .Number(records)
+        .Text(records == 1 ? " record" : " records");
+    if (selected_past != 0) {
+      line.Text(" before line ")
+          .Number(selected_past)
+          .Text(", where a run stops");
+    }
+    Warn(line);
+  }
+  if (selected_past != 0) {
+    CheckConference(selected_past, selected_past - 1, conference_file_size);
+  }
 }
 
 void SetUpCheck::CheckConference(uint64_t line, uint64_t index,
@@ -530,11 +572,7 @@ void SetUpCheck::CheckConference(uint64_t line, uint64_t index,
   // "conference SYSOPS (MASTER.DAT line 1, record 0): area file ..."
   CheckLine at;
   at.Text("MASTER.DAT line ").Number(line).Text(", record ").Number(index);
-  // A run reads the name at offset 2 and the area file's path at 484;
-  // both must be in the file.
-  constexpr uint64_t kEnd =
-      static_cast<uint64_t>(kAreaFilePathOffset) + kAreaFilePathSize;
-  if (index * kRecord + kEnd > file_size) {
+  if (index >= ReadableConferences(file_size)) {
     Fault(CheckLine()
               .Text("conference (")
               .Text(at.text())
