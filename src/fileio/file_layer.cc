@@ -86,6 +86,20 @@ FileStatus FileLayer::LockFile(std::string_view name, ShortText* holder) {
   return Fail(error);
 }
 
+FileStatus FileLayer::InspectLockFile(std::string_view name,
+                                      LockFileEntry* entry, ShortText* holder) {
+  holder->Clear();
+  *entry = LockFileEntry();
+  FileName file_name(name);
+  if (file_name.empty()) return Fail(kErrorFileNotFound);
+  char held_by[ShortText::kMaxSize + 1];
+  BeforeBlockingCall();
+  int error = file_system_->InspectLockFile(file_name.c_str(), entry, held_by,
+                                            sizeof(held_by));
+  if (error == 0) holder->Assign(held_by);
+  return Fail(error);
+}
+
 FileStatus FileLayer::WriteLockRecord(std::string_view record) {
   BeforeBlockingCall();
   return FileStatus(

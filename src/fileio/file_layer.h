@@ -61,6 +61,13 @@ class FileLayer {
   // process holds the lock, that process's (the failure pending is 33).
   // Nothing is written. Tells whether the lock was taken.
   FileStatus LockFile(std::string_view name, ShortText* holder);
+  // What LockFile would do with the named lock file, found without
+  // taking the lock, creating or writing anything (see
+  // FileSystem::InspectLockFile): whether it would take it (the failure it
+  // would fail with is pending), what stands at the name into *entry, and
+  // what LockFile's *holder would get into *holder.
+  FileStatus InspectLockFile(std::string_view name, LockFileEntry* entry,
+                             ShortText* holder);
   // Makes the locked file hold `record` and nothing else. The record only
   // informs later runs: nothing is left pending.
   FileStatus WriteLockRecord(std::string_view record);

@@ -74,6 +74,11 @@ class FakeFileSystem : public FileSystem {
   int LockFile(const char* name, char* holder, size_t holder_size) override;
   // Logged as a kWrite on the locked file's path; FailCall can make it fail.
   int WriteLockRecord(const char* record, size_t size) override;
+  // Logged as a kOpen on its path (it opens for reading only); FailCall
+  // can make it fail. What LockFile would do, the lock held by another
+  // process left out, and nothing made or changed.
+  int InspectLockFile(const char* name, LockFileEntry* entry, char* holder,
+                      size_t holder_size) override;
   // Not logged: the names AddHardLink gave the file; a link or a special
   // file counts 1, a directory 2.
   int CountLinks(const char* name, uint64_t* links) override;
