@@ -306,8 +306,12 @@ void SetUpCheck::CheckDrives() {
           .Linux(*overlay);
       if (files_.Inspect(*overlay).kind != NodeKind::kDirectory) {
         note.Text(": no such directory");
+      } else {
+        note.Text(": a name on ")
+            .Text(letter)
+            .Text(" is looked for there first");
       }
-      Ok(note.Text(": a name on it is looked for there first"));
+      Ok(note);
     }
   }
   if (table.current() >= 0 && table.Root(table.current()) == nullptr) {
