@@ -325,6 +325,26 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
            "D:\\CD\\FILES.LST: invalid drive, D: is a disk image; a run shows "
            "ERROR!",
        .status = 1},
+      {.what = "an overlay of dosbox.conf",
+       .shape = drives("[autoexec]\nmount c /home/host\nmount c /home/ov -t "
+                       "overlay\n"),
+       .arm = [](FakeFileSystem& fs) { fs.AddDirectory("/home/ov"); },
+       .line = "ok      drive C: has the overlay /home/ov: a name on C: is "
+               "looked for there first",
+       .status = 0},
+      {.what = "an overlay that is not there",
+       .shape = drives("C: /home/host\nmount c /ov -t overlay\n"),
+       .arm = {},
+       .line = "ok      drive C: has the overlay /ov: no such directory",
+       .status = 0},
+      {.what = "a user MASTER.DRV names that is not known",
+       .shape = drives("C: /home/host\nmount d ~nobody/d\n"),
+       .arm = {},
+       .line =
+           "FAULT   drives: ERROR: MASTER.DRV line 2 is not a drive mapping "
+           "(no user \"nobody\" is known for \"~nobody\"), a run stops "
+           "there; the drives before it follow",
+       .status = 1},
       {.what = "a dosbox.conf that mounts no directory",
        .shape =
            drives("[sdl]\noutput=surface\n[autoexec]\nimgmount c bbs.img\n"),

@@ -193,6 +193,12 @@ std::string FileLayer::UserHomeDirectory() {
   return file_system_->UserHomeDirectory();
 }
 
+bool FileLayer::HomeOfUser(std::string_view user, std::string* home) {
+  if (user.find('\0') != std::string_view::npos) return false;
+  BeforeBlockingCall();
+  return file_system_->HomeOfUser(std::string(user).c_str(), home);
+}
+
 FileStatus FileLayer::Read(FileHandle handle, void* buffer, size_t size,
                            size_t* count) {
   *count = 0;

@@ -115,6 +115,10 @@ class FileLayer {
   // The user's own home directory, the one "~" stands for; empty when the
   // system knows none.
   std::string UserHomeDirectory();
+  // The home directory of the user named `user`, the one "~user" stands
+  // for, into *home; false when the system knows no such user (or the name
+  // holds a NUL).
+  bool HomeOfUser(std::string_view user, std::string* home);
 
   // The calls on an open handle. Each tells whether it succeeded; a
   // failure is pending.

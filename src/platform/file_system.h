@@ -152,6 +152,10 @@ class FileSystem {
   // The user's own home directory, the one "~" stands for; empty when the
   // system knows none.
   virtual std::string UserHomeDirectory() = 0;
+  // The home directory of the user named `user` in the password database,
+  // the one "~user" stands for, into *home; false when the system knows no
+  // such user.
+  virtual bool HomeOfUser(const char* user, std::string* home) = 0;
 };
 
 }  // namespace oqlst

@@ -12,6 +12,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/errno_map.h"
 #include "platform/error_numbers.h"
 
@@ -451,6 +454,26 @@ std::string PosixFileSystem::UserHomeDirectory() {
     return found->pw_dir;
   }
   return std::string();
+}
+
+bool PosixFileSystem::HomeOfUser(const char* user, std::string* home) {
+  long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested)
+                                         : 4096);
+  for (;;) {
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    int error = getpwnam_r(user, &entry, buffer.data(), buffer.size(), &found);
+    if (error == ERANGE && buffer.size() < (1u << 20)) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (error != 0 || found == nullptr || found->pw_dir == nullptr) {
+      return false;
+    }
+    home->assign(found->pw_dir);
+    return true;
+  }
 }
 
 }  // namespace oqlst

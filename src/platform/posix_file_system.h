@@ -66,6 +66,8 @@ class PosixFileSystem : public FileSystem {
   int RealPath(const char* path, std::string* real) override;
   // $HOME, else the home directory of the user's password entry.
   std::string UserHomeDirectory() override;
+  // getpwnam_r.
+  bool HomeOfUser(const char* user, std::string* home) override;
 
  private:
   // A file open for writing, known by its device and inode so that no

@@ -335,8 +335,7 @@ void SetUpCheck::CheckDrives() {
 
   DriveTable table;
   DriveTableProblem problem =
-      ParseDriveTable(read.text, run().home_directory.view(),
-                      files_.UserHomeDirectory(), &table);
+      ParseDriveTable(read.text, run().home_directory.view(), files_, &table);
   if (problem.kind == DriveTableProblem::kNoDrive) {
     Fault(CheckLine()
               .Text("drives: ")
@@ -345,8 +344,8 @@ void SetUpCheck::CheckDrives() {
   } else if (problem.kind != DriveTableProblem::kNone) {
     CheckLine line;
     line.Text("drives: ").Text(DriveTableMessage(problem));
-    if (problem.kind == DriveTableProblem::kUnknownEmulator) {
-      line.Text(" (\"emulator\" takes dosbox or dosemu2)");
+    if (std::string reason = DriveTableReason(problem); !reason.empty()) {
+      line.Text(" (").Text(reason).Text(")");
     }
     Fault(line.Text(", a run stops there; the drives before it follow"));
   }
@@ -366,6 +365,21 @@ void SetUpCheck::CheckDrives() {
     FileFacts facts = files_.Inspect(*root);
     if (facts.kind != NodeKind::kDirectory) line.Text(": no such directory");
     Ok(line);
+    if (const std::string* overlay = table.Overlay(drive)) {
+      CheckLine note;
+      note.Text("drive ")
+          .Text(letter)
+          .Text(" has the overlay ")
+          .Linux(*overlay);
+      if (files_.Inspect(*overlay).kind != NodeKind::kDirectory) {
+        note.Text(": no such directory");
+      } else {
+        note.Text(": a name on ")
+            .Text(letter)
+            .Text(" is looked for there first");
+      }
+      Ok(note);
+    }
   }
   if (table.current() >= 0 && table.Root(table.current()) == nullptr) {
     const char letter[] = {static_cast<char>('A' + table.current()), ':', '\0'};

@@ -460,6 +460,13 @@ bool FakeFileSystem::HasEntry(const char* name) {
   return links_.count(path) != 0 || Probe(name) != NodeKind::kMissing;
 }
 
+bool FakeFileSystem::HomeOfUser(const char* user, std::string* home) {
+  auto it = users_.find(user);
+  if (it == users_.end()) return false;
+  *home = it->second;
+  return true;
+}
+
 void FakeFileSystem::HoldLock(std::string_view path) {
   held_locks_.insert(Resolve(path));
 }

@@ -100,6 +100,12 @@ class FakeFileSystem : public FileSystem {
   // "/users/sysop" unless set_user_home says otherwise.
   std::string UserHomeDirectory() override { return user_home_; }
   void set_user_home(std::string_view path) { user_home_ = path; }
+  // The users AddUser named, and no other.
+  bool HomeOfUser(const char* user, std::string* home) override;
+  // A user of the password database and that user's home directory.
+  void AddUser(std::string_view user, std::string_view home) {
+    users_[std::string(user)] = home;
+  }
 
   // Creates or replaces the file, and every directory above it.
   void AddFile(std::string_view path, std::string_view bytes);
@@ -220,6 +226,7 @@ class FakeFileSystem : public FileSystem {
   std::function<void(const FakeFileCall&)> observer_;
   std::string current_directory_;
   std::string user_home_ = "/users/sysop";
+  std::map<std::string, std::string> users_;
   int handle_limit_ = -1;
   bool copy_range_allowed_ = false;
   size_t copy_size_limit_ = SIZE_MAX;

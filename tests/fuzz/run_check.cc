@@ -87,6 +87,9 @@ class BoundedFileSystem : public FileSystem {
   std::string UserHomeDirectory() override {
     return inner_->UserHomeDirectory();
   }
+  bool HomeOfUser(const char* user, std::string* home) override {
+    return inner_->HomeOfUser(user, home);
+  }
 
  private:
   FakeFileSystem* inner_;
