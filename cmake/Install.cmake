@@ -6,7 +6,8 @@
 # The program is no command on PATH: its home is the directory of its own
 # file, so it lies in PREFIX/lib/oqlst, where a run by mistake finds no
 # MASTER.CFG and makes nothing; a sysop copies it into the home (the set-up
-# command does). Its archiver is a command and stays in bin. The installed
+# command does). Its archiver is a command and stays in bin; the helpers
+# of the set-up command and the archiver lie beside the program. The installed
 # programs are stripped (the build tree's keep their debug information); a
 # package build that strips on its own turns OQLST_INSTALL_STRIPPED off.
 
@@ -14,9 +15,10 @@ include(GNUInstallDirs)
 
 option(OQLST_INSTALL_STRIPPED "Strip the program as it is installed" ON)
 
-install(TARGETS OQLST oqlst-conferences RUNTIME DESTINATION ${OQLST_INSTALL_PROGRAM_DIR})
+set(OQLST_INSTALLED_PROGRAMS OQLST oqlst-conferences oqlst-setup-home oqlst-zip-stale)
+install(TARGETS ${OQLST_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${OQLST_INSTALL_PROGRAM_DIR})
 if(OQLST_INSTALL_STRIPPED AND CMAKE_STRIP)
-  foreach(program OQLST oqlst-conferences)
+  foreach(program ${OQLST_INSTALLED_PROGRAMS})
     install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\"
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${OQLST_INSTALL_PROGRAM_DIR}/${program}\"
       COMMAND_ERROR_IS_FATAL ANY)")

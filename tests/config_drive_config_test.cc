@@ -13,14 +13,19 @@
 namespace oqlst {
 namespace {
 
-// A drive table as "C=/dir D=/dir E=image *C" (mapped drives, then the
-// current), with " dosemu2" when that is the emulator.
+// A drive table as "C=/dir D=/dir+/overlay E=image *C" (mapped drives, an
+// overlay after "+", then the current), with " dosemu2" when that is the
+// emulator.
 std::string Describe(const DriveTable& table) {
   std::string text;
   for (int drive = 0; drive < DriveTable::kDrives; ++drive) {
     const std::string letter(1, static_cast<char>('A' + drive));
     if (const std::string* root = table.Root(drive)) {
-      text += letter + "=" + *root + " ";
+      text += letter + "=" + *root;
+      if (const std::string* overlay = table.Overlay(drive)) {
+        text += "+" + *overlay;
+      }
+      text += " ";
     } else if (table.IsDiskImage(drive)) {
       text += letter + "=image ";
     }
@@ -100,7 +105,7 @@ TEST(DriveTableTest, ReadsTheAutoexecSectionOfADosboxConfiguration) {
        "C=/c F=/f "},
       {"mount lines that map nothing are passed over",
        "[autoexec]\nmount\nmount -cd\nmount c\nmount d \"/unclosed\n"
-       "mount e /a /b\nmount g /g\n",
+       "mount g /g\n",
        "G=/g "},
   };
   for (const Case& c : cases) {
@@ -110,6 +115,96 @@ TEST(DriveTableTest, ReadsTheAutoexecSectionOfADosboxConfiguration) {
     EXPECT_EQ(problem.kind, DriveTableProblem::kNone) << c.what;
     EXPECT_EQ(Describe(table), c.table) << c.what;
   }
+}
+
+// The users the password database knows here.
+bool TestUsers(std::string_view user, std::string* home) {
+  if (user == "root") {
+    *home = "/root";
+  } else if (user == "bbs") {
+    *home = "/srv/bbs/";
+  } else {
+    return false;
+  }
+  return true;
+}
+
+TEST(DriveTableTest, TakesMountLinesAsDosboxTakesThem) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string table;
+  };
+  const Case cases[] = {
+      // DOSBox's MOUNT takes its second word as the directory and passes
+      // over the rest.
+      {"a comment after the directory",
+       "[sdl]\n[autoexec]\nmount c /srv/c # the board\n"
+       "mount d \"/srv/my d\" #comment -t dir\n",
+       "C=/srv/c D=/srv/my d "},
+      {"further words", "[autoexec]\nmount c /srv/c extra words\n",
+       "C=/srv/c "},
+      {"the same in the line form",
+       "mount c /srv/c # the board\r\nmount d /srv/d /srv/x\r\n",
+       "C=/srv/c D=/srv/d "},
+      {"a byte-order mark before a header",
+       "\xEF\xBB\xBF[sdl]\r\noutput=opengl\r\n[autoexec]\r\nmount c "
+       "/srv/c\r\n",
+       "C=/srv/c "},
+      {"a byte-order mark before [autoexec]",
+       "\xEF\xBB\xBF[autoexec]\nmount c /srv/c\n", "C=/srv/c "},
+      {"a byte-order mark before a line",
+       "\xEF\xBB\xBF"
+       "C: /srv/c\n",
+       "C=/srv/c "},
+      {"~NAME from the password database",
+       "mount c ~root/dir\nD: ~bbs\nmount e ~bbs/e/ -t dir\nF: ~/f\n",
+       "C=/root/dir D=/srv/bbs E=/srv/bbs/e F=/users/sysop/f "},
+      {"~NAME in a configuration", "[autoexec]\nmount c ~bbs/c\n",
+       "C=/srv/bbs/c "},
+      {"an overlay adds no drive",
+       "[autoexec]\nmount c /srv/c\nmount -t overlay c /srv/ov\nc:\n",
+       "C=/srv/c+/srv/ov *C"},
+      {"an overlay's options anywhere, a relative one, the line form",
+       "C: /srv/c\nmount d d\nmount C: ov -t overlay\n"
+       "mount d ~bbs/ov # d -t overlay\n",
+       "C=/srv/c+/srv/util/ov D=/srv/util/d+/srv/bbs/ov "},
+      {"a second overlay takes the first one's place",
+       "[autoexec]\nmount c /c\nmount c /ov1 -t overlay\n"
+       "mount c /ov2 -t overlay\n",
+       "C=/c+/ov2 "},
+      {"an overlay without its drive, or of the drive's own directory, is "
+       "passed over in a configuration",
+       "[autoexec]\nmount -t overlay c /ov\nmount c /c\n"
+       "mount c /c/ -t overlay\nimgmount d d.iso\nmount d /ov -t overlay\n",
+       "C=/c D=image "},
+      {"mount -u takes the overlay out with its drive",
+       "[autoexec]\nmount c /a\nmount c /ov -t overlay\nmount -u c\n"
+       "mount c /b\n",
+       "C=/b "},
+  };
+  for (const Case& c : cases) {
+    DriveTable table;
+    DriveTableProblem problem =
+        ParseDriveTable(c.text, "/srv/util", "/users/sysop", &table, TestUsers);
+    EXPECT_EQ(problem.kind, DriveTableProblem::kNone)
+        << c.what << ", line " << problem.line;
+    EXPECT_EQ(Describe(table), c.table) << c.what;
+  }
+}
+
+TEST(DriveTableTest, TildeNameIsTheHomeThePasswordDatabaseGives) {
+  FakeRun fake;
+  fake.file_system.AddUser("bbs", "/srv/bbs");
+  DriveTable table;
+  DriveTableProblem problem =
+      ParseDriveTable("mount c ~bbs/c\nD: ~/d\n", "/home", fake.files, &table);
+  EXPECT_EQ(problem.kind, DriveTableProblem::kNone);
+  EXPECT_EQ(Describe(table), "C=/srv/bbs/c D=/users/sysop/d ");
+  DriveTable unknown;
+  problem = ParseDriveTable("mount c ~root/c\n", "/home", fake.files, &unknown);
+  EXPECT_EQ(problem.kind, DriveTableProblem::kUnknownUser);
+  EXPECT_EQ(problem.user, "root");
 }
 
 TEST(DriveTableTest, TheInstalledExampleIsAGoodTable) {
@@ -136,7 +231,6 @@ TEST(DriveTableTest, TellsTheFirstBadLine) {
       {"1: /srv/c\n", DriveTableProblem::kNotAMapping, 1},
       {"mount c\n", DriveTableProblem::kNotAMapping, 1},
       {"mount /srv/c\n", DriveTableProblem::kNotAMapping, 1},
-      {"mount c /a /b\n", DriveTableProblem::kNotAMapping, 1},
       {"mount c \"/srv/c\n", DriveTableProblem::kNotAMapping, 1},
       {"C: \"/srv/c\n", DriveTableProblem::kNotAMapping, 1},
       {"C: /srv/c\"\n", DriveTableProblem::kNotAMapping, 1},
@@ -159,10 +253,25 @@ TEST(DriveTableTest, TellsTheFirstBadLine) {
       {"[sdl]\noutput=opengl\n", DriveTableProblem::kNoDrive, 0},
       {"# conf\n[sdl]\n[autoexec]\nimgmount c /b.img\n[AUTOEXEC]\n",
        DriveTableProblem::kNoDrive, 3},
+      {"C: /c\n\xEF\xBB\xBF"
+       "D: /d\n",
+       DriveTableProblem::kNotAMapping, 2},
+      {"mount c ~nobody/c\n", DriveTableProblem::kUnknownUser, 1},
+      {"C: ~nobody\n", DriveTableProblem::kUnknownUser, 1},
+      {"[autoexec]\nmount c /c\r\nmount d ~nobody/d -t dir\r\n",
+       DriveTableProblem::kUnknownUser, 3},
+      {"mount -t overlay c /ov\nC: /c\n",
+       DriveTableProblem::kOverlayWithoutBase, 1},
+      {"C: /c\nmount c /c -t overlay\n", DriveTableProblem::kOverlayWithoutBase,
+       2},
+      // DOSBox compares the type as written: "OVERLAY" is no overlay.
+      {"[autoexec]\nmount c /a\nmount c /b -t OVERLAY\n",
+       DriveTableProblem::kMappedAgain, 3},
   };
   for (const Case& c : cases) {
     DriveTable table;
-    DriveTableProblem problem = ParseDriveTable(c.text, "/h", "/u", &table);
+    DriveTableProblem problem =
+        ParseDriveTable(c.text, "/h", "/u", &table, TestUsers);
     EXPECT_EQ(problem.kind, c.kind) << c.text;
     EXPECT_EQ(problem.line, c.line) << c.text;
   }
@@ -244,6 +353,22 @@ TEST(DriveTableTest, ABadOrUnreadableTableEndsTheRunNamingWhy) {
        .message = "ERROR: MASTER.DRV line 2 is not a drive mapping",
        .detail =
            "  /home/MASTER.DRV line 2: \"emulator\" takes dosbox or dosemu2"},
+      {.what = "a user not known",
+       .arrange =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/MASTER.DRV", "C: /c\nmount d ~nobody/d\n");
+           },
+       .message = "ERROR: MASTER.DRV line 2 is not a drive mapping",
+       .detail = "  /home/MASTER.DRV line 2: no user \"nobody\" is known for "
+                 "\"~nobody\""},
+      {.what = "an overlay without its drive",
+       .arrange =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/MASTER.DRV", "mount c /ov -t overlay\n");
+           },
+       .message = "ERROR: MASTER.DRV line 1 is not a drive mapping",
+       .detail = "  /home/MASTER.DRV line 1: \"-t overlay\" needs drive C: "
+                 "mapped to another directory on an earlier line"},
       {.what = "a configuration without [autoexec]",
        .arrange =
            [](FakeFileSystem& fs) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,6 +118,69 @@ TEST(CheckTest, WritesNothingOnAGoodHomeOrOnAFaultyHost) {
           << result.standard_output;
     }
     EXPECT_EQ(Snapshot(home.path()), before);
+  }
+}
+
+// A MASTER.LCK that every run refuses is a fault of the check, in the
+// words the run then ends with, and the check leaves it as it was.
+TEST(CheckTest, FaultsAMasterLckEveryRunRefuses) {
+  const std::string runs_end =
+      "; a run ends with Runtime error 005 at 0001:0018: locking MASTER.LCK "
+      "failed: permission denied (error 5)";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& home)> make;
+    std::string fault;  // after "FAULT   HOME/MASTER.LCK: "
+  };
+  const Case cases[] = {
+      {"a FIFO",
+       [](const std::string& home) {
+         ASSERT_EQ(mkfifo((home + "/MASTER.LCK").c_str(), 0644), 0);
+       },
+       "a FIFO, not a regular file"},
+      {"a directory",
+       [](const std::string& home) {
+         fs::create_directory(home + "/MASTER.LCK");
+       },
+       "a directory, not a regular file"},
+      {"a link to a file the running user may write",
+       [](const std::string& home) {
+         WriteFile(home + "/lock.txt", "", 0644);
+         fs::create_symlink(home + "/lock.txt", home + "/MASTER.LCK");
+       },
+       "a symbolic link, which the lock does not follow"},
+      {"a file with a second name",
+       [](const std::string& home) {
+         WriteFile(home + "/old.lck", "4711 2026-12-22 04:30:02\n", 0644);
+         fs::create_hard_link(home + "/old.lck", home + "/MASTER.LCK");
+       },
+       "has 2 names, and the lock takes a file of one name only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory home;
+    InstallProgram(home / "OQLST");
+    WriteFile(home / "PACK", "#!/bin/sh\nexit 0\n", 0755);
+    TwoConferenceHost(home / "PACK").WriteTo(home.path());
+    c.make(home.path());
+    const std::map<std::string, Entry> before = Snapshot(home.path());
+
+    ChildResult check =
+        RunChild({home / "OQLST", "--check"}, home.path(), true);
+    ASSERT_TRUE(check.ended);
+    EXPECT_EQ(check.exit_status, 1);
+    const std::vector<std::string> lines = SplitLog(check.standard_output);
+    const std::string fault =
+        "FAULT   " + home / "MASTER.LCK" + ": " + c.fault + runs_end;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), fault), lines.end())
+        << fault << "\nin\n"
+        << check.standard_output;
+    EXPECT_EQ(Snapshot(home.path()), before);
+
+    ChildResult run = RunChild({home / "OQLST"}, home.path(), true);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exit_status, 5);
+    EXPECT_EQ(run.standard_output, "Runtime error 005 at 0001:0018.\r\n");
   }
 }
 

@@ -12,6 +12,7 @@
 #include "run/lost_listings.h"
 #include "support/dos_host.h"
 #include "support/e2e_support.h"
+#include "support/test_system.h"
 #include "support/tmux_session.h"
 
 namespace oqlst {
@@ -81,6 +82,39 @@ TEST(DosHostTest, DosboxAndDosemu2TreesGiveTheMasterListAndTheArchive) {
     EXPECT_EQ(CommandOutput("unzip -p " + archive + " MASTER.LST"),
               dos.master_list);
   }
+}
+
+// A board under DOSBox Staging with C: overlaid: the listing the host
+// wrote since is in the overlay, under its DOS name, and a stale copy in
+// C:'s own directory; the other listings are C:'s own.
+TEST(DosHostTest, AnOverlaidDriveOpensTheOverlaysListingFirst) {
+  ScratchDirectory home;
+  InstallProgram(home / "OQLST");
+  WriteFile(home / "oqlst-zip",
+            ReadFile(std::string(OQLST_SOURCE_DIR) + "/tools/oqlst-zip"), 0755);
+  const std::string table =
+      "[sdl]\r\noutput=opengl\r\n[autoexec]\r\n"
+      "mount c drive/c\r\n"
+      "mount c \"" +
+      home.path() +
+      "/overlay\" -t overlay\r\n"
+      "c:\r\n";
+  DosWrittenHost dos(DiskCase::kUpper, table, home / "oqlst-zip");
+  dos.host.WriteTo(home.path());
+  const std::string stale = "NEWUP 1 file\r\n";
+  const std::string written_since = "NEWUP 2 files, one new\r\n";
+  ASSERT_EQ(ReadFile(home / "drive/c/FILES/MAIN/NEWUP.LST"), stale);
+  WriteFile(home / "overlay/FILES/MAIN/NEWUP.LST", written_since);
+  std::string expected = dos.master_list;
+  ASSERT_TRUE(expected.starts_with(stale));
+  expected.replace(0, stale.size(), written_since);
+
+  ChildResult result = RunChild({home / "OQLST"}, home.path(), true);
+  ASSERT_TRUE(result.ended);
+  // The fixture's two listings that are nowhere: status 23.
+  EXPECT_EQ(result.exit_status, kLostListingsStatus) << result.standard_error;
+  const std::string archive = ShellQuoted(home / "MASTER.ZIP");
+  EXPECT_EQ(CommandOutput("unzip -p " + archive + " MASTER.LST"), expected);
 }
 
 }  // namespace

@@ -54,6 +54,9 @@ class DosNamesTest : public ::testing::Test {
         case 'F':
           table.Map('F', "/srv/missing");
           break;
+        case 'o':
+          table.SetOverlay('C', "/srv/overlay");
+          break;
         case 'c':
           table.SetCurrent('C');
           break;
@@ -286,6 +289,64 @@ TEST_F(DosNamesTest, ResolvesEachRuleAndFailsAsDosFails) {
       EXPECT_EQ(found.last_resort, c.last_resort) << c.what;
     }
   }
+}
+
+// C: with an overlay, as DOSBox Staging and DOSBox-X leave it: what the
+// host wrote since in the overlay, under its DOS names (or, DOSBox-X, the
+// Linux names of the drive's own files).
+TEST_F(DosNamesTest, AnOverlayIsLookedInFirstAsTheEmulatorOpensAFile) {
+  fs_.AddFile("/srv/overlay/FILES/MAIN/NEWUP.LST", "written since");
+  fs_.AddFile("/srv/overlay/files/main/newuploa.lis", "DOSBox-X's copy");
+  fs_.AddFile("/srv/overlay/NEW/ONLY.LST", "only in the overlay");
+  fs_.AddFile("/srv/overlay/DUP/DBOVERLAY_DEL_OTHER.TXT", "empty");
+  fs_.AddFile("/srv/overlay/UTIL/DIR1/LIST.TXT", "below the home");
+  fs_.AddFile("/srv/overlay/MEN\xc3\xbc.TXT", "glyph in UTF-8");
+  // Lower case is no DOS name: the overlay does not find it.
+  fs_.AddFile("/srv/overlay/bbs/confs.@@@", "not seen");
+  Drives("Co");
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string path;  // the path found, or empty
+    int error;
+  };
+  const Case cases[] = {
+      {"a file the host wrote since", "C:\\FILES\\MAIN\\NEWUP.LST",
+       "/srv/overlay/FILES/MAIN/NEWUP.LST", 0},
+      {"the name as DOS makes it", "c:/files/main/NEWUP  .LST",
+       "/srv/overlay/FILES/MAIN/NEWUP.LST", 0},
+      {"the current drive's root, and ..", "\\FILES\\X\\..\\MAIN\\NEWUP.LST",
+       "/srv/overlay/FILES/MAIN/NEWUP.LST", 0},
+      {"a directory only the overlay has", "C:\\NEW\\ONLY.LST",
+       "/srv/overlay/NEW/ONLY.LST", 0},
+      {"else the drive's own file", "C:\\BBS\\CONFS.@@@",
+       "/srv/bbs/c/BBS/CONFS.@@@", 0},
+      {"the Linux names of the drive's file in the overlay",
+       "C:\\FILES\\MAIN\\NEWUPLOADS.LIST",
+       "/srv/overlay/files/main/newuploa.lis", 0},
+      {"a file the overlay marks deleted", "C:\\DUP\\OTHER.TXT", "", 2},
+      {"relative to the home, which is C:\\UTIL", "DIR1\\LIST.TXT",
+       "/srv/overlay/UTIL/DIR1/LIST.TXT", 0},
+      {"C:NAME from the home", "C:DIR1\\LIST.TXT",
+       "/srv/overlay/UTIL/DIR1/LIST.TXT", 0},
+      {"from the home, above it", "..\\BBS\\CONFS.@@@", "../BBS/CONFS.@@@", 0},
+      {"a byte above 127 as its glyph", "C:\\MEN\x81.TXT",
+       "/srv/overlay/MEN\xc3\xbc.TXT", 0},
+      {"not found in either", "C:\\FILES\\MAIN\\GONE.LST", "", 2},
+  };
+  for (const Case& c : cases) {
+    Resolution found;
+    EXPECT_EQ(resolver_.Resolve(c.name, &found), c.error) << c.what;
+    if (c.error == 0) {
+      EXPECT_EQ(found.path, c.path) << c.what;
+      EXPECT_FALSE(found.last_resort) << c.what;
+    }
+  }
+  // The overlay is C:'s alone; D: holds C:'s directory without it.
+  Drives("CDo");
+  Resolution found;
+  EXPECT_EQ(resolver_.Resolve("D:\\C\\FILES\\MAIN\\NEWUP.LST", &found), 0);
+  EXPECT_EQ(found.path, "/srv/bbs/c/files/main/newup.lst");
 }
 
 // Every entry's DOS name, as DOSBox 0.74 gives it in the order the system

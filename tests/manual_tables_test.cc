@@ -1,6 +1,7 @@
 // The manual page's tables of place codes, error numbers and exit statuses
 // against the program's own constants, row by row and both ways, so that
-// neither can change without the other.
+// neither can change without the other; and every form its tables of the
+// drive table show, taken as they show it.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "config/drive_config.h"
+#include "fileio/drive_table.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "platform/error_numbers.h"
@@ -66,17 +69,19 @@ std::string Plain(std::string_view cell) {
   return single;
 }
 
-// The rows of the first table in the section headed `section`, header row
-// left out; text blocks (T{ ... T}) are joined into one cell. Fails the
-// test when the section or its table is missing or a row is malformed.
-std::vector<Row> TableRows(std::string_view section) {
+// The rows of the first table in the section headed `section` (a
+// subsection's heading macro is ".SS"), header row left out; text blocks
+// (T{ ... T}) are joined into one cell. Fails the test when the section or
+// its table is missing or a row is malformed.
+std::vector<Row> TableRows(std::string_view section,
+                           std::string_view macro = ".SH") {
   std::vector<std::string> lines = ManualLines();
   size_t i = 0;
-  const std::string heading = ".SH " + std::string(section);
+  const std::string heading = std::string(macro) + " " + std::string(section);
   while (i < lines.size() && lines[i] != heading) ++i;
   EXPECT_LT(i, lines.size()) << "no section " << section;
   while (++i < lines.size() && lines[i] != ".TS") {
-    if (lines[i].starts_with(".SH ")) {
+    if (lines[i].starts_with(".SH ") || lines[i].starts_with(".SS ")) {
       ADD_FAILURE() << "no table in section " << section;
       return {};
     }
@@ -236,6 +241,56 @@ TEST(ManualTablesTest, ExitStatusesAreTheProgramsOwn) {
     EXPECT_LT(number, 256) << number << " (" << words << ")";
     EXPECT_FALSE(fixed.contains(number & 0xFF))
         << number << " (" << words << ") ends with a status of its own";
+  }
+}
+
+// What a drive table maps, to tell two apart.
+std::string Mapped(const DriveTable& table) {
+  std::string text;
+  for (int drive = 0; drive < DriveTable::kDrives; ++drive) {
+    const std::string* root = table.Root(drive);
+    const std::string* overlay = table.Overlay(drive);
+    text += root != nullptr ? *root : table.IsDiskImage(drive) ? "image" : "";
+    text += "+" + (overlay != nullptr ? *overlay : "") + ";";
+  }
+  return text + std::to_string(table.current()) +
+         (table.emulator() == DriveTable::Emulator::kDosemu2 ? "dosemu2" : "");
+}
+
+// Every line of the tables of forms, in its form: taken, and changing the
+// table, alone or after a line that mounts its drive (C:).
+TEST(ManualTablesTest, EveryFormOfTheDriveTableIsTaken) {
+  struct Table {
+    const char* section;
+    const char* macro;
+    std::string before;  // the text each line follows
+  };
+  const Table tables[] = {
+      {"MASTER.DRV", ".SH", ""},
+      {"dosbox.conf as MASTER.DRV", ".SS", "[autoexec]\nmount z /z\n"},
+  };
+  for (const Table& table : tables) {
+    size_t forms = 0;
+    for (const Row& row : TableRows(table.section, table.macro)) {
+      ASSERT_EQ(row.size(), 2u) << table.section;
+      if (row[1] == "Ignored.") continue;
+      ++forms;
+      // An overlay adds no drive: it is taken only over a mounted one.
+      const bool overlay = row[0].find("-t overlay") != std::string::npos;
+      bool taken = false;
+      for (std::string mounted : {"", "mount c /base\n"}) {
+        DriveTable alone;
+        ParseDriveTable(table.before + mounted, "/h", "/u", &alone);
+        DriveTable with_line;
+        DriveTableProblem problem = ParseDriveTable(
+            table.before + mounted + row[0] + "\n", "/h", "/u", &with_line);
+        taken = taken || (problem.kind == DriveTableProblem::kNone &&
+                          Mapped(with_line) != Mapped(alone) &&
+                          (!overlay || with_line.Overlay(2) != nullptr));
+      }
+      EXPECT_TRUE(taken) << table.section << ": " << row[0];
+    }
+    EXPECT_GE(forms, 4u) << table.section;
   }
 }
 

@@ -467,6 +467,8 @@ TYPED_TEST(FileSystemContractTest, LocksOnlyAPlainFileOfOneName) {
       {.name = "to_file", .error = kErrorAccessDenied},
       {.name = "second", .error = kErrorAccessDenied},
       {.name = "dir", .error = kErrorAccessDenied},
+      {.name = "fifo", .error = kErrorAccessDenied},
+      {.name = "dangling", .error = kErrorAccessDenied},
   };
   char holder[16];
   for (const Case& c : cases) {
@@ -481,6 +483,48 @@ TYPED_TEST(FileSystemContractTest, LocksOnlyAPlainFileOfOneName) {
   ASSERT_EQ(fs.WriteLockRecord("run 1 long", 10), 0);
   ASSERT_EQ(fs.WriteLockRecord("run 2", 5), 0);
   EXPECT_EQ(this->Contents("lock"), "run 2");
+}
+
+// What the lock would do, told without taking it: the error LockFile then
+// fails with, what stands at the name, and the holder it would give; a
+// missing file is not made.
+TYPED_TEST(FileSystemContractTest, InspectsALockFileAsTheLockWouldTakeIt) {
+  FileSystem& fs = this->fs();
+  struct Case {
+    const char* name;
+    EntryKind kind;
+    uint64_t links;
+    int error;
+    const char* holder;
+  } cases[] = {
+      {"file", EntryKind::kRegular, 1, 0, "abcdef"},
+      {"missing", EntryKind::kMissing, 0, 0, ""},
+      {"nodir/lock", EntryKind::kMissing, 0, kErrorPathNotFound, ""},
+      {"to_file", EntryKind::kSymbolicLink, 1, kErrorAccessDenied, ""},
+      {"dangling", EntryKind::kSymbolicLink, 1, kErrorAccessDenied, ""},
+      {"second", EntryKind::kRegular, 2, kErrorAccessDenied, ""},
+      {"dir", EntryKind::kDirectory, 0, kErrorAccessDenied, ""},
+      {"fifo", EntryKind::kFifo, 1, kErrorAccessDenied, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = this->P(c.name);
+    LockFileEntry entry;
+    char holder[5] = "old";
+    EXPECT_EQ(fs.InspectLockFile(path.c_str(), &entry, holder, sizeof(holder)),
+              c.error);
+    EXPECT_EQ(entry.kind, c.kind);
+    // A directory's count of names is the system's own.
+    if (c.kind != EntryKind::kDirectory) {
+      EXPECT_EQ(entry.links, c.links);
+    }
+    EXPECT_EQ(std::string(holder), std::string(c.holder).substr(0, 4));
+    EXPECT_EQ(fs.HasEntry(path.c_str()), c.kind != EntryKind::kMissing);
+    char locked_holder[5];
+    EXPECT_EQ(fs.LockFile(path.c_str(), locked_holder, sizeof(locked_holder)),
+              c.error);
+  }
+  EXPECT_EQ(this->Contents("file"), "abcdef");
 }
 
 }  // namespace

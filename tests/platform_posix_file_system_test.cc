@@ -466,5 +466,15 @@ TEST_F(PosixFileSystemTest, TheUserHomeComesFromHome) {
   if (saved != nullptr) setenv("HOME", kept.c_str(), 1);
 }
 
+TEST_F(PosixFileSystemTest, AUsersHomeComesFromThePasswordDatabase) {
+  std::string home = "unchanged";
+  EXPECT_TRUE(file_system_.HomeOfUser("root", &home));
+  EXPECT_EQ(home, "/root");
+  home = "unchanged";
+  EXPECT_FALSE(file_system_.HomeOfUser("no-such-user-oqlst", &home));
+  EXPECT_FALSE(file_system_.HomeOfUser("", &home));
+  EXPECT_EQ(home, "unchanged");
+}
+
 }  // namespace
 }  // namespace oqlst

@@ -13,8 +13,10 @@
 #include "fakes/fake_process.h"
 #include "run/check_mode.h"
 #include "run/run_sequence.h"
+#include "runstate/fatal_exit.h"
 #include "support/e2e_support.h"
 #include "support/host_fixture.h"
+#include "support/whole_run.h"
 
 namespace oqlst {
 namespace {
@@ -48,6 +50,23 @@ HostFixture GoodHost() {
   HostFixture host = TwoConferenceHost("/home/PACK");
   host.File("PACK", "#!/bin/sh\n");
   return host;
+}
+
+// The calls of `op` on `path` a run or a check made.
+long CallsOf(const FakeFileSystem& files, FileOp op, const std::string& path) {
+  const std::vector<FakeFileCall>& calls = files.calls();
+  return std::count(calls.begin(), calls.end(), FakeFileCall{op, path});
+}
+
+// The faults of a report, its summing-up left out.
+Lines Faults(const Lines& lines) {
+  Lines faults;
+  for (const std::string& line : lines) {
+    if (line.starts_with("FAULT   ") && !line.starts_with("FAULT   check:")) {
+      faults.push_back(line);
+    }
+  }
+  return faults;
 }
 
 // Whatever a check finds, it changes no file and starts no program, and
@@ -272,17 +291,6 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
            "FAULT   /home/MASTER.ZIP: the running user may not write it (a run "
            "as another user left it?)",
        .status = 1},
-      {.what = "MASTER.LCK left by another user",
-       .shape = {},
-       .arm =
-           [](FakeFileSystem& fs) {
-             fs.AddFile("/home/MASTER.LCK", "4711 2026-12-22 04:30:02\n");
-             fs.SetReadOnly("/home/MASTER.LCK");
-           },
-       .line =
-           "FAULT   /home/MASTER.LCK: the running user may not write it (a run "
-           "as another user left it?)",
-       .status = 1},
       {.what = "another master list in the home",
        .shape = {},
        .arm = [](FakeFileSystem& fs) { fs.AddFile("/home/MASTER.LST", "old"); },
@@ -316,6 +324,26 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
            "FAULT   area CD-ROM (conference PROGRAMMING, area record 1): "
            "D:\\CD\\FILES.LST: invalid drive, D: is a disk image; a run shows "
            "ERROR!",
+       .status = 1},
+      {.what = "an overlay of dosbox.conf",
+       .shape = drives("[autoexec]\nmount c /home/host\nmount c /home/ov -t "
+                       "overlay\n"),
+       .arm = [](FakeFileSystem& fs) { fs.AddDirectory("/home/ov"); },
+       .line = "ok      drive C: has the overlay /home/ov: a name on C: is "
+               "looked for there first",
+       .status = 0},
+      {.what = "an overlay that is not there",
+       .shape = drives("C: /home/host\nmount c /ov -t overlay\n"),
+       .arm = {},
+       .line = "ok      drive C: has the overlay /ov: no such directory",
+       .status = 0},
+      {.what = "a user MASTER.DRV names that is not known",
+       .shape = drives("C: /home/host\nmount d ~nobody/d\n"),
+       .arm = {},
+       .line =
+           "FAULT   drives: ERROR: MASTER.DRV line 2 is not a drive mapping "
+           "(no user \"nobody\" is known for \"~nobody\"), a run stops "
+           "there; the drives before it follow",
        .status = 1},
       {.what = "a dosbox.conf that mounts no directory",
        .shape =
@@ -461,6 +489,186 @@ TEST(CheckModeTest, WhatARunCutShortLeftIsAFault) {
               static_cast<long>(c.faults.size()))
         << run.process.standard_output();
     ExpectNothingWritten(run);
+  }
+}
+
+// MASTER.LCK is looked at as a run's lock takes it, and its record read as
+// the lock reads it, by its first 255 bytes: each home is checked and then
+// run, and the check's one fault is the run's end, in the run's own words.
+TEST(CheckModeTest, SeesMasterLckAsTheRunsLockTakesIt) {
+  constexpr char kLock[] = "/home/MASTER.LCK";
+  const std::string lock_fault = "FAULT   /home/MASTER.LCK: ";
+  const std::string runs_end =
+      "; a run ends with Runtime error 005 at 0001:0018: locking MASTER.LCK "
+      "failed: permission denied (error 5)";
+  const std::string live_archiver = "4712 2026-01-01 23:01:10 5550 0f1e-boot\n";
+  struct Case {
+    const char* what;
+    std::function<void(FakeFileSystem&)> arm;
+    std::string fault;  // the check's one fault; empty for none
+    int run_status;
+  };
+  const Case cases[] = {
+      {.what = "a FIFO",
+       .arm =
+           [&](FakeFileSystem& fs) {
+             fs.AddSpecialFile(kLock, FakeFileKind::kFifo);
+           },
+       .fault = lock_fault + "a FIFO, not a regular file" + runs_end,
+       .run_status = 5},
+      {.what = "a directory",
+       .arm = [&](FakeFileSystem& fs) { fs.AddDirectory(kLock); },
+       .fault = lock_fault + "a directory, not a regular file" + runs_end,
+       .run_status = 5},
+      {.what = "a link to a file the user may write",
+       .arm =
+           [&](FakeFileSystem& fs) {
+             fs.AddFile("/home/lock.txt", "");
+             fs.AddSymbolicLink(kLock, "/home/lock.txt");
+           },
+       .fault = lock_fault + "a symbolic link, which the lock does not follow" +
+                runs_end,
+       .run_status = 5},
+      {.what = "a file with a second name",
+       .arm =
+           [&](FakeFileSystem& fs) {
+             fs.AddFile("/home/old.lck", "4711 2026-01-01 23:00:00\n");
+             fs.AddHardLink(kLock, "/home/old.lck");
+           },
+       .fault = lock_fault +
+                "has 2 names, and the lock takes a file of one name only" +
+                runs_end,
+       .run_status = 5},
+      {.what = "a file left by another user",
+       .arm =
+           [&](FakeFileSystem& fs) {
+             fs.AddFile(kLock, "4711 2026-01-01 23:00:00\n");
+             fs.SetReadOnly(kLock);
+           },
+       .fault = lock_fault +
+                "the running user may not write it (a run as another user "
+                "left it?)" +
+                runs_end,
+       .run_status = 5},
+      {.what = "a live archiver named past the first 255 bytes",
+       .arm =
+           [&](FakeFileSystem& fs) {
+             fs.AddFile(kLock, std::string(300, '7') + "\n" + live_archiver);
+           },
+       .fault = "",
+       .run_status = 0},
+      {.what = "a live archiver named in them",
+       .arm =
+           [&](FakeFileSystem& fs) {
+             fs.AddFile(kLock, "4711 2026-01-01 23:00:00\n" + live_archiver);
+           },
+       .fault =
+           "FAULT   lock: the archiver of a run before still runs (process "
+           "4712, since 2026-01-01 23:01:10): a run is refused until it "
+           "ends",
+       .run_status = kHandledFailureStatus},
+  };
+  const auto archiver_lives = [](FakeProcess& process) {
+    process.set_stamp(4712, {5550, "0f1e-boot"});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CheckRun check(GoodHost(), c.arm, archiver_lives);
+    EXPECT_EQ(Faults(check.Output()),
+              c.fault.empty() ? Lines{} : Lines{c.fault})
+        << check.process.standard_output();
+    EXPECT_EQ(check.status, c.fault.empty() ? 0 : 1);
+    ExpectNothingWritten(check);
+
+    WholeRun run(GoodHost(), c.arm, /*has_terminal=*/false,
+                 /*has_timer=*/false, archiver_lives);
+    EXPECT_EQ(run.status, c.run_status) << run.console_device.log();
+    if (c.run_status == 5) {
+      EXPECT_EQ(run.process.standard_output(),
+                "Runtime error 005 at 0001:0018.\r\n");
+    }
+  }
+}
+
+// MASTER.DAT is read as far as a run reads it: the lines past the conference
+// file's last record are summed in one warning, and the first "1" among
+// them, where a run ends, is the one fault.
+TEST(CheckModeTest, SumsTheLinesPastTheConferenceFileAndFaultsTheFirstOne) {
+  const auto repeated = [](size_t count, std::vector<std::string> lines) {
+    std::vector<std::string> all;
+    for (size_t i = 0; i < count; ++i) {
+      all.insert(all.end(), lines.begin(), lines.end());
+    }
+    return all;
+  };
+  const auto beyond = [](int line) {
+    return "FAULT   conference (MASTER.DAT line " + std::to_string(line) +
+           ", record " + std::to_string(line - 1) +
+           "): beyond the end of the conference file, which holds 3 records; "
+           "a run ends with Runtime error 100";
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> past;  // after the three records' lines
+    Lines added;                    // the report's lines beside a good home's
+    int status;
+  };
+  std::vector<std::string> stopped = repeated(10, {"0"});
+  stopped.push_back("1");
+  for (const std::string& line : repeated(1000, {"1", "01"})) {
+    stopped.push_back(line);
+  }
+  const Case cases[] = {
+      {.what = "lines that select nothing, some looking meant to",
+       .past = repeated(500, {"0", "01", "1 ", "Y"}),
+       .added = {"warning MASTER.DAT has 2000 lines past the conference "
+                 "file's 3 records"},
+       .status = 0},
+      {.what = "one line that selects nothing",
+       .past = {""},
+       .added = {"warning MASTER.DAT has 1 line past the conference file's 3 "
+                 "records"},
+       .status = 0},
+      {.what = "a \"1\" after ten lines, and many after it",
+       .past = stopped,
+       .added = {"warning MASTER.DAT has 10 lines past the conference file's "
+                 "3 records before line 14, where a run stops",
+                 beyond(14)},
+       .status = 1},
+      {.what = "a \"1\" on the first line past them",
+       .past = repeated(1000, {"1"}),
+       .added = {beyond(4)},
+       .status = 1},
+  };
+  const Lines good = CheckRun(GoodHost()).Output();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostFixture host = GoodHost();
+    std::vector<std::string> selection = {"1", "0", "1"};
+    selection.insert(selection.end(), c.past.begin(), c.past.end());
+    host.Selection(selection);
+    CheckRun check(host);
+    EXPECT_EQ(check.status, c.status);
+    Lines lines = check.Output();
+    ASSERT_FALSE(lines.empty());
+    lines.pop_back();  // the summing-up
+    Lines added;
+    for (const std::string& line : lines) {
+      if (std::find(good.begin(), good.end(), line) == good.end()) {
+        added.push_back(line);
+      }
+    }
+    EXPECT_EQ(added, c.added) << check.process.standard_output();
+    ExpectNothingWritten(check);
+
+    // Read no further than the run reads.
+    WholeRun run(host);
+    EXPECT_EQ(run.status, c.status == 0 ? 0 : 100);
+    const long run_reads =
+        CallsOf(run.file_system, FileOp::kRead, "/home/MASTER.DAT");
+    EXPECT_GT(run_reads, 0);
+    EXPECT_EQ(CallsOf(check.file_system, FileOp::kRead, "/home/MASTER.DAT"),
+              run_reads);
   }
 }
 

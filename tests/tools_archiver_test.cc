@@ -1,12 +1,17 @@
-// Runs the real tools/oqlst-zip with the real zip in a temporary directory.
+// Runs the real tools/oqlst-zip with the real zip in a temporary directory,
+// laid out as the install has it: the script in bin/, the built
+// oqlst-zip-stale in lib/oqlst/.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +19,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run/arguments.h"
@@ -30,8 +36,21 @@ using oqlst::ShellCommand;
 using oqlst::ShellQuoted;
 using oqlst::StartInBackground;
 
-const std::string kArchiver =
+const std::string kSourceArchiver =
     std::string(OQLST_SOURCE_DIR) + "/tools/oqlst-zip";
+
+// oqlst-zip as installed: a copy of the script in bin/ of a prefix whose
+// lib/oqlst/ holds the built oqlst-zip-stale.
+const std::string& Archiver() {
+  static ScratchDirectory prefix("oqlst-zip-prefix");
+  static const std::string path = [] {
+    oqlst::WriteFile(prefix / "bin/oqlst-zip", ReadFile(kSourceArchiver), 0755);
+    fs::create_directories(prefix / "lib/oqlst");
+    fs::create_symlink(OQLST_ZIP_STALE, prefix / "lib/oqlst/oqlst-zip-stale");
+    return prefix / "bin/oqlst-zip";
+  }();
+  return path;
+}
 
 class ArchiverTest : public ::testing::Test {
  protected:
@@ -49,7 +68,7 @@ class ArchiverTest : public ::testing::Test {
   }
 
   CommandResult Archive(const std::vector<std::string>& words) {
-    std::string command = ShellQuoted(kArchiver);
+    std::string command = ShellQuoted(Archiver());
     for (const std::string& word : words) command += " " + ShellQuoted(word);
     return Shell(command);
   }
@@ -231,14 +250,15 @@ TEST_F(ArchiverTest, ArchiveThatIsALinkOrNoFileIsRefused) {
 // gone afterwards, also when zip fails.
 TEST_F(ArchiverTest, LeavesNoTemporaryFileAndNeedsNoTmpdir) {
   WriteFile("master.lst", "list\r\n");
-  CommandResult run = Shell("TMPDIR=/nonexistent " + ShellQuoted(kArchiver) +
+  CommandResult run = Shell("TMPDIR=/nonexistent " + ShellQuoted(Archiver()) +
                             " MASTER.ZIP MASTER.LST -EX");
   EXPECT_EQ(run.status, 0) << run.output;
   WriteFile("BROKEN.ZIP", "this is not a zip archive");
   EXPECT_EQ(Archive({"BROKEN.ZIP", "MASTER.LST"}).status, 1);
   // zip's output to a closed pipe does not end it half-way.
   EXPECT_EQ(
-      Shell(ShellQuoted(kArchiver) + " PIPED.ZIP MASTER.LST | true").status, 0);
+      Shell(ShellQuoted(Archiver()) + " PIPED.ZIP MASTER.LST | true").status,
+      0);
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
     names.push_back(entry.path().filename());
@@ -293,7 +313,7 @@ TEST_F(ArchiverTest, KilledMidWayLeavesThePreviousArchiveWhole) {
   for (int kill_zip_itself : {1, 0}) {
     SCOPED_TRACE(kill_zip_itself ? "zip killed" : "oqlst-zip terminated");
     BackgroundChild child = StartInBackground(
-        {kArchiver, "MASTER.ZIP", "MASTER.LST", "-EX"}, dir_, "/dev/null");
+        {Archiver(), "MASTER.ZIP", "MASTER.LST", "-EX"}, dir_, "/dev/null");
     const pid_t script = child.pid;
     ASSERT_GT(script, 0);
     pid_t zip = -1;
@@ -345,12 +365,12 @@ TEST_F(ArchiverTest, HelpAndVersionAreAnswered) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words);
     CommandResult run =
-        ShellCommand(ShellQuoted(kArchiver) + " " + c.words + " 2>/dev/null");
+        ShellCommand(ShellQuoted(Archiver()) + " " + c.words + " 2>/dev/null");
     EXPECT_EQ(run.status, c.status);
     EXPECT_TRUE(run.output.starts_with(c.output)) << run.output;
     EXPECT_EQ(run.output.empty(), c.output.empty()) << run.output;
   }
-  EXPECT_EQ(ShellCommand(ShellQuoted(kArchiver) + " --version").output,
+  EXPECT_EQ(ShellCommand(ShellQuoted(Archiver()) + " --version").output,
             "oqlst-zip " + version);
 }
 
@@ -382,7 +402,8 @@ TEST_F(ArchiverTest, ABigListShowsProgressOnATerminalOnly) {
     fs::remove(dir_ / "MASTER.ZIP");
     WriteFile("master.lst", "");
     fs::resize_file(dir_ / "master.lst", c.size);
-    std::string command = ShellQuoted(kArchiver) + " MASTER.ZIP MASTER.LST -EX";
+    std::string command =
+        ShellQuoted(Archiver()) + " MASTER.ZIP MASTER.LST -EX";
     // script(1) gives the archiver a terminal of its own.
     if (c.terminal)
       command = "script -qec " + ShellQuoted(command) + " /dev/null";
@@ -426,7 +447,7 @@ TEST_F(ArchiverTest, ASecondSignalDuringTheCleanUpLeavesNothing) {
     SCOPED_TRACE(signal_number);
     BackgroundChild child = StartInBackground(
         {"/usr/bin/env", "PATH=" + (dir_ / "bin").string() + ":/usr/bin:/bin",
-         kArchiver, "MASTER.ZIP", "MASTER.LST"},
+         Archiver(), "MASTER.ZIP", "MASTER.LST"},
         dir_, "/dev/null");
     ASSERT_GT(child.pid, 0);
     for (int i = 0; i < 1000 && !fs::exists(dir_ / "zip-started"); ++i) {
@@ -486,7 +507,15 @@ TEST_F(ArchiverTest, RemovesWhatAKilledRunLeftOnlyWhenItIsAllItsOwn) {
   WriteFile("target/zi1", "x");
   fs::create_directory_symlink("target", dir_ / (gone + "jjjjjj"));
 
-  CommandResult run = Archive({"MASTER.ZIP", "MASTER.LST"});
+  // The script alone, where no oqlst-zip-stale is beside it, removes none
+  // and goes on.
+  CommandResult run =
+      Shell(ShellQuoted(kSourceArchiver) + " MASTER.ZIP MASTER.LST");
+  EXPECT_EQ(run.status, 0) << run.output;
+  for (const Case& c : cases) EXPECT_TRUE(fs::exists(dir_ / c.name)) << c.name;
+  EXPECT_EQ(fs::hard_link_count(dir_ / "master.lst"), 4u);
+
+  run = Archive({"MASTER.ZIP", "MASTER.LST"});
   EXPECT_EQ(run.status, 0) << run.output;
 
   for (const Case& c : cases) {
@@ -498,6 +527,61 @@ TEST_F(ArchiverTest, RemovesWhatAKilledRunLeftOnlyWhenItIsAllItsOwn) {
   EXPECT_EQ(Extract("MASTER.ZIP", "MASTER.LST"), "list\r\n");
   // The live run's link and the one in the directory of no known run.
   EXPECT_EQ(fs::hard_link_count(dir_ / "master.lst"), 3u);
+}
+
+// Whoever else may write the home swaps a dead run's directory with a link
+// to a directory elsewhere, over and over (RENAME_EXCHANGE), while the
+// clean-up runs: however the swaps fall, nothing elsewhere is removed.
+TEST_F(ArchiverTest, ASwapDuringTheCleanUpRemovesNothingElsewhere) {
+  WriteFile("master.lst", "list\r\n");
+  ScratchDirectory other("oqlst-zip-elsewhere");
+  const fs::path elsewhere = other.path();
+  const fs::path stale = dir_ / ".oqlst-zip.99999999.aaaaaa";
+  const fs::path link = dir_ / "swapped";
+  // What a dead run's directory holds, elsewhere too, so that a check that
+  // looks there by mistake passes.
+  const std::vector<std::string> names = {"MASTER.LST", "zi000001"};
+  int lost = 0;
+  int cleaned = 0;
+  for (int attempt = 0; attempt < OQLST_SWAP_TRIES; ++attempt) {
+    fs::remove_all(stale);
+    fs::remove_all(link);
+    ASSERT_TRUE(fs::create_directory(stale));
+    fs::create_hard_link(dir_ / "master.lst", stale / "MASTER.LST");
+    oqlst::WriteFile(stale / "zi000001", "part");
+    for (const std::string& name : names) {
+      if (!fs::exists(elsewhere / name))
+        oqlst::WriteFile(elsewhere / name, "keep");
+    }
+    fs::create_directory_symlink(elsewhere, link);
+
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+      while (!stop.load(std::memory_order_relaxed)) {
+        renameat2(AT_FDCWD, stale.c_str(), AT_FDCWD, link.c_str(),
+                  RENAME_EXCHANGE);
+      }
+    });
+    CommandResult run = Archive({"MASTER.ZIP", "MASTER.LST"});
+    stop = true;
+    swapper.join();
+
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const std::string& name : names) {
+      if (!fs::exists(elsewhere / name)) ++lost;
+    }
+    // The directory, under whichever name the swaps left it, emptied or
+    // gone.
+    bool full = false;
+    for (const fs::path& name : {stale, link}) {
+      full = full || (!fs::is_symlink(name) && fs::is_directory(name) &&
+                      !fs::is_empty(name));
+    }
+    if (!full) ++cleaned;
+  }
+  EXPECT_EQ(lost, 0) << "files removed elsewhere in " << OQLST_SWAP_TRIES
+                     << " tries";
+  EXPECT_GT(cleaned, 0) << "the dead run's directory was never cleaned up";
 }
 
 }  // namespace

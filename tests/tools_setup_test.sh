@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # oqlst-setup, installed to a fresh prefix, on the demonstration host: the
 # files of a new home, refusals and usage errors with their statuses, a
-# planted link, --update with a held lock, and (as root) a home made for
-# another user. Then the nightly units through systemd-analyze, where it
-# is installed.
+# planted link and --update with a held lock (tools_setup_root_test.sh
+# has root's part). Then the nightly units through systemd-analyze, where
+# it is installed.
 #
 #   tools_setup_test.sh CMAKE BUILD_DIR DEMO_HOST_TOOL
 set -uo pipefail
@@ -36,11 +36,14 @@ drive_c=$scratch/demo/drive_c
 host_config=$drive_c/bbs/host.cfg
 printf 'mount c %s\nc:\n' "$drive_c" >"$scratch/dosbox.conf"
 # The board's user: this one, or nobody when the test runs as root (the
-# set-up refuses root).
+# set-up refuses root), who then owns the scratch directory and makes the
+# homes in it: root makes a home only below directories of root's alone,
+# and the system's temporary directory is everyone's.
 me=$(id -un)
 if [[ $(id -u) -eq 0 ]]; then
   me=nobody
   getent passwd nobody >/dev/null || { echo "no user nobody to set up for" >&2; exit 1; }
+  chown nobody "$scratch"
 fi
 
 # A new home: every file as written, the check run, the job not run.
@@ -142,28 +145,6 @@ expect_status 1 "--update, a FIFO for the lock" timeout 10 "$setup" --update "$s
 rm -f "$second/MASTER.LCK"
 expect_status 0 "--update" "$setup" --update "$second"
 cmp -s "$prefix/lib/oqlst/OQLST" "$second/OQLST" || fail "--update left the old program"
-
-# As root, for another user: the home made and given to that user alone,
-# every file that user's, and a root-owned file behind a planted link
-# left as it was.
-if [[ $(id -u) -eq 0 ]]; then
-  other=$scratch/root-made/util
-  mkdir -m 755 "$scratch/root-made"
-  expect_status 0 "root for nobody" "$setup" --conferences 3 "$other" nobody "$host_config"
-  for file in "$other" "$other"/*; do
-    [[ $(stat -c %U "$file") == nobody ]] || fail "$file is $(stat -c %U "$file")'s"
-  done
-  [[ $(stat -c %U "$scratch/root-made") == root ]] || fail "the home's parent changed owner"
-  echo secret >"$scratch/root-file"
-  chmod 600 "$scratch/root-file"
-  rm "$other/MASTER.CFG"
-  ln -s "$scratch/root-file" "$other/MASTER.CFG"
-  expect_status 0 "root, a planted link" "$setup" --force --conferences 3 "$other" nobody "$host_config"
-  [[ $(cat "$scratch/root-file") == secret && $(stat -c '%U %a' "$scratch/root-file") == "root 600" ]] ||
-    fail "root wrote through a link nobody planted"
-else
-  echo "not root: the set-up for another user is not tried"
-fi
 
 # The units load clean, instantiated for a home.
 if command -v systemd-analyze >/dev/null; then

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
                   oqlst::kErrorPathNotFound);
     oqlst::DriveTable drives;
     oqlst::DriveTableProblem problem =
-        oqlst::ParseDriveTable(text, home, files.UserHomeDirectory(), &drives);
+        oqlst::ParseDriveTable(text, home, files, &drives);
     if (problem.kind != oqlst::DriveTableProblem::kNone) {
       std::fprintf(stderr, "oqlst-conferences: %s: line %d %s\n", argv[2],
                    problem.line,

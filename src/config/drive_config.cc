@@ -1,5 +1,6 @@
 #include "config/drive_config.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 // More than any drive table needs; a bigger file is not read on.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -52,29 +54,72 @@ bool SplitWords(std::string_view line, std::vector<std::string>* words) {
   return true;
 }
 
-// The directory as the table keeps it: absolute, without a "/" at its end.
-std::string DirectoryPath(std::string_view directory, std::string_view home,
-                          std::string_view user_home) {
-  std::string path;
-  if ((directory == "~" || directory.starts_with("~/")) && !user_home.empty()) {
-    path = user_home;
-    path += directory.substr(1);
-  } else {
-    path = directory;
+// Where the directories of a table start: the home directory for a
+// relative one, the user's home for "~", the password database for
+// "~NAME".
+struct Homes {
+  std::string_view home;
+  std::string_view user_home;
+  const UserHomeLookup& home_of_user;
+};
+
+// `home` and `rest` ("" or starting with "/") joined into *path, with one
+// "/" between them.
+void AppendBelow(std::string* path, std::string_view home,
+                 std::string_view rest) {
+  *path = home;
+  while (!rest.empty() && path->size() > 1 && path->back() == '/') {
+    path->pop_back();
   }
-  if (!path.starts_with('/')) {
-    std::string joined(home);
-    if (!joined.ends_with('/')) joined += '/';
-    path = joined + path;
-  }
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
+  *path += rest;
 }
 
-// The letter and directory of a DOSBox mount command's words after
-// "mount"; false when they are no mapping of one directory.
-bool ParseMount(const std::vector<std::string>& words, char* letter,
-                std::string* directory) {
+// The directory as the table keeps it: absolute, without a "/" at its end,
+// into *path. "~" and "~NAME" at its start are resolved as DOSBox resolves
+// them; false, with the name in *unknown_user, for a NAME the system does
+// not know.
+bool DirectoryPath(std::string_view directory, const Homes& homes,
+                   std::string* path, std::string* unknown_user) {
+  path->clear();
+  if ((directory == "~" || directory.starts_with("~/")) &&
+      !homes.user_home.empty()) {
+    AppendBelow(path, homes.user_home, directory.substr(1));
+  } else if (directory.starts_with('~') && directory.size() > 1 &&
+             directory[1] != '/') {
+    const size_t end = std::min(directory.find('/'), directory.size());
+    const std::string_view user = directory.substr(1, end - 1);
+    std::string user_home;
+    if (!homes.home_of_user || !homes.home_of_user(user, &user_home)) {
+      unknown_user->assign(user);
+      return false;
+    }
+    AppendBelow(path, user_home, directory.substr(end));
+  } else {
+    *path = directory;
+  }
+  if (!path->starts_with('/')) {
+    std::string joined(homes.home);
+    if (!joined.ends_with('/')) joined += '/';
+    *path = joined + *path;
+  }
+  while (path->size() > 1 && path->back() == '/') path->pop_back();
+  return true;
+}
+
+// What a DOSBox mount command maps.
+struct Mount {
+  char letter = 0;
+  std::string directory;
+  // "-t overlay": the directory is laid over the drive's own.
+  bool overlay = false;
+};
+
+// The mount of a DOSBox mount command's words after "mount", as DOSBox
+// takes them: the first word that is no option is the drive, the second
+// the directory, and any further ones are passed over (a "#" and a comment
+// after the directory among them). False when they are no mapping of one
+// directory.
+bool ParseMount(const std::vector<std::string>& words, Mount* mount) {
   // Options that take a value; every other option stands alone.
   static constexpr std::string_view kWithValue[] = {"-t", "-label", "-size",
                                                     "-freesize", "-usecd"};
@@ -87,6 +132,10 @@ bool ParseMount(const std::vector<std::string>& words, char* letter,
       if (EqualsIgnoringAsciiCase(word, "-u")) return false;
       for (std::string_view option : kWithValue) {
         if (EqualsIgnoringAsciiCase(word, option)) {
+          // DOSBox compares the type as it is written.
+          if (option == "-t" && i + 1 < words.size()) {
+            mount->overlay = words[i + 1] == "overlay";
+          }
           ++i;
           break;
         }
@@ -98,13 +147,12 @@ bool ParseMount(const std::vector<std::string>& words, char* letter,
           DriveTable::DriveIndex(word[0]) < 0) {
         return false;
       }
-      *letter = word[0];
+      mount->letter = word[0];
       have_letter = true;
-    } else if (!have_directory && !word.empty()) {
-      *directory = word;
+    } else if (!have_directory) {
+      if (word.empty()) return false;
+      mount->directory = word;
       have_directory = true;
-    } else {
-      return false;
     }
   }
   return have_letter && have_directory;
@@ -142,6 +190,16 @@ bool HasUnmountOption(const std::vector<std::string>& words) {
 bool IsLetterWord(std::string_view word) {
   return (word.size() == 1 && DriveTable::DriveIndex(word[0]) >= 0) ||
          IsDriveWord(word);
+}
+
+DriveTableProblem Problem(DriveTableProblem::Kind kind, int line,
+                          char letter = 0, std::string user = {}) {
+  DriveTableProblem problem;
+  problem.kind = kind;
+  problem.line = line;
+  problem.letter = letter;
+  problem.user = std::move(user);
+  return problem;
 }
 
 char Upper(char letter) {
@@ -182,9 +240,7 @@ bool IsConfiguration(const std::vector<std::string_view>& lines) {
 // The table in a DOSBox configuration: its [autoexec] section, where the
 // mount and imgmount commands and the drive switch count.
 DriveTableProblem ParseConfiguration(const std::vector<std::string_view>& lines,
-                                     std::string_view home,
-                                     std::string_view user_home,
-                                     DriveTable* table) {
+                                     const Homes& homes, DriveTable* table) {
   table->set_emulator(DriveTable::Emulator::kDosbox);
   bool in_autoexec = false;
   int autoexec_line = 0;
@@ -233,30 +289,41 @@ DriveTableProblem ParseConfiguration(const std::vector<std::string_view>& lines,
       letter = operand[0];
       mapped = table->MapDiskImage(letter);
     } else {
-      std::string directory;
-      if (!ParseMount(words, &letter, &directory) || directory.empty()) {
+      Mount parsed;
+      if (!ParseMount(words, &parsed)) continue;
+      std::string path;
+      std::string user;
+      if (!DirectoryPath(parsed.directory, homes, &path, &user)) {
+        return Problem(DriveTableProblem::kUnknownUser, number, 0, user);
+      }
+      letter = parsed.letter;
+      if (parsed.overlay) {
+        // An overlay of a drive that has no directory of its own, or of
+        // its own directory, is refused and changes nothing.
+        table->SetOverlay(letter, path);
         continue;
       }
-      mapped = table->Map(letter, DirectoryPath(directory, home, user_home));
+      mapped = table->Map(letter, path);
     }
     if (!mapped)
-      return {DriveTableProblem::kMappedAgain, number, Upper(letter)};
+      return Problem(DriveTableProblem::kMappedAgain, number, Upper(letter));
   }
   if (!table->MapsADirectory()) {
-    return {DriveTableProblem::kNoDrive, autoexec_line, 0};
+    return Problem(DriveTableProblem::kNoDrive, autoexec_line, 0);
   }
-  return {};
+  return DriveTableProblem();
 }
 
 }  // namespace
 
 DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
-                                  std::string_view user_home,
-                                  DriveTable* table) {
+                                  std::string_view user_home, DriveTable* table,
+                                  const UserHomeLookup& home_of_user) {
+  // A UTF-8 byte-order mark, as some editors write it, is no text.
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(3);
+  const Homes homes{home, user_home, home_of_user};
   const std::vector<std::string_view> lines = SplitLines(text);
-  if (IsConfiguration(lines)) {
-    return ParseConfiguration(lines, home, user_home, table);
-  }
+  if (IsConfiguration(lines)) return ParseConfiguration(lines, homes, table);
   bool emulator_named = false;
   int number = 0;
   for (std::string_view raw : lines) {
@@ -267,7 +334,8 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
     std::string_view first = line.substr(0, line.find_first_of(" \t"));
     if (EqualsIgnoringAsciiCase(first, "rem")) continue;
 
-    DriveTableProblem problem{DriveTableProblem::kNotAMapping, number, 0};
+    DriveTableProblem problem =
+        Problem(DriveTableProblem::kNotAMapping, number);
     if (line.find('\0') != std::string_view::npos) return problem;
     if (EqualsIgnoringAsciiCase(first, "emulator")) {
       std::string_view name = Trim(line.substr(first.size()));
@@ -277,21 +345,21 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
       } else if (EqualsIgnoringAsciiCase(name, "dosemu2")) {
         emulator = DriveTable::Emulator::kDosemu2;
       } else {
-        return {DriveTableProblem::kUnknownEmulator, number, 0};
+        return Problem(DriveTableProblem::kUnknownEmulator, number, 0);
       }
-      if (emulator_named) return {DriveTableProblem::kEmulatorAgain, number, 0};
+      if (emulator_named)
+        return Problem(DriveTableProblem::kEmulatorAgain, number, 0);
       emulator_named = true;
       table->set_emulator(emulator);
       continue;
     }
-    char letter = 0;
-    std::string directory;
+    Mount mount;
     if (IsDriveWord(line)) {
       table->SetCurrent(line[0]);
       continue;
     }
     if (IsDriveWord(first) && first.size() < line.size()) {
-      letter = line[0];
+      mount.letter = line[0];
       std::string_view rest = Trim(line.substr(2));
       if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') {
         rest = rest.substr(1, rest.size() - 2);
@@ -300,22 +368,43 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
         // directory only, as a mount line refuses them too.
         return problem;
       }
-      directory = rest;
+      mount.directory = rest;
     } else if (EqualsIgnoringAsciiCase(first, "mount")) {
       std::vector<std::string> words;
-      if (!SplitWords(line, &words) ||
-          !ParseMount(words, &letter, &directory)) {
+      if (!SplitWords(line, &words) || !ParseMount(words, &mount)) {
         return problem;
       }
     } else {
       return problem;
     }
-    if (directory.empty()) return problem;
-    if (!table->Map(letter, DirectoryPath(directory, home, user_home))) {
-      return {DriveTableProblem::kMappedAgain, number, Upper(letter)};
+    if (mount.directory.empty()) return problem;
+    std::string path;
+    std::string user;
+    if (!DirectoryPath(mount.directory, homes, &path, &user)) {
+      return Problem(DriveTableProblem::kUnknownUser, number, 0, user);
+    }
+    if (mount.overlay) {
+      if (!table->SetOverlay(mount.letter, path)) {
+        return Problem(DriveTableProblem::kOverlayWithoutBase, number,
+                       Upper(mount.letter));
+      }
+      continue;
+    }
+    if (!table->Map(mount.letter, path)) {
+      return Problem(DriveTableProblem::kMappedAgain, number,
+                     Upper(mount.letter));
     }
   }
-  return {};
+  return DriveTableProblem();
+}
+
+DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
+                                  FileLayer& files, DriveTable* table) {
+  return ParseDriveTable(
+      text, home, files.UserHomeDirectory(), table,
+      [&files](std::string_view user, std::string* user_home) {
+        return files.HomeOfUser(user, user_home);
+      });
 }
 
 DriveTableText ReadDriveTableText(FileLayer& files) {
@@ -363,6 +452,21 @@ std::string DriveTableMessage(const DriveTableProblem& problem) {
   return message;
 }
 
+std::string DriveTableReason(const DriveTableProblem& problem) {
+  switch (problem.kind) {
+    case DriveTableProblem::kUnknownEmulator:
+      return "\"emulator\" takes dosbox or dosemu2";
+    case DriveTableProblem::kUnknownUser:
+      return "no user \"" + problem.user + "\" is known for \"~" +
+             problem.user + "\"";
+    case DriveTableProblem::kOverlayWithoutBase:
+      return std::string("\"-t overlay\" needs drive ") + problem.letter +
+             ": mapped to another directory on an earlier line";
+    default:
+      return std::string();
+  }
+}
+
 std::string DriveTableDetail(const DriveTableProblem& problem) {
   if (problem.kind == DriveTableProblem::kNoDrive) {
     return problem.line == 0 ? ": it is a DOSBox configuration without an "
@@ -380,7 +484,10 @@ std::string DriveTableDetail(const DriveTableProblem& problem) {
       detail += ": the emulator is named on an earlier line";
       break;
     case DriveTableProblem::kUnknownEmulator:
-      detail += ": \"emulator\" takes dosbox or dosemu2";
+    case DriveTableProblem::kUnknownUser:
+    case DriveTableProblem::kOverlayWithoutBase:
+      detail += ": ";
+      detail += DriveTableReason(problem);
       break;
     default:
       detail += ": not \"C: DIR\", \"mount c DIR\" or \"C:\"";
@@ -409,8 +516,8 @@ void ReadDriveTable(FileLayer& files, Console& console, const HomePath& home) {
   }
 
   DriveTable table;
-  DriveTableProblem problem = ParseDriveTable(
-      read.text, home.view(), files.UserHomeDirectory(), &table);
+  DriveTableProblem problem =
+      ParseDriveTable(read.text, home.view(), files, &table);
   if (problem.kind != DriveTableProblem::kNone) {
     FatalExit(console, DriveTableMessage(problem),
               Detail()

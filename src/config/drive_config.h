@@ -1,6 +1,7 @@
 #ifndef OQLST_CONFIG_DRIVE_CONFIG_H_
 #define OQLST_CONFIG_DRIVE_CONFIG_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,24 +20,38 @@ struct DriveTableProblem {
     kNone,
     kNotAMapping,
     kMappedAgain,
-    kUnknownEmulator,  // "emulator" with a name other than dosbox, dosemu2
-    kEmulatorAgain,    // a second "emulator" line
-    kNoDrive,          // a configuration that mounts no directory
+    kUnknownEmulator,     // "emulator" with a name other than dosbox, dosemu2
+    kEmulatorAgain,       // a second "emulator" line
+    kNoDrive,             // a configuration that mounts no directory
+    kUnknownUser,         // "~NAME" for a user the system does not know
+    kOverlayWithoutBase,  // "-t overlay" on a drive without a directory
   };
   Kind kind = kNone;
   // Counted from 1; for kNoDrive the first [autoexec] header's, 0 for none.
   int line = 0;
-  char letter = 0;  // the drive mapped again, in upper case
+  char letter = 0;   // the drive mapped again or overlaid, in upper case
+  std::string user;  // for kUnknownUser, the NAME of "~NAME"
 };
 
-// Reads the text of a drive table into *table. Lines end at CR LF, LF or
-// CR; a Ctrl-Z ends the text; blanks and tabs around a line do not count.
+// The home directory of the user `user` into *home; false for a user the
+// system does not know.
+using UserHomeLookup =
+    std::function<bool(std::string_view user, std::string* home)>;
+
+// Reads the text of a drive table into *table. A UTF-8 byte-order mark at
+// its start is passed over; lines end at CR LF, LF or CR; a Ctrl-Z ends the
+// text; blanks and tabs around a line do not count.
 //
 // The line form, one entry a line:
 //   "C: /srv/bbs/c"            drive C: is that directory;
-//   "mount c /srv/bbs/c -t dir" the same, as DOSBox's command has it (its
-//                              options are ignored; a directory in double
-//                              quotes may hold blanks; "@mount" too);
+//   "mount c /srv/bbs/c -t dir" the same, as DOSBox's command has it: the
+//                              first word that is no option is the drive,
+//                              the second the directory, further words are
+//                              passed over (a "#" comment too); the options
+//                              are ignored, a directory in double quotes
+//                              may hold blanks; "@mount" too);
+//   "mount c /srv/ov -t overlay" lays that directory over C:'s, which an
+//                              earlier line maps (see DriveTable::SetOverlay);
 //   "C:"                       C: is the current drive (the last such
 //                              line counts);
 //   "emulator dosemu2"         the host sees dosemu2's short names
@@ -51,16 +66,21 @@ struct DriveTableProblem {
 // of its [autoexec] section count, and of these only "mount" lines as
 // above ("mount -u c" takes C: out again), "imgmount" lines (the drive is
 // a disk image), the drive switch "c:", and the same with "@" in front.
-// Every other line, and a mount line that maps nothing, is passed over; a
-// letter mounted while it is mounted is refused as in the line form, and a
-// configuration that mounts no directory is kNoDrive. The emulator is
-// DOSBox.
+// Every other line, and a mount line that maps nothing (an overlay of a
+// drive without a directory among them), is passed over; a letter mounted
+// while it is mounted is refused as in the line form, and a configuration
+// that mounts no directory is kNoDrive. The emulator is DOSBox.
 //
 // A relative directory is relative to `home`; "~" and "~/" at its start
-// stand for `user_home`.
+// stand for `user_home`, "~NAME" for what `home_of_user` gives for NAME
+// (kUnknownUser when it gives nothing, as for an empty lookup).
 DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
-                                  std::string_view user_home,
-                                  DriveTable* table);
+                                  std::string_view user_home, DriveTable* table,
+                                  const UserHomeLookup& home_of_user = {});
+// The same with the user's home and the password database as `files` has
+// them.
+DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
+                                  FileLayer& files, DriveTable* table);
 
 // The most MASTER.DRV may hold.
 inline constexpr size_t kMaxDriveTableSize = 1 << 20;
@@ -81,6 +101,10 @@ DriveTableText ReadDriveTableText(FileLayer& files);
 // ": its [autoexec] section mounts no directory").
 std::string DriveTableMessage(const DriveTableProblem& problem);
 std::string DriveTableDetail(const DriveTableProblem& problem);
+// Why a line that is no drive mapping is none, when more is known than
+// that (an emulator not known, a user not known, an overlay without its
+// drive); else empty.
+std::string DriveTableReason(const DriveTableProblem& problem);
 
 // Reads MASTER.DRV in the home directory and hands its drives to the
 // lookup of host names. No MASTER.DRV means no drives. A MASTER.DRV that

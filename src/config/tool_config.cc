@@ -12,8 +12,6 @@ namespace {
 
 // Line 3 of MASTER.CFG names the host configuration file.
 constexpr int kHostConfigLine = 3;
-// The one selection line that selects its conference.
-constexpr std::string_view kSelected = "1";
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #define OQLST_CONFIG_TOOL_CONFIG_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/console.h"
 #include "fileio/file_layer.h"
@@ -13,6 +14,8 @@ namespace oqlst {
 
 inline constexpr char kToolConfigName[] = "MASTER.CFG";
 inline constexpr char kSelectionName[] = "MASTER.DAT";
+// The one selection line that selects its conference.
+inline constexpr std::string_view kSelected = "1";
 
 // Before anything is made in the home: when MASTER.CFG is not there at
 // all, ends the run with "ERROR: Cant find MASTER.CFG" and a detail line

@@ -107,6 +107,10 @@ bool IsPlainDosName(std::string_view name) {
          extension.find('.') == std::string_view::npos;
 }
 
+// The name DOSBox Staging's overlay drive gives the mark of a file deleted
+// on the drive, before the file's DOS name.
+constexpr std::string_view kOverlayDeletedMark = "DBOVERLAY_DEL_";
+
 // Room for the components of most names, made at once.
 constexpr size_t kUsualComponents = 8;
 
@@ -183,12 +187,14 @@ void DosNameResolver::SetDrives(const DriveTable& drives) {
               ? static_cast<const ShortNameRule*>(&dosemu2_rule_)
               : &DosboxShortNames();
   real_paths_known_ = false;
+  home_dos_paths_known_.fill(false);
   cache_.clear();
   last_directories_.valid = false;
 }
 
 void DosNameResolver::SetShortNameRule(const ShortNameRule* rule) {
   rule_ = rule;
+  home_dos_paths_known_.fill(false);
   cache_.clear();
   last_directories_.valid = false;
 }
@@ -563,6 +569,10 @@ int DosNameResolver::Resolve(std::string_view name, Resolution* result) {
   // How many ".." the start allows before the drive's root.
   size_t levels_up = 0;
   std::string_view rest = name;
+  // The drive the name is on, and whether it starts at the home's place
+  // there rather than at its root; -1 for none.
+  int name_drive = -1;
+  bool from_home = false;
   if (dos_form) {
     int drive = -1;
     bool from_root = false;
@@ -575,20 +585,25 @@ int DosNameResolver::Resolve(std::string_view name, Resolution* result) {
       // X:NAME is relative to X's current directory: the home's place in X
       // when X holds the home, else X's root.
       size_t depth = 0;
+      name_drive = drive;
       if (!from_root && RootHoldsHome(drive, &depth)) {
         on_drive = true;
         levels_up = HomeLevels(drive);
+        from_home = true;
         drive = -1;
       }
     } else if (!rest.empty() && IsDosSeparator(rest[0])) {
       drive = drives_.current() >= 0 ? drives_.current() : DriveHoldingHome();
       if (drives_.Root(drive) == nullptr) return kErrorInvalidDrive;
+      name_drive = drive;
     } else {
       // Relative to the home: on the deepest drive holding it, if any.
       int home_drive = DriveHoldingHome();
       if (home_drive >= 0) {
         on_drive = true;
         levels_up = HomeLevels(home_drive);
+        name_drive = home_drive;
+        from_home = true;
       }
     }
     if (drive >= 0) {
@@ -626,6 +641,20 @@ int DosNameResolver::Resolve(std::string_view name, Resolution* result) {
     }
     if (!component.empty()) components.push_back(std::move(component));
     rest.remove_prefix(end < rest.size() ? end + 1 : end);
+  }
+
+  const std::string* overlay =
+      name_drive >= 0 ? drives_.Overlay(name_drive) : nullptr;
+  if (overlay != nullptr) {
+    switch (FindInOverlay(name_drive, from_home, components, &result->path)) {
+      case OverlayFinding::kFound:
+        result->last_resort = false;
+        return 0;
+      case OverlayFinding::kHidden:
+        return kErrorFileNotFound;
+      case OverlayFinding::kNothing:
+        break;
+    }
   }
 
   // The components found so far, below `base`.
@@ -688,9 +717,133 @@ int DosNameResolver::Resolve(std::string_view name, Resolution* result) {
   }
   std::string path = JoinAll(base, found);
   if (path.empty()) path = ".";
+  if (overlay != nullptr && !found.empty()) {
+    // DOSBox-X's overlay also holds a file by the Linux names the drive's
+    // own directory gives it.
+    std::vector<std::string> below_root;
+    if (base.empty()) below_root = HomeBelowRoot(name_drive);
+    bool inside = true;
+    for (const std::string& component : found) {
+      if (component != "..") {
+        below_root.push_back(component);
+      } else if (below_root.empty()) {
+        inside = false;
+        break;
+      } else {
+        below_root.pop_back();
+      }
+    }
+    std::string in_overlay = JoinAll(*overlay, below_root);
+    if (inside && !below_root.empty() &&
+        file_system_->Probe(in_overlay.c_str()) != NodeKind::kMissing) {
+      path = std::move(in_overlay);
+    }
+  }
   result->path = std::move(path);
   result->last_resort = last_resort;
   return 0;
+}
+
+std::vector<std::string> DosNameResolver::HomeBelowRoot(int drive) {
+  std::vector<std::string> components;
+  const std::string& real_root = real_roots_[static_cast<size_t>(drive)];
+  size_t depth = 0;
+  if (!RootHoldsHome(drive, &depth)) return components;
+  std::string_view below =
+      std::string_view(real_home_)
+          .substr(std::min(real_root.size(), real_home_.size()));
+  while (!below.empty()) {
+    size_t end = std::min(below.find('/'), below.size());
+    if (end > 0) components.emplace_back(below.substr(0, end));
+    below.remove_prefix(end < below.size() ? end + 1 : end);
+  }
+  return components;
+}
+
+bool DosNameResolver::HomeDosPath(int drive,
+                                  std::vector<std::string>* dos_path) {
+  const size_t index = static_cast<size_t>(drive);
+  if (!home_dos_paths_known_[index]) {
+    home_dos_paths_known_[index] = true;
+    home_dos_path_found_[index] = true;
+    home_dos_paths_[index].clear();
+    FindRealPaths();
+    std::string directory = real_roots_[index];
+    for (const std::string& component : HomeBelowRoot(drive)) {
+      int error = 0;
+      CachedDirectory* view = View(directory, &error);
+      const size_t at =
+          view == nullptr
+              ? 0
+              : static_cast<size_t>(std::find(view->names.begin(),
+                                              view->names.end(), component) -
+                                    view->names.begin());
+      if (view == nullptr || at == view->names.size()) {
+        home_dos_path_found_[index] = false;
+        break;
+      }
+      home_dos_paths_[index].push_back(view->dos_names[at]);
+      Append(&directory, component);
+    }
+  }
+  if (!home_dos_path_found_[index]) return false;
+  *dos_path = home_dos_paths_[index];
+  return true;
+}
+
+DosNameResolver::OverlayFinding DosNameResolver::FindInOverlay(
+    int drive, bool from_home, const std::vector<std::string>& components,
+    std::string* path) {
+  // The name as DOS makes it whole before the drive opens it: from the
+  // drive's root, "." and ".." gone, each component what DOS makes of it.
+  std::vector<std::string> dos_path;
+  if (from_home && !HomeDosPath(drive, &dos_path)) {
+    return OverlayFinding::kNothing;
+  }
+  for (const std::string& component : components) {
+    if (component == ".") continue;
+    if (component == "..") {
+      if (dos_path.empty()) return OverlayFinding::kNothing;
+      dos_path.pop_back();
+      continue;
+    }
+    std::string dos;
+    if (!MakeDosComponent(component, &dos)) return OverlayFinding::kNothing;
+    dos_path.push_back(std::move(dos));
+  }
+  if (dos_path.empty()) return OverlayFinding::kNothing;
+  const std::string& overlay = *drives_.Overlay(drive);
+  // The overlay holds that name as it stands, its bytes above 127 raw
+  // (DOSBox Staging) or as their code page 437 glyphs in UTF-8 (DOSBox-X).
+  std::string in_overlay = JoinAll(overlay, dos_path);
+  if (file_system_->Probe(in_overlay.c_str()) != NodeKind::kMissing) {
+    *path = std::move(in_overlay);
+    return OverlayFinding::kFound;
+  }
+  std::string glyphs;
+  for (char c : in_overlay.substr(overlay.size())) {
+    const uint8_t code = static_cast<uint8_t>(c);
+    if (code >= 128) {
+      glyphs += Cp437Glyph(code);
+    } else {
+      glyphs += c;
+    }
+  }
+  if (glyphs.size() != in_overlay.size() - overlay.size()) {
+    std::string in_glyphs = overlay + glyphs;
+    if (file_system_->Probe(in_glyphs.c_str()) != NodeKind::kMissing) {
+      *path = std::move(in_glyphs);
+      return OverlayFinding::kFound;
+    }
+  }
+  // A name the host deleted on the drive is marked so beside it in the
+  // overlay, and its file in the drive's directory is no longer seen.
+  std::string mark = std::string(kOverlayDeletedMark) + dos_path.back();
+  dos_path.back() = std::move(mark);
+  if (file_system_->HasEntry(JoinAll(overlay, dos_path).c_str())) {
+    return OverlayFinding::kHidden;
+  }
+  return OverlayFinding::kNothing;
 }
 
 }  // namespace oqlst

@@ -51,6 +51,16 @@ struct Resolution {
 // nothing. Anything but an exact match of a Linux-form component counts as
 // found by the last resort.
 //
+// A DOS-form name on a drive with an overlay (DOSBox's "mount -t overlay")
+// is first looked for in the overlay directory, as the emulator's overlay
+// drive opens a file: the whole name as DOS makes it (from the drive's
+// root, "." and ".." gone, each component made as above) under the overlay
+// directory exactly, its bytes above 127 raw, else as their code page 437
+// glyphs in UTF-8. A name the overlay marks deleted (a DBOVERLAY_DEL_ entry
+// beside it) finds nothing; any other is looked up on the drive as above,
+// and what that finds is taken from the overlay instead when the overlay
+// holds the same Linux path.
+//
 // The views of the last 8 directories used are kept, whatever their size,
 // and made again when a directory comes back after leaving that set.
 class DosNameResolver {
@@ -165,6 +175,20 @@ class DosNameResolver {
   // Finds the real paths of the working directory and of the drives' roots,
   // once for each drive table; an empty one when it cannot be found.
   void FindRealPaths();
+  // The Linux names of the directories from the real root of `drive` down
+  // to the working directory; none when the drive does not hold it.
+  std::vector<std::string> HomeBelowRoot(int drive);
+  // The DOS names of those directories into *dos_path, once for each drive
+  // table; false when one of them is not found.
+  bool HomeDosPath(int drive, std::vector<std::string>* dos_path);
+  // What the overlay of a drive holds for a name.
+  enum class OverlayFinding { kNothing, kFound, kHidden };
+  // Looks the name of `components` up in the overlay of `drive`, from the
+  // drive's root or, when `from_home`, from the working directory's place
+  // on it, into *path (see the class comment).
+  OverlayFinding FindInOverlay(int drive, bool from_home,
+                               const std::vector<std::string>& components,
+                               std::string* path);
 
   FileSystem* file_system_;
   const Dosemu2ShortNames dosemu2_rule_;
@@ -175,6 +199,10 @@ class DosNameResolver {
   std::string real_home_;
   std::array<std::string, DriveTable::kDrives> real_roots_;
   bool real_paths_known_ = false;
+  // The working directory's DOS path on each drive, found on demand.
+  std::array<std::vector<std::string>, DriveTable::kDrives> home_dos_paths_;
+  std::array<bool, DriveTable::kDrives> home_dos_paths_known_{};
+  std::array<bool, DriveTable::kDrives> home_dos_path_found_{};
   std::vector<CachedDirectory> cache_;
   uint64_t use_counter_ = 0;
   // The directories of the last name resolved, none of them "." or "..":

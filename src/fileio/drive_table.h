@@ -8,9 +8,9 @@
 namespace oqlst {
 
 // The DOS drives of the host system: the Linux directory each drive letter
-// stands for, the letters that stand for a disk image instead, the drive
-// that is current, if one is named, and the emulator whose short names the
-// host sees.
+// stands for, the directory laid over it (an overlay drive), the letters
+// that stand for a disk image instead, the drive that is current, if one is
+// named, and the emulator whose short names the host sees.
 class DriveTable {
  public:
   // The emulator the host runs under; its rule gives the short names of
@@ -48,14 +48,28 @@ class DriveTable {
     disk_image_[static_cast<size_t>(index)] = true;
     return true;
   }
-  // Takes `letter` out of the table, a directory or a disk image alike;
-  // nothing happens for a letter that is not mapped.
+  // Lays the directory `overlay` (absolute) over the directory of drive
+  // `letter`, in place of one laid over it before: a name on the drive is
+  // looked for there first. False, changing nothing, when the letter is
+  // not mapped to a directory or `overlay` is that directory.
+  bool SetOverlay(char letter, std::string_view overlay) {
+    int index = DriveIndex(letter);
+    if (index < 0 || !mapped_[static_cast<size_t>(index)] ||
+        roots_[static_cast<size_t>(index)] == overlay) {
+      return false;
+    }
+    overlays_[static_cast<size_t>(index)] = overlay;
+    return true;
+  }
+  // Takes `letter` out of the table, a directory (and its overlay) or a
+  // disk image alike; nothing happens for a letter that is not mapped.
   void Unmap(char letter) {
     int index = DriveIndex(letter);
     if (index < 0) return;
     mapped_[static_cast<size_t>(index)] = false;
     disk_image_[static_cast<size_t>(index)] = false;
     roots_[static_cast<size_t>(index)].clear();
+    overlays_[static_cast<size_t>(index)].clear();
   }
   // Names the current drive; the last one named counts.
   void SetCurrent(char letter) { current_ = DriveIndex(letter); }
@@ -65,6 +79,13 @@ class DriveTable {
   const std::string* Root(int index) const {
     return index >= 0 && index < kDrives && mapped_[static_cast<size_t>(index)]
                ? &roots_[static_cast<size_t>(index)]
+               : nullptr;
+  }
+  // The directory laid over drive `index`, or null when none is.
+  const std::string* Overlay(int index) const {
+    return Root(index) != nullptr &&
+                   !overlays_[static_cast<size_t>(index)].empty()
+               ? &overlays_[static_cast<size_t>(index)]
                : nullptr;
   }
   // True when drive `index` stands for a disk image.
@@ -90,6 +111,7 @@ class DriveTable {
 
  private:
   std::array<std::string, kDrives> roots_;
+  std::array<std::string, kDrives> overlays_;
   std::array<bool, kDrives> mapped_{};
   std::array<bool, kDrives> disk_image_{};
   int current_ = -1;

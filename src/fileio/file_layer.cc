@@ -87,6 +87,20 @@ FileStatus FileLayer::LockFile(std::string_view name, ShortText* holder) {
   return FileStatus(error);
 }
 
+FileStatus FileLayer::InspectLockFile(std::string_view name,
+                                      LockFileEntry* entry, ShortText* holder) {
+  holder->Clear();
+  *entry = LockFileEntry();
+  FileName file_name(name);
+  if (file_name.empty()) return FileStatus(kErrorFileNotFound);
+  char held_by[ShortText::kMaxSize + 1];
+  BeforeBlockingCall();
+  int error = file_system_->InspectLockFile(file_name.c_str(), entry, held_by,
+                                            sizeof(held_by));
+  if (error == 0) holder->Assign(held_by);
+  return FileStatus(error);
+}
+
 FileStatus FileLayer::WriteLockRecord(std::string_view record) {
   BeforeBlockingCall();
   return FileStatus(
@@ -181,6 +195,12 @@ bool FileLayer::Exists(std::string_view name) {
 
 std::string FileLayer::UserHomeDirectory() {
   return file_system_->UserHomeDirectory();
+}
+
+bool FileLayer::HomeOfUser(std::string_view user, std::string* home) {
+  if (user.find('\0') != std::string_view::npos) return false;
+  BeforeBlockingCall();
+  return file_system_->HomeOfUser(std::string(user).c_str(), home);
 }
 
 FileStatus FileLayer::Read(FileHandle handle, void* buffer, size_t size,

@@ -75,6 +75,13 @@ class FileLayer {
   // process holds the lock, that process's (the failure is then 33).
   // Nothing is written. Tells whether the lock was taken.
   FileStatus LockFile(std::string_view name, ShortText* holder);
+  // What LockFile would do with the named lock file, found without
+  // taking the lock, creating or writing anything (see
+  // FileSystem::InspectLockFile): whether it would take it (or the failure it
+  // would fail with), what stands at the name into *entry, and
+  // what LockFile's *holder would get into *holder.
+  FileStatus InspectLockFile(std::string_view name, LockFileEntry* entry,
+                             ShortText* holder);
   // Makes the locked file hold `record` and nothing else.
   FileStatus WriteLockRecord(std::string_view record);
   // Looks in the working directory for another name that matches `name`
@@ -113,6 +120,10 @@ class FileLayer {
   // The user's own home directory, the one "~" stands for; empty when the
   // system knows none.
   std::string UserHomeDirectory();
+  // The home directory of the user named `user`, the one "~user" stands
+  // for, into *home; false when the system knows no such user (or the name
+  // holds a NUL).
+  bool HomeOfUser(std::string_view user, std::string* home);
 
   // The calls on an open handle. Each tells whether it succeeded.
   //

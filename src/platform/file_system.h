@@ -15,6 +15,24 @@ using FileHandle = int;
 // What a name stands for, after symbolic links.
 enum class NodeKind { kMissing, kFile, kDirectory };
 
+// What stands at a name itself, a symbolic link not followed.
+enum class EntryKind {
+  kMissing,
+  kRegular,
+  kDirectory,
+  kSymbolicLink,
+  kFifo,
+  kSocket,
+  kDevice,
+};
+
+// What InspectLockFile found at the lock file's name.
+struct LockFileEntry {
+  EntryKind kind = EntryKind::kMissing;
+  // How many names it has; 0 when it is missing.
+  uint64_t links = 0;
+};
+
 // What the system tells of a name without opening it.
 struct FileFacts {
   NodeKind kind = NodeKind::kMissing;
@@ -93,6 +111,15 @@ class FileSystem {
   // size limit that keeps it out is the caller's to ignore. Fails with 6
   // when no lock is held.
   virtual int WriteLockRecord(const char* record, size_t size) = 0;
+  // What LockFile would do with `name`, found without creating the file,
+  // opening it for writing or taking the lock: 0 when LockFile would take
+  // it (a missing file it would create; whether its directory may be
+  // written is not asked), else the error number LockFile fails with (not
+  // 33: whether another process holds the lock is not asked either).
+  // *entry tells what stands at the name and how many names it has; when
+  // the result is 0, `holder` gets what LockFile would give.
+  virtual int InspectLockFile(const char* name, LockFileEntry* entry,
+                              char* holder, size_t holder_size) = 0;
   // How many names the file `name` has (a symbolic link is not followed:
   // its own count), into *links; 2 when it is missing.
   virtual int CountLinks(const char* name, uint64_t* links) = 0;
@@ -125,6 +152,10 @@ class FileSystem {
   // The user's own home directory, the one "~" stands for; empty when the
   // system knows none.
   virtual std::string UserHomeDirectory() = 0;
+  // The home directory of the user named `user` in the password database,
+  // the one "~user" stands for, into *home; false when the system knows no
+  // such user.
+  virtual bool HomeOfUser(const char* user, std::string* home) = 0;
 };
 
 }  // namespace oqlst

@@ -12,6 +12,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/errno_map.h"
 #include "platform/error_numbers.h"
 
@@ -83,6 +86,36 @@ int OpenFile(const char* name, int flags, FileOp op, FileHandle* handle,
   *handle = fd;
   *status_out = status;
   return 0;
+}
+
+// The lock file's open, the one test of what it opened: only a regular
+// file of one name is taken (a second name would let the record land in a
+// file elsewhere); 5 for anything else.
+int LockFileRefusal(const struct stat& status) {
+  if (!S_ISREG(status.st_mode) || status.st_nlink != 1) {
+    return FileErrorFromErrno(EACCES, FileOp::kLock);
+  }
+  return 0;
+}
+
+EntryKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return EntryKind::kRegular;
+  if (S_ISDIR(mode)) return EntryKind::kDirectory;
+  if (S_ISLNK(mode)) return EntryKind::kSymbolicLink;
+  if (S_ISFIFO(mode)) return EntryKind::kFifo;
+  if (S_ISSOCK(mode)) return EntryKind::kSocket;
+  return EntryKind::kDevice;
+}
+
+// What the lock file's holder gets: up to `holder_size` - 1 bytes from the
+// start, NUL-terminated; nothing when the read fails.
+void ReadHolder(int fd, char* holder, size_t holder_size) {
+  if (holder_size == 0) return;
+  ssize_t n;
+  do {
+    n = pread(fd, holder, holder_size - 1, 0);
+  } while (n < 0 && errno == EINTR);
+  holder[n > 0 ? n : 0] = '\0';
 }
 
 }  // namespace
@@ -271,23 +304,16 @@ int PosixFileSystem::LockFile(const char* name, char* holder,
     close(fd);
     return FileErrorFromErrno(error, FileOp::kLock);
   }
-  // A second name would let the record land in a file elsewhere.
-  if (!S_ISREG(status.st_mode) || status.st_nlink != 1) {
+  if (int refused = LockFileRefusal(status); refused != 0) {
     close(fd);
-    return FileErrorFromErrno(EACCES, FileOp::kLock);
+    return refused;
   }
   int locked;
   do {
     locked = flock(fd, LOCK_EX | LOCK_NB);
   } while (locked != 0 && errno == EINTR);
   int error = locked != 0 ? errno : 0;
-  if ((locked == 0 || error == EWOULDBLOCK) && holder_size > 0) {
-    ssize_t n;
-    do {
-      n = pread(fd, holder, holder_size - 1, 0);
-    } while (n < 0 && errno == EINTR);
-    holder[n > 0 ? n : 0] = '\0';
-  }
+  if (locked == 0 || error == EWOULDBLOCK) ReadHolder(fd, holder, holder_size);
   if (locked != 0) {
     close(fd);
     return FileErrorFromErrno(error, FileOp::kLock);
@@ -296,6 +322,43 @@ int PosixFileSystem::LockFile(const char* name, char* holder,
   if (lock_fd_ >= 0) close(lock_fd_);
   lock_fd_ = fd;
   return 0;
+}
+
+int PosixFileSystem::InspectLockFile(const char* name, LockFileEntry* entry,
+                                     char* holder, size_t holder_size) {
+  if (holder_size > 0) holder[0] = '\0';
+  *entry = LockFileEntry();
+  struct stat status;
+  if (lstat(name, &status) == 0) {
+    entry->kind = KindOf(status.st_mode);
+    entry->links = static_cast<uint64_t>(status.st_nlink);
+  }
+  // As LockFile opens it, for reading only; no terminal put there becomes
+  // the controlling one.
+  int fd;
+  do {
+    fd = open(name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    int error = NameError(errno, FileOp::kLock, name);
+    // LockFile creates a missing file.
+    return error == kErrorFileNotFound ? 0 : error;
+  }
+  int error = 0;
+  if (fstat(fd, &status) != 0) {
+    error = FileErrorFromErrno(errno, FileOp::kLock);
+  } else {
+    entry->kind = KindOf(status.st_mode);
+    entry->links = static_cast<uint64_t>(status.st_nlink);
+    error = LockFileRefusal(status);
+  }
+  // LockFile opens it for writing too.
+  if (error == 0 && faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0) {
+    error = NameError(errno, FileOp::kLock, name);
+  }
+  if (error == 0) ReadHolder(fd, holder, holder_size);
+  close(fd);
+  return error;
 }
 
 int PosixFileSystem::WriteLockRecord(const char* record, size_t size) {
@@ -391,6 +454,26 @@ std::string PosixFileSystem::UserHomeDirectory() {
     return found->pw_dir;
   }
   return std::string();
+}
+
+bool PosixFileSystem::HomeOfUser(const char* user, std::string* home) {
+  long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested)
+                                         : 4096);
+  for (;;) {
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    int error = getpwnam_r(user, &entry, buffer.data(), buffer.size(), &found);
+    if (error == ERANGE && buffer.size() < (1u << 20)) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (error != 0 || found == nullptr || found->pw_dir == nullptr) {
+      return false;
+    }
+    home->assign(found->pw_dir);
+    return true;
+  }
 }
 
 }  // namespace oqlst

@@ -47,6 +47,10 @@ class PosixFileSystem : public FileSystem {
   // until the process ends.
   int LockFile(const char* name, char* holder, size_t holder_size) override;
   int WriteLockRecord(const char* record, size_t size) override;
+  // The file opened for reading only, with O_NOFOLLOW, and its rights to
+  // be written asked of the system, as the running user's own.
+  int InspectLockFile(const char* name, LockFileEntry* entry, char* holder,
+                      size_t holder_size) override;
   // lstat.
   int CountLinks(const char* name, uint64_t* links) override;
   // opendir and readdir.
@@ -62,6 +66,8 @@ class PosixFileSystem : public FileSystem {
   int RealPath(const char* path, std::string* real) override;
   // $HOME, else the home directory of the user's password entry.
   std::string UserHomeDirectory() override;
+  // getpwnam_r.
+  bool HomeOfUser(const char* user, std::string* home) override;
 
  private:
   // A file open for writing, known by its device and inode so that no

@@ -12,6 +12,8 @@
 #include "fileio/dos_name_resolver.h"
 #include "fileio/file_layer.h"
 #include "fileio/file_name.h"
+#include "fileio/place_codes.h"
+#include "fileio/run_time_error.h"
 #include "fileio/short_text.h"
 #include "host/host_records.h"
 #include "platform/error_numbers.h"
@@ -31,6 +33,19 @@ constexpr char kArchiveName[] = "MASTER.ZIP";
 constexpr int kArchiverLine = 1;
 constexpr int kHostConfigLine = 3;
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+// A run reads a conference record's name at offset 2 and its area file's
+// path at 484: a record is there for it when both are in the file.
+constexpr uint64_t kConferenceRecordEnd =
+    static_cast<uint64_t>(kAreaFilePathOffset) + kAreaFilePathSize;
+
+// How many conference records a run can read in a file of `size` bytes.
+uint64_t ReadableConferences(uint64_t size) {
+  constexpr uint64_t kRecord = kConferenceRecordSize;
+  return size < kConferenceRecordEnd
+             ? 0
+             : (size - kConferenceRecordEnd) / kRecord + 1;
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -91,11 +106,15 @@ class SetUpCheck {
   void Warn(const CheckLine& line) { report_.Add(CheckMark::kWarning, line); }
 
   bool CheckHome();
+  // MASTER.LCK as a run's lock takes it: a fault, in the run's own words,
+  // for anything the lock refuses, and for an archiver of a run before
+  // that the record's first 255 bytes name and that still runs.
+  void CheckLock();
   // A file of the home that a run writes: a fault when it is there and
   // the running user may not write it.
   void CheckWritable(std::string_view name);
-  // What a run cut short may leave that stops the next one: its archiver
-  // still running, the adapter's directory, a second name of master.lst.
+  // What else a run cut short may leave that stops the next one: the
+  // adapter's directory, a second name of master.lst.
   void CheckLeftovers();
   void CheckDrives();
   // Reads MASTER.CFG's lines 1 and 3 into *archiver and *host_config;
@@ -172,7 +191,7 @@ bool SetUpCheck::CheckHome() {
   } else {
     Ok(line.Text(": the running user may create files in it"));
   }
-  CheckWritable(kLockFileName);
+  CheckLock();
   CheckWritable(kMasterListName);
   CheckWritable(kArchiveName);
   CheckLeftovers();
@@ -190,28 +209,76 @@ bool SetUpCheck::CheckHome() {
   return true;
 }
 
-void SetUpCheck::CheckLeftovers() {
-  // The lock's record is read as a file, its two lines: the lock itself is
-  // not taken.
-  if (run().text.Open(kLockFileName).ok()) {
-    std::string record;
-    for (int line = 0; line < 2; ++line) {
-      ShortText text;
-      (void)run().text.ReadLine(&text);
-      record.append(text.view());
-      record += '\n';
+void SetUpCheck::CheckLock() {
+  // Not taken: the lock file is looked at as the lock would open it, and
+  // its record read as the lock reads it.
+  LockFileEntry entry;
+  ShortText record;
+  if (int error =
+          files_.InspectLockFile(kLockFileName, &entry, &record).number();
+      error != 0) {
+    Detail path;
+    path.HomeFile(run().home_directory, kLockFileName);
+    CheckLine line;
+    line.Linux(path.view()).Text(": ");
+    switch (entry.kind) {
+      case EntryKind::kDirectory:
+        line.Text("a directory, not a regular file");
+        break;
+      case EntryKind::kSymbolicLink:
+        line.Text("a symbolic link, which the lock does not follow");
+        break;
+      case EntryKind::kFifo:
+        line.Text("a FIFO, not a regular file");
+        break;
+      case EntryKind::kSocket:
+        line.Text("a socket, not a regular file");
+        break;
+      case EntryKind::kDevice:
+        line.Text("a device, not a regular file");
+        break;
+      case EntryKind::kRegular:
+        if (entry.links > 1) {
+          line.Text("has ")
+              .Number(entry.links)
+              .Text(" names, and the lock takes a file of one name only");
+          break;
+        }
+        if (error == kErrorAccessDenied) {
+          line.Text(
+              "the running user may not write it (a run as another user left "
+              "it?)");
+          break;
+        }
+        [[fallthrough]];
+      default:
+        line.Text(Reason(error));
+        break;
     }
-    (void)run().text.Close();
-    LockRecordArchiver archiver = FindLiveArchiver(record, *run().process);
-    if (archiver.named) {
-      Fault(CheckLine()
-                .Text("lock: the archiver of a run before still runs (process ")
-                .Number(static_cast<uint64_t>(archiver.pid))
-                .Text(", since ")
-                .Text(archiver.since)
-                .Text("): a run is refused until it ends"));
-    }
+    // The report and its words, as the run writes them.
+    char report[kReportSize];
+    std::string_view shown(
+        report, FormatRunTimeErrorReport(error, kPlaceLockHome, report));
+    shown = shown.substr(0, shown.find('.'));
+    std::string words = RunTimeErrorWords(RunTimeError{error, kPlaceLockHome});
+    constexpr std::string_view kProgram = "OQLST: ";
+    if (words.starts_with(kProgram)) words.erase(0, kProgram.size());
+    if (words.ends_with('\n')) words.pop_back();
+    Fault(line.Text("; a run ends with ").Text(shown).Text(": ").Text(words));
+    return;
   }
+  LockRecordArchiver archiver = FindLiveArchiver(record.view(), *run().process);
+  if (archiver.named) {
+    Fault(CheckLine()
+              .Text("lock: the archiver of a run before still runs (process ")
+              .Number(static_cast<uint64_t>(archiver.pid))
+              .Text(", since ")
+              .Text(archiver.since)
+              .Text("): a run is refused until it ends"));
+  }
+}
+
+void SetUpCheck::CheckLeftovers() {
   ShortText directory;
   int unlisted = 0;  // the listing below tells
   if (FindAdapterDirectory(files_, &directory, &unlisted)) {
@@ -277,8 +344,7 @@ void SetUpCheck::CheckDrives() {
 
   DriveTable table;
   DriveTableProblem problem =
-      ParseDriveTable(read.text, run().home_directory.view(),
-                      files_.UserHomeDirectory(), &table);
+      ParseDriveTable(read.text, run().home_directory.view(), files_, &table);
   if (problem.kind == DriveTableProblem::kNoDrive) {
     Fault(CheckLine()
               .Text("drives: ")
@@ -287,8 +353,8 @@ void SetUpCheck::CheckDrives() {
   } else if (problem.kind != DriveTableProblem::kNone) {
     CheckLine line;
     line.Text("drives: ").Text(DriveTableMessage(problem));
-    if (problem.kind == DriveTableProblem::kUnknownEmulator) {
-      line.Text(" (\"emulator\" takes dosbox or dosemu2)");
+    if (std::string reason = DriveTableReason(problem); !reason.empty()) {
+      line.Text(" (").Text(reason).Text(")");
     }
     Fault(line.Text(", a run stops there; the drives before it follow"));
   }
@@ -308,6 +374,21 @@ void SetUpCheck::CheckDrives() {
     FileFacts facts = files_.Inspect(*root);
     if (facts.kind != NodeKind::kDirectory) line.Text(": no such directory");
     Ok(line);
+    if (const std::string* overlay = table.Overlay(drive)) {
+      CheckLine note;
+      note.Text("drive ")
+          .Text(letter)
+          .Text(" has the overlay ")
+          .Linux(*overlay);
+      if (files_.Inspect(*overlay).kind != NodeKind::kDirectory) {
+        note.Text(": no such directory");
+      } else {
+        note.Text(": a name on ")
+            .Text(letter)
+            .Text(" is looked for there first");
+      }
+      Ok(note);
+    }
   }
   if (table.current() >= 0 && table.Root(table.current()) == nullptr) {
     const char letter[] = {static_cast<char>('A' + table.current()), ':', '\0'};
@@ -433,12 +514,17 @@ void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
     return;
   }
   // The selection lines are read first, and then each selected
-  // conference is looked at, in the order of the lines.
+  // conference is looked at, in the order of the lines. The lines past the
+  // conference file's last record are counted, not kept, and read as a run
+  // reads them: up to the first "1" among them, where a run ends.
   struct Line {
     uint64_t number;
     ShortText text;
   };
   std::vector<Line> lines;
+  const uint64_t records = ReadableConferences(conference_file_size);
+  uint64_t past = 0;
+  uint64_t selected_past = 0;  // the line of the first "1" past them
   ShortText text;
   for (uint64_t line = 1;; ++line) {
     bool at_end = false;
@@ -455,13 +541,19 @@ void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
                 .Text(Reason(error)));
       break;
     }
-    if (text.view() == "1" || LooksMeantToSelect(text.view())) {
+    if (line > records) {
+      if (text.view() == kSelected) {
+        selected_past = line;
+        break;
+      }
+      ++past;
+    } else if (text.view() == kSelected || LooksMeantToSelect(text.view())) {
       lines.push_back({line, text});
     }
   }
   (void)run().text.Close();
   for (const Line& line : lines) {
-    if (line.text.view() == "1") {
+    if (line.text.view() == kSelected) {
       CheckConference(line.number, line.number - 1, conference_file_size);
       continue;
     }
@@ -474,6 +566,24 @@ void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
              .Number(line.number - 1)
              .Text("; only a line of \"1\" alone does"));
   }
+  if (past > 0) {
+    CheckLine line;
+    line.Text("MASTER.DAT has ")
+        .Number(past)
+        .Text(past == 1 ? " line" : " lines")
+        .Text(" past the conference file's ")
+        .Number(records)
+        .Text(records == 1 ? " record" : " records");
+    if (selected_past != 0) {
+      line.Text(" before line ")
+          .Number(selected_past)
+          .Text(", where a run stops");
+    }
+    Warn(line);
+  }
+  if (selected_past != 0) {
+    CheckConference(selected_past, selected_past - 1, conference_file_size);
+  }
 }
 
 void SetUpCheck::CheckConference(uint64_t line, uint64_t index,
@@ -482,11 +592,7 @@ void SetUpCheck::CheckConference(uint64_t line, uint64_t index,
   // "conference SYSOPS (MASTER.DAT line 1, record 0): area file ..."
   CheckLine at;
   at.Text("MASTER.DAT line ").Number(line).Text(", record ").Number(index);
-  // A run reads the name at offset 2 and the area file's path at 484;
-  // both must be in the file.
-  constexpr uint64_t kEnd =
-      static_cast<uint64_t>(kAreaFilePathOffset) + kAreaFilePathSize;
-  if (index * kRecord + kEnd > file_size) {
+  if (index >= ReadableConferences(file_size)) {
     Fault(CheckLine()
               .Text("conference (")
               .Text(at.text())

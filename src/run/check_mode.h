@@ -64,16 +64,19 @@ class CheckReport {
 // The exit status of a check that found a fault.
 inline constexpr int kCheckFaultStatus = 1;
 
-// OQLST --check: reads everything a run reads, as a run reads it, and
-// writes nothing anywhere: no lock, no master.lst, no archiver started,
-// no file's time changed (every file is opened for reading only, and a
-// listing is closed again unread). Reports on standard output, in this
-// order: the home and its files, each drive of MASTER.DRV, MASTER.CFG and
-// the host's configuration and conference files, each line of MASTER.DAT
-// that selects (or looks meant to), each area of a selected conference,
-// the archiver, and the summing-up. `home` is the program's directory,
-// `found_home` whether the program found its own path. Returns 0 when
-// nothing would fail, 1 when something would.
+// OQLST --check: reads everything a run reads, as a run reads it and no
+// further (MASTER.LCK by the bytes the lock reads, MASTER.DAT up to where a
+// run stops), and writes nothing anywhere: no lock, no master.lst, no
+// archiver started, no file's time changed (every file is opened for
+// reading only, and a listing is closed again unread). Reports on standard
+// output, in this order: the home and its files (MASTER.LCK as the lock
+// takes it), each drive of MASTER.DRV, MASTER.CFG and the host's
+// configuration and conference files, each line of MASTER.DAT that selects
+// (or looks meant to) and the sum of the lines past the conference file's
+// last record, each area of a selected conference, the archiver, and the
+// summing-up. `home` is the program's directory, `found_home` whether the
+// program found its own path. Returns 0 when nothing would fail, 1 when
+// something would.
 int RunCheck(FileSystem& file_system, Process& process, const HomePath& home,
              bool found_home);
 

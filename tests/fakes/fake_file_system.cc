@@ -339,6 +339,47 @@ int FakeFileSystem::LockFile(const char* name, char* holder,
   return 0;
 }
 
+int FakeFileSystem::InspectLockFile(const char* name, LockFileEntry* entry,
+                                    char* holder, size_t holder_size) {
+  if (holder_size > 0) holder[0] = '\0';
+  *entry = LockFileEntry();
+  std::string path = name[0] == '\0' ? std::string() : Resolve(name);
+  int error = 0;
+  if (Call(FileOp::kOpen, path, &error)) {
+    return FileErrorFromErrno(error, FileOp::kLock);
+  }
+  if (path.empty()) return kErrorFileNotFound;
+  if (directories_.count(path) != 0) {
+    *entry = {EntryKind::kDirectory, 2};
+    return kErrorAccessDenied;
+  }
+  if (directories_.count(ParentOf(path)) == 0) return kErrorPathNotFound;
+  if (links_.count(path) != 0) {
+    *entry = {EntryKind::kSymbolicLink, 1};
+    return kErrorAccessDenied;
+  }
+  if (auto special = special_.find(path); special != special_.end()) {
+    *entry = {special->second == FakeFileKind::kFifo     ? EntryKind::kFifo
+              : special->second == FakeFileKind::kSocket ? EntryKind::kSocket
+                                                         : EntryKind::kDevice,
+              1};
+    return kErrorAccessDenied;
+  }
+  auto file = files_.find(path);
+  if (file == files_.end()) return 0;
+  entry->kind = EntryKind::kRegular;
+  (void)CountLinks(name, &entry->links);
+  if (RefusedForCreating(path) || read_only_.count(path) != 0) {
+    return kErrorAccessDenied;
+  }
+  if (holder_size > 0) {
+    size_t n = std::min(file->second->size(), holder_size - 1);
+    std::memcpy(holder, file->second->data(), n);
+    holder[n] = '\0';
+  }
+  return 0;
+}
+
 int FakeFileSystem::WriteLockRecord(const char* record, size_t size) {
   if (locked_path_.empty()) return kErrorInvalidHandle;
   int error = 0;
@@ -417,6 +458,13 @@ bool FakeFileSystem::HasEntry(const char* name) {
   if (name[0] == '\0') return false;
   std::string path = Resolve(name);
   return links_.count(path) != 0 || Probe(name) != NodeKind::kMissing;
+}
+
+bool FakeFileSystem::HomeOfUser(const char* user, std::string* home) {
+  auto it = users_.find(user);
+  if (it == users_.end()) return false;
+  *home = it->second;
+  return true;
 }
 
 void FakeFileSystem::HoldLock(std::string_view path) {

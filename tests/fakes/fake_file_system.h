@@ -74,6 +74,11 @@ class FakeFileSystem : public FileSystem {
   int LockFile(const char* name, char* holder, size_t holder_size) override;
   // Logged as a kWrite on the locked file's path; FailCall can make it fail.
   int WriteLockRecord(const char* record, size_t size) override;
+  // Logged as a kOpen on its path (it opens for reading only); FailCall
+  // can make it fail. What LockFile would do, the lock held by another
+  // process left out, and nothing made or changed.
+  int InspectLockFile(const char* name, LockFileEntry* entry, char* holder,
+                      size_t holder_size) override;
   // Not logged: the names AddHardLink gave the file; a link or a special
   // file counts 1, a directory 2.
   int CountLinks(const char* name, uint64_t* links) override;
@@ -95,6 +100,12 @@ class FakeFileSystem : public FileSystem {
   // "/users/sysop" unless set_user_home says otherwise.
   std::string UserHomeDirectory() override { return user_home_; }
   void set_user_home(std::string_view path) { user_home_ = path; }
+  // The users AddUser named, and no other.
+  bool HomeOfUser(const char* user, std::string* home) override;
+  // A user of the password database and that user's home directory.
+  void AddUser(std::string_view user, std::string_view home) {
+    users_[std::string(user)] = home;
+  }
 
   // Creates or replaces the file, and every directory above it.
   void AddFile(std::string_view path, std::string_view bytes);
@@ -215,6 +226,7 @@ class FakeFileSystem : public FileSystem {
   std::function<void(const FakeFileCall&)> observer_;
   std::string current_directory_;
   std::string user_home_ = "/users/sysop";
+  std::map<std::string, std::string> users_;
   int handle_limit_ = -1;
   bool copy_range_allowed_ = false;
   size_t copy_size_limit_ = SIZE_MAX;

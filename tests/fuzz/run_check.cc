@@ -67,6 +67,10 @@ class BoundedFileSystem : public FileSystem {
   int WriteLockRecord(const char* record, size_t size) override {
     return inner_->WriteLockRecord(record, size);
   }
+  int InspectLockFile(const char* name, LockFileEntry* entry, char* holder,
+                      size_t holder_size) override {
+    return inner_->InspectLockFile(name, entry, holder, holder_size);
+  }
   int CountLinks(const char* name, uint64_t* links) override {
     return inner_->CountLinks(name, links);
   }
@@ -82,6 +86,9 @@ class BoundedFileSystem : public FileSystem {
   }
   std::string UserHomeDirectory() override {
     return inner_->UserHomeDirectory();
+  }
+  bool HomeOfUser(const char* user, std::string* home) override {
+    return inner_->HomeOfUser(user, home);
   }
 
  private:
