@@ -567,8 +567,11 @@ class Model {
 
     p_.archiver_started = true;
     p_.archiver_path = line1.substr(0, line1.find('\0'));
-    p_.archived_list = files_[MasterList()];
-    if (case_.archiver_removes_list && !Due(FileOp::kDelete, MasterList())) {
+    // An archiver that could not be started does nothing.
+    const bool runs = case_.archiver_end != ArchiverEnd::kNotStarted;
+    if (runs) p_.archived_list = files_[MasterList()];
+    if (runs && case_.archiver_removes_list &&
+        !Due(FileOp::kDelete, MasterList())) {
       files_.erase(MasterList());
     }
     if (case_.archiver_end != ArchiverEnd::kSucceeds) {
