@@ -14,11 +14,12 @@ FileStatus ByteFile::OpenHost(std::string_view name) {
   return OpenNamed(name, OpenMode::kHost);
 }
 
-FileStatus ByteFile::Create(std::string_view name) {
-  return OpenNamed(name, OpenMode::kCreate);
+FileStatus ByteFile::Create(std::string_view name, uint64_t* replaced_names) {
+  return OpenNamed(name, OpenMode::kCreate, replaced_names);
 }
 
-FileStatus ByteFile::OpenNamed(std::string_view name, OpenMode mode) {
+FileStatus ByteFile::OpenNamed(std::string_view name, OpenMode mode,
+                               uint64_t* replaced_names) {
   if (open_) {
     // Reopening drops the old file quietly.
     layer_->DropFile(handle_);
@@ -36,7 +37,7 @@ FileStatus ByteFile::OpenNamed(std::string_view name, OpenMode mode) {
   FileStatus status =
       mode == OpenMode::kHost
           ? layer_->OpenHostFile(name, &handle_, &last_resort_, &size)
-          : layer_->OpenFile(name, mode, &handle_);
+          : layer_->OpenFile(name, mode, &handle_, replaced_names);
   if (status.ok() && mode == OpenMode::kHost) {
     size_at_open_ = static_cast<int64_t>(size);
   }

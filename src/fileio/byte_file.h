@@ -37,8 +37,11 @@ class ByteFile {
   // Opens for reading a file named by the host system (a DOS name, see
   // FileLayer::OpenHostFile), with Open's outcomes otherwise.
   FileStatus OpenHost(std::string_view name);
-  // Creates the file or empties an existing one, open for writing.
-  FileStatus Create(std::string_view name);
+  // Creates the file or empties an existing one, open for writing. A file
+  // of more than one name gives its name to a new file; *replaced_names
+  // (when given) is then its count of names, else 0 (see
+  // FileSystem::CreateForWriting).
+  FileStatus Create(std::string_view name, uint64_t* replaced_names = nullptr);
   // Moves to byte `position`; at or beyond the end is no failure. Not
   // open: 103.
   FileStatus Seek(int64_t position);
@@ -85,7 +88,8 @@ class ByteFile {
 
  private:
   // Opens `name` as `mode` says; a handle still open is closed first.
-  FileStatus OpenNamed(std::string_view name, OpenMode mode);
+  FileStatus OpenNamed(std::string_view name, OpenMode mode,
+                       uint64_t* replaced_names = nullptr);
   // Moves the system's position to position_ if it is elsewhere; false
   // (and the error set) on a failure.
   FileStatus SyncSystemPosition();
