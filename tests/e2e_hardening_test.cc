@@ -94,6 +94,7 @@ TEST(HardeningTest, LinksAndSpecialFilesEndAsTheyShouldAndNeverHang) {
        .archived = "-",
        .kept_path = "",
        .kept_bytes = ""},
+      // The name goes to a new file; the other keeps the old one.
       {.what = "master.lst a hard link to a file elsewhere",
        .lay_out =
            [&](const ScratchDirectory& s) {
@@ -101,10 +102,11 @@ TEST(HardeningTest, LinksAndSpecialFilesEndAsTheyShouldAndNeverHang) {
              WriteFile(s / "elsewhere", "keep me");
              fs::create_hard_link(s / "elsewhere", s / "master.lst");
            },
-       .report = kRefused,
-       .status = 5,
-       .log_text = "",
-       .archived = "-",
+       .report = "",
+       .status = 0,
+       .log_text = "master.lst had 2 names: this name removed from the file "
+                   "and given to a new one, the other name left as it is",
+       .archived = "one\r\ntwo\r\n",
        .kept_path = "elsewhere",
        .kept_bytes = "keep me"},
       {.what = "master.lst a FIFO",

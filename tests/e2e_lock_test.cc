@@ -6,7 +6,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -147,6 +151,109 @@ TEST(LockTest, ARunKilledDuringItsArchiverKeepsTheNextOneOut) {
   EXPECT_EQ(CommandOutput("unzip -p " + ShellQuoted(home / "MASTER.ZIP") +
                           " MASTER.LST"),
             list);
+}
+
+// How many times the group of a run is killed in stage 2: a tenth as many
+// in a sanitizer's build, whose runs are slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kGroupKills = 2;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int kGroupKills = 2;
+#else
+constexpr int kGroupKills = 20;
+#endif
+#else
+constexpr int kGroupKills = 20;
+#endif
+
+// Lines of text that zip takes a moment to pack, the same in every run.
+std::string SlowToPackListing() {
+  std::string listing;
+  uint32_t state = 29;
+  while (listing.size() < 3 * 1024 * 1024) {
+    char line[64];
+    state = state * 1664525u + 1013904223u;
+    uint32_t size = state >> 8;
+    state = state * 1664525u + 1013904223u;
+    std::snprintf(line, sizeof(line), "FILE%04X.ZIP %8u %08X Uploaded\r\n",
+                  (state >> 16) & 0xFFFF, size, state);
+    listing += line;
+  }
+  return listing;
+}
+
+// Waits until `path` holds `text`; false after about 20 seconds.
+bool WaitForTextIn(const std::string& path, const std::string& text) {
+  for (int i = 0; i < 20000; ++i) {
+    if (ReadFile(path).find(text) != std::string::npos) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+// A run in a session of its own (as setsid starts it) whose whole process
+// group is killed with SIGKILL at a random moment of stage 2 (a service
+// manager's last kill, the OOM killer): the archiver and zip go with it,
+// leaving what they had made, a second name of master.lst in the adapter's
+// directory among it. The next night, started at once, must succeed.
+TEST(LockTest, AGroupKilledAnywhereInStageTwoBlocksNoLaterNight) {
+  ScratchDirectory home;
+  InstallProgram(home / "OQLST");
+  WriteFile(home / "oqlst-zip",
+            ReadFile(std::string(OQLST_SOURCE_DIR) + "/tools/oqlst-zip"), 0755);
+  HostFixture host;
+  host.Config(home / "oqlst-zip", "host/HOST.CFG");
+  host.HostConfig("host/HOST.CFG", "host/CONF");
+  host.Selection({"1"});
+  host.Conference(0, "SYSOPS", "host/AREAS0");
+  host.Area("host/AREAS0", "host/BIG.LST", "Uploads");
+  const std::string listing = SlowToPackListing();
+  host.Listing("host/BIG.LST", listing);
+  host.WriteTo(home.path());
+  const std::string stage2 = "Stage 2 - Compres Master List";
+  const std::string archive = ShellQuoted(home / "MASTER.ZIP");
+
+  // How long stage 2 takes, on a night nobody kills.
+  BackgroundChild night =
+      StartInBackground({home / "OQLST"}, home.path(), home / "log");
+  ASSERT_TRUE(WaitForTextIn(home / "log", stage2)) << ReadFile(home / "log");
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(night.Wait(), 0) << ReadFile(home / "log");
+  const auto stage2_took =
+      std::chrono::duration_cast<std::chrono::microseconds>(
+          std::chrono::steady_clock::now() - start);
+  ASSERT_GT(stage2_took.count(), 0);
+
+  const unsigned seed = std::random_device()();
+  SCOPED_TRACE("seed " + std::to_string(seed) + ", stage 2 took " +
+               std::to_string(stage2_took.count()) + " us");
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int64_t> moment(0, stage2_took.count());
+  int killed = 0;
+  for (int kill_number = 1; kill_number <= kGroupKills; ++kill_number) {
+    const int64_t delay = moment(random);
+    SCOPED_TRACE("kill " + std::to_string(kill_number) + " after " +
+                 std::to_string(delay) + " us");
+    night = StartInBackground({home / "OQLST"}, home.path(), home / "log");
+    ASSERT_GT(night.pid, 0);
+    ASSERT_TRUE(WaitForTextIn(home / "log", stage2)) << ReadFile(home / "log");
+    usleep(static_cast<useconds_t>(delay));
+    // The run's group, and nothing else: it leads it.
+    ASSERT_EQ(kill(-night.pid, SIGKILL), 0);
+    const int status = night.Wait();
+    killed += status == 128 + SIGKILL;
+    EXPECT_TRUE(status == 128 + SIGKILL || status == 0) << status;
+
+    ChildResult next = RunChild({home / "OQLST"}, home.path(), true);
+    ASSERT_TRUE(next.ended);
+    ASSERT_EQ(next.exit_status, 0)
+        << next.standard_output << next.standard_error;
+    EXPECT_FALSE(Exists(home / "master.lst"));
+    EXPECT_EQ(CommandOutput("unzip -p " + archive + " MASTER.LST"), listing);
+  }
+  // Most kills landed in the stage, not after the run had ended.
+  EXPECT_GE(killed, (kGroupKills + 1) / 2);
 }
 
 TEST(LockTest, ArgumentsAreAnsweredWithoutARun) {

@@ -58,11 +58,12 @@ class TerminalRun {
     InstallProgram(program_);
   }
 
-  // Without `lines_after` the screen stays as the program left it.
-  bool Start(bool lines_after = true) {
+  // Without `lines_after` the screen stays as the program left it. `then`
+  // is more of the shell's script, run after the status is noted.
+  bool Start(bool lines_after = true, const std::string& then = "") {
     std::string script = "trap : INT QUIT TSTP; '" + program_ + "' > '" +
                          scratch_ / "stdout" + "'; echo $? > '" +
-                         scratch_ / "status" + "'";
+                         scratch_ / "status" + "'" + then;
     if (lines_after) {
       script +=
           "; i=1; while [ $i -le 30 ]; do echo \"after $i\"; "
@@ -503,6 +504,67 @@ TEST(SignalsTest, SigtermEndsARunWhoseTerminalIsStopped) {
   ASSERT_TRUE(run.tmux().WaitForEnd());
   EXPECT_EQ(run.ExitStatus(), 255);
   EXPECT_FALSE(Exists(scratch / "ARCHIVED"));
+}
+
+// Output stopped with Ctrl-S while the archiver runs, an archiver that
+// writes to the terminal when it is told to end (as zip does): SIGTERM
+// still ends the run within 200 ms, with 255, and leaves the archiver to
+// end by itself. The lock's record still names it, so a run started
+// meanwhile is refused; once output flows again the archiver ends.
+TEST(SignalsTest, SigtermEndsARunWhoseArchiverIsHeldByAStoppedTerminal) {
+  ScratchDirectory scratch;
+  WriteFile(scratch / "stuck-archiver",
+            "#!/bin/sh\n"
+            "trap 'i=0; while [ $i -lt 500 ]; do "
+            "echo \"told to end, line $i\" > /dev/tty; i=$((i + 1)); done; "
+            "exit 1' TERM\n"
+            "echo $$ > archiver.pid\n"
+            "echo ARCHIVER RUNNING > /dev/tty\n"
+            "while :; do sleep 0.05; done\n",
+            0755);
+  HostFixture host = OneAreaHost(scratch / "stuck-archiver", "host/LIST1.LST");
+  host.Listing("host/LIST1.LST", "LIST1 bytes\r\n");
+  host.WriteTo(scratch.path());
+  TerminalRun run(scratch);
+  // The pane's shell stays until the archiver has ended: a terminal that
+  // closes would end it with SIGHUP.
+  ASSERT_TRUE(run.Start(/*lines_after=*/false,
+                        "; while kill -0 $(cat archiver.pid); do sleep 0.05; "
+                        "done"));
+  ASSERT_TRUE(run.tmux().WaitForText("ARCHIVER RUNNING"));
+  const pid_t archiver = std::stoi(ReadFile(scratch / "archiver.pid"));
+  pid_t pid = FindProcessOf(run.program());
+  ASSERT_GT(pid, 0);
+  const std::string socket = TmuxSocketOf(pid);
+  const std::string record = ReadFile(scratch / "MASTER.LCK");
+  ASSERT_NE(record.find("\n" + std::to_string(archiver) + " "),
+            std::string::npos)
+      << record;
+  ASSERT_TRUE(run.PressCtrlC("C-s"));
+  usleep(200000);  // the key has reached the terminal
+
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(WaitForExit(pid, std::chrono::seconds(5)));
+  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  EXPECT_LT(took.count(), 200);
+  // The archiver was told and runs on, held in its write; nothing has
+  // touched the record.
+  EXPECT_EQ(kill(archiver, 0), 0);
+  EXPECT_EQ(ReadFile(scratch / "MASTER.LCK"), record);
+  ChildResult next = RunChild({run.program()}, scratch.path(), true);
+  ASSERT_TRUE(next.ended);
+  EXPECT_EQ(next.exit_status, kHandledFailureStatus);
+  EXPECT_NE(next.standard_error.find("(its archiver, process"),
+            std::string::npos)
+      << next.standard_error;
+
+  ASSERT_TRUE(TmuxCommand(socket, {"send-keys", "C-q"}));
+  ASSERT_TRUE(run.tmux().WaitForEnd());
+  EXPECT_EQ(run.ExitStatus(), 255);
+  EXPECT_TRUE(WaitForExit(archiver, std::chrono::seconds(10)));
+  EXPECT_EQ(ReadFile(scratch / "master.lst"), "LIST1 bytes\r\n");
 }
 
 // Ctrl-Z and fg in stage 1 and in stage 2 before the archiver: the shell's

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "fileio/drive_table.h"
 #include "fileio/file_layer.h"
 #include "fileio/short_name_rule.h"
+#include "support/dosbox_name_table.h"
+#include "support/test_system.h"
 
 namespace oqlst {
 namespace {
@@ -462,6 +465,47 @@ TEST_F(DosNamesTest, NumbersManyNamesOfOneBeginningInListingOrder) {
   }
   Resolution found;
   EXPECT_EQ(resolver_.Resolve("C:\\BIG\\LIS~1201.TXT", &found), 2);
+}
+
+// What the real DOSBox opened in the directories of the recorded table
+// (runs of more than 64 names broken by names of another beginning or by
+// shorter names of theirs, names made of dots, names whose DOS name has
+// nothing before its "~"), each listed in the order it was recorded in.
+TEST(DosboxTableTest, FindsWhatTheRealDosboxOpened) {
+  DosboxNameTable table;
+  std::string error;
+  ASSERT_TRUE(
+      ParseDosboxNameTable(ReadFile(DosboxNameTablePath()), &table, &error))
+      << DosboxNameTablePath() << ": " << error;
+  ASSERT_FALSE(table.directories.empty());
+  FakeFileSystem fs;
+  for (const DosboxNameTable::Directory& directory : table.directories) {
+    for (const std::string& entry : directory.entries) {
+      fs.AddFile("/c/" + directory.name + "/" + entry, entry);
+    }
+    fs.SetListingOrder("/c/" + directory.name, directory.entries);
+  }
+  DosNameResolver resolver(&fs);
+  DriveTable drives;
+  drives.Map('C', "/c");
+  resolver.SetDrives(drives);
+  for (const DosboxNameTable::Directory& directory : table.directories) {
+    std::string upper = directory.name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(c));
+    for (const DosboxNameTable::Open& open : directory.opens) {
+      const std::string name = "C:\\" + upper + "\\" + open.dos_name;
+      Resolution found;
+      int result = resolver.Resolve(name, &found);
+      if (open.found.empty()) {
+        // Only the last resort may find what DOSBox does not.
+        EXPECT_TRUE(result == 2 || found.last_resort) << name;
+      } else {
+        ASSERT_EQ(result, 0) << name;
+        EXPECT_EQ(fs.Contents(found.path), open.found) << name;
+        EXPECT_FALSE(found.last_resort) << name;
+      }
+    }
+  }
 }
 
 TEST_F(DosNamesTest, ADirectoryIsListedOnceForManyNames) {

@@ -1,13 +1,23 @@
 // Checks the lookup of host names against the real DOSBox: a small DOS
 // program of our own opens each name of a table under DOSBox, and the
 // resolver has to find the same file, or none, on the same directories.
+// The directories of the recorded table (tests/data) are laid out on a
+// tmpfs as well, which lists a directory newest entry first, and DOSBox
+// has to open there what it opened when the table was recorded; a
+// directory the system lists in another order is not held to the table.
+// With OQLST_RECORD_DOSBOX_NAMES=FILE the probe writes the table anew to
+// FILE from what DOSBox opens, with the order each directory was listed in.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +26,7 @@
 #include "fileio/drive_table.h"
 #include "fileio/short_name_rule.h"
 #include "platform/posix_file_system.h"
+#include "support/dosbox_name_table.h"
 #include "support/test_system.h"
 
 namespace oqlst {
@@ -143,6 +154,45 @@ std::string FoundOnPath() {
   return CommandOutput("command -v dosbox 2>/dev/null");
 }
 
+// A fresh directory on the tmpfs of /dev/shm, removed with everything in
+// it; an empty path where there is none.
+class TmpfsDirectory {
+ public:
+  TmpfsDirectory() {
+    std::string name = "/dev/shm/oqlst-dosbox-order-XXXXXX";
+    if (mkdtemp(name.data()) != nullptr) path_ = name;
+  }
+  ~TmpfsDirectory() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  TmpfsDirectory(const TmpfsDirectory&) = delete;
+  TmpfsDirectory& operator=(const TmpfsDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The entries of `directory` in the order the system lists them.
+std::vector<std::string> ListingOrder(FileSystem* file_system,
+                                      const std::string& directory) {
+  std::vector<std::string> names;
+  file_system->ListDirectory(directory.c_str(), [&](std::string_view name) {
+    names.emplace_back(name);
+    return true;
+  });
+  return names;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
 TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
   const std::string program = OQLST_OPEN_NAMES_PROGRAM;
   if (FoundOnPath().empty() || program.empty()) {
@@ -165,6 +215,91 @@ TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
   // Wine's hashed name, which 0.74 takes too.
   names.push_back("C:\\LONG\\" + WineHashName("verylongname.txt"));
   names.push_back("C:\\LONG\\" + WineHashName("newuploads.list"));
+
+  // Drive E: on a tmpfs, for directories whose order of listing counts:
+  // each entry is made after those to be listed after it.
+  PosixFileSystem file_system;
+  DosboxNameTable table;
+  std::string error;
+  ASSERT_TRUE(
+      ParseDosboxNameTable(ReadFile(DosboxNameTablePath()), &table, &error))
+      << DosboxNameTablePath() << ": " << error;
+  TmpfsDirectory tmpfs;
+  // For each name of the table: its directory, its place in it, and
+  // whether that directory is listed as recorded.
+  struct TableName {
+    size_t directory;
+    size_t open;
+    bool as_recorded;
+  };
+  std::vector<TableName> table_names;
+  // Makes `entries` in `directory` of the tmpfs, each after those to be
+  // listed after it, each file holding a tag of its own; returns the order
+  // the system lists them in.
+  size_t next_tag = 0;
+  auto lay_out = [&](const std::string& directory,
+                     const std::vector<std::string>& entries) {
+    const std::string path = tmpfs.path() + "/" + directory;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it, ++next_tag) {
+      char text[8];
+      std::snprintf(text, sizeof(text), "E%04zu", next_tag);
+      WriteFile(path + "/" + *it, text);
+      file_of_tag[text] = directory + "/" + *it;
+    }
+    return ListingOrder(&file_system, path);
+  };
+  if (tmpfs.path().empty()) {
+    std::cout << "no tmpfs at /dev/shm: neither the directory of many "
+                 "names nor the recorded table is checked\n";
+  } else {
+    // More numbered names than one block of them holds: runs of hundreds
+    // that a name of another beginning ("NEWVAU~1.TXT" between
+    // "NEWU~999.TXT" and "NEW~1000.TXT") and shorter names of their own
+    // ("NEWU~5.HTM" among "NEWU~4xx.TXT" and "NEWU~5xx.TXT") break. Each
+    // name the DOS view gives is opened, and a few numbers past them.
+    std::vector<std::string> many;
+    for (int i = 1; i <= 12; ++i) {
+      many.push_back("newu.html" + std::to_string(i));
+    }
+    for (int i = 1; i <= 300; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof(name), "area-%03d-listing.txt", i);
+      many.push_back(name);
+    }
+    for (int i = 1; i <= 1100; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof(name), "newuploads-%04d.txt", i);
+      many.push_back(name);
+      if (i == 999) many.push_back("newvaults.txt");
+    }
+    std::unique_ptr<ShortNameRule::Namer> namer =
+        DosboxShortNames().StartDirectory();
+    std::set<std::string> given;
+    for (const std::string& entry : lay_out("many", many)) {
+      given.insert(namer->Next(entry));
+    }
+    for (int i = 1000; i <= 1010; ++i) {
+      given.insert("NEW~" + std::to_string(i) + ".TXT");
+    }
+    for (const std::string& name : given) names.push_back("E:\\MANY\\" + name);
+    // The table's names come last.
+    for (size_t d = 0; d < table.directories.size(); ++d) {
+      DosboxNameTable::Directory& directory = table.directories[d];
+      std::vector<std::string> order =
+          lay_out(directory.name, directory.entries);
+      const bool as_recorded = order == directory.entries;
+      if (!as_recorded) {
+        std::cout << directory.name << " is listed in another order than "
+                  << "recorded: DOSBox is not held to the table there\n";
+      }
+      directory.entries = std::move(order);
+      for (size_t o = 0; o < directory.opens.size(); ++o) {
+        table_names.push_back({d, o, as_recorded});
+        names.push_back("E:\\" + Upper(directory.name) + "\\" +
+                        directory.opens[o].dos_name);
+      }
+    }
+  }
   std::string list;
   for (const std::string& name : names) list += name + "\r\n";
   WriteFile(scratch / "d/NAMES.LST", list);
@@ -174,6 +309,7 @@ TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
             "nosound=true\n[speaker]\npcspeaker=false\n[autoexec]\n"
             "mount c " +
                 scratch / "c" + "\nmount d " + scratch / "d" +
+                (tmpfs.path().empty() ? "" : "\nmount e " + tmpfs.path()) +
                 "\nd:\nOPENNAME.COM\nexit\n");
   WriteFile(scratch / "home/.keep", "");
 
@@ -192,10 +328,10 @@ TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
   }
   ASSERT_EQ(opened.size(), names.size()) << ReadFile(scratch / "dosbox.log");
 
-  PosixFileSystem file_system;
   DosNameResolver resolver(&file_system);
   DriveTable drives;
   drives.Map('C', scratch / "c");
+  if (!tmpfs.path().empty()) drives.Map('E', tmpfs.path());
   resolver.SetDrives(drives);
   std::cout << std::left << std::setw(32) << "name" << std::setw(26) << "DOSBox"
             << "OQLST\n";
@@ -219,6 +355,44 @@ TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
     } else {
       EXPECT_EQ(ours, dosbox) << names[i];
     }
+  }
+
+  const size_t first_table_name = names.size() - table_names.size();
+  const char* record = getenv("OQLST_RECORD_DOSBOX_NAMES");
+  for (size_t i = 0; i < table_names.size(); ++i) {
+    DosboxNameTable::Directory& directory =
+        table.directories[table_names[i].directory];
+    DosboxNameTable::Open& open = directory.opens[table_names[i].open];
+    const std::string& tag = opened[first_table_name + i];
+    std::string dosbox;
+    if (tag != "none") {
+      // The entry's name, after its directory's.
+      dosbox = file_of_tag[tag].substr(directory.name.size() + 1);
+    }
+    if (record != nullptr) {
+      open.found = dosbox;
+    } else if (table_names[i].as_recorded) {
+      EXPECT_EQ(dosbox, open.found)
+          << names[first_table_name + i] << ": DOSBox opens another file "
+          << "than it did when the table was recorded";
+    }
+  }
+  if (record != nullptr) {
+    std::string version = CommandOutput(
+        "SDL_VIDEODRIVER=dummy dosbox -version 2>/dev/null | grep -m1 version");
+    if (version.empty()) version = "a DOSBox that does not tell its version\n";
+    WriteFile(record,
+              FormatDosboxNameTable(
+                  table,
+                  "# What the real DOSBox opened for DOS names in these "
+                  "directories of a drive's\n"
+                  "# root, each laid out on a tmpfs and listed in the order "
+                  "of its entries here.\n"
+                  "# Recorded by fileio_dosbox_names_test with "
+                  "OQLST_RECORD_DOSBOX_NAMES=FILE from\n# " +
+                      version +
+                      "# The format is in tests/support/dosbox_name_table.h."
+                      "\n"));
   }
 }
 

@@ -173,12 +173,14 @@ TYPED_TEST(FileSystemContractTest, OpensForReadingOnlyARegularFile) {
   }
 }
 
+// A file of a second name is never written: the name goes to a new file.
 TYPED_TEST(FileSystemContractTest, CreatesOnlyAPlainFileOfOneName) {
   struct Case {
     const char* name;
     int error;
     // What the name holds afterwards, read back.
     const char* after;
+    uint64_t replaced_names = 0;
   } cases[] = {
       {.name = "to_file", .error = kErrorAccessDenied, .after = "abcdef"},
       {.name = "new", .error = 0, .after = "written"},
@@ -186,15 +188,18 @@ TYPED_TEST(FileSystemContractTest, CreatesOnlyAPlainFileOfOneName) {
       {.name = "dir/new", .error = 0, .after = "written"},
       {.name = "nodir/new", .error = kErrorPathNotFound, .after = "(error 3)"},
       {.name = "dangling", .error = kErrorAccessDenied, .after = "(error 2)"},
-      {.name = "second", .error = kErrorAccessDenied, .after = "two names"},
+      {.name = "second", .error = 0, .after = "written", .replaced_names = 2},
       {.name = "dir", .error = kErrorAccessDenied, .after = "(error 5)"},
       {.name = "fifo", .error = kErrorAccessDenied, .after = "(error 5)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FileHandle handle = -1;
-    ASSERT_EQ(this->fs().CreateForWriting(this->P(c.name).c_str(), &handle),
+    uint64_t replaced_names = 99;
+    ASSERT_EQ(this->fs().CreateForWriting(this->P(c.name).c_str(), &handle,
+                                          &replaced_names),
               c.error);
+    EXPECT_EQ(replaced_names, c.replaced_names);
     if (c.error == 0) {
       size_t count = 0;
       EXPECT_EQ(this->fs().Write(handle, "written", 7, &count), 0);
@@ -203,8 +208,12 @@ TYPED_TEST(FileSystemContractTest, CreatesOnlyAPlainFileOfOneName) {
     }
     EXPECT_EQ(this->Contents(c.name), c.after);
   }
-  // Nothing a refused create named was changed through it.
+  // Nothing a create named was changed through it, and the other name of
+  // the file of two names keeps it.
   EXPECT_EQ(this->Contents("linked"), "two names");
+  uint64_t links = 0;
+  EXPECT_EQ(this->fs().CountLinks(this->P("linked").c_str(), &links), 0);
+  EXPECT_EQ(links, 1u);
 }
 
 TYPED_TEST(FileSystemContractTest, ReadsWritesAndSeeksAtEachHandlesPosition) {

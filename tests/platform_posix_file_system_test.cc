@@ -193,7 +193,8 @@ TEST_F(PosixFileSystemTest, FullDiskOrFileSizeLimitIsAShortCountAndNoError) {
 }
 
 // What the program must never write through or read from: links and
-// special files, each refused with 5 and left as it was, without waiting.
+// special files, each refused with 5 and left as it was, without waiting;
+// a second name of a file is given to a new file.
 TEST_F(PosixFileSystemTest, OnlyRegularFilesAreCreatedOrRead) {
   Put("elsewhere", "not yours");
   std::filesystem::create_symlink(Path("elsewhere"), Path("link"));
@@ -218,7 +219,7 @@ TEST_F(PosixFileSystemTest, OnlyRegularFilesAreCreatedOrRead) {
   };
   const Case cases[] = {
       {"link", true, 5},         {"dangling", true, 5},
-      {"second-name", true, 5},  {"fifo", true, 5},
+      {"second-name", true, 0},  {"fifo", true, 5},
       {"socket", true, 5},       {"/dev/null", true, 5},
       {"fifo", false, 5},        {"socket", false, 5},
       {"/dev/zero", false, 5},   {"/dev/ptmx", false, 5},

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -86,11 +88,21 @@ TEST_F(PosixProcessTest, ProgramThatCannotBeExecutedIsNotStarted) {
   ASSERT_EQ(chmod(text.c_str(), 0644), 0);
   ASSERT_EQ(chdir(root_.c_str()), 0);  // no "sh" here, only on the PATH
 
-  for (const std::string& path :
-       {root_ + "/missing", text, std::string("sh"), root_}) {
+  struct Case {
+    std::string path;
+    int start_error;
+  };
+  for (const Case& c : {Case{root_ + "/missing", 2}, Case{text, 5},
+                        Case{"sh", 2}, Case{root_, 5}}) {
     const char* argv[] = {"x", nullptr};
-    ProgramOutcome outcome = process_.RunProgram(path.c_str(), argv, nullptr);
-    EXPECT_FALSE(outcome.started) << path;
+    int noted = 0;
+    ProgramOutcome outcome = process_.RunProgram(c.path.c_str(), argv,
+                                                 [&](int pid) { noted = pid; });
+    EXPECT_FALSE(outcome.started) << c.path;
+    EXPECT_EQ(outcome.start_error, c.start_error) << c.path;
+    // The child was named before its execve failed; it has been reaped.
+    EXPECT_GT(noted, 0) << c.path;
+    EXPECT_EQ(kill(noted, 0), -1) << c.path;
   }
 }
 
@@ -115,16 +127,18 @@ TEST_F(PosixProcessTest, PassesWordsWorkingDirectoryAndEnvironment) {
                 "|inherited");
 }
 
-// The started program is named to the caller while it runs, and its stamp
-// is that of the process: the same while it runs, none once it is gone.
-TEST_F(PosixProcessTest, StartedProgramIsNamedAndStamped) {
-  const std::string fifo = root_ + "/fifo";
-  const std::string script = "read -r line < '" + fifo + "'";
-  const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+// The program is named to the caller before it starts, and starts only
+// once the caller has noted it; its stamp is that of the process the
+// program then runs in: the same while it runs, none once it is gone.
+TEST_F(PosixProcessTest, ProgramIsNamedAndStampedBeforeItStarts) {
+  ASSERT_EQ(chdir(root_.c_str()), 0);
+  const char* argv[] = {"sh", "-c",
+                        "echo $$ > pid; cut -d' ' -f22 /proc/$$/stat > ticks",
+                        nullptr};
   int pid = 0;
   ProcessStamp during;
   bool stamped = false;
+  bool started_early = true;
   ProgramOutcome outcome =
       process_.RunProgram("/bin/sh", argv, [&](int started) {
         pid = started;
@@ -134,12 +148,17 @@ TEST_F(PosixProcessTest, StartedProgramIsNamedAndStamped) {
         EXPECT_TRUE(process_.StampOf(pid, &again));
         EXPECT_EQ(again.start_ticks, during.start_ticks);
         EXPECT_STREQ(again.boot_id, during.boot_id);
-        WriteFile(fifo, "go\n");
+        usleep(100000);
+        started_early = Exists(root_ + "/pid");
       });
   ASSERT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_FALSE(started_early) << "the program ran before it was noted";
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(stamped);
-  EXPECT_GT(during.start_ticks, 0u);
+  EXPECT_EQ(ReadFile(root_ + "/pid"), std::to_string(pid) + "\n");
+  EXPECT_EQ(ReadFile(root_ + "/ticks"),
+            std::to_string(during.start_ticks) + "\n");
   EXPECT_EQ(std::string(during.boot_id),
             ReadFile("/proc/sys/kernel/random/boot_id").substr(0, 36));
   ProcessStamp after;
@@ -148,6 +167,68 @@ TEST_F(PosixProcessTest, StartedProgramIsNamedAndStamped) {
   ProcessStamp own;
   ASSERT_TRUE(process_.StampOf(process_.Id(), &own));
   EXPECT_LT(own.start_ticks, during.start_ticks + 1);
+}
+
+// A run killed after the fork and before it noted the program (SIGKILL,
+// the OOM killer): the child ends with 127 and the program never starts.
+// The test adopts the orphan to see how it ended.
+TEST_F(PosixProcessTest, ProgramOfAStarterKilledBeforeItNotedItNeverStarts) {
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const std::string marker = root_ + "/started";
+  int ids[2];
+  ASSERT_EQ(pipe(ids), 0);
+  pid_t starter = fork();
+  ASSERT_GE(starter, 0);
+  if (starter == 0) {
+    close(ids[0]);
+    PosixProcess process;
+    const char* argv[] = {"touch", marker.c_str(), nullptr};
+    process.RunProgram("/usr/bin/touch", argv, [&](int pid) {
+      if (write(ids[1], &pid, sizeof(pid)) != sizeof(pid)) _exit(1);
+      kill(getpid(), SIGKILL);
+      pause();
+    });
+    _exit(0);
+  }
+  close(ids[1]);
+  int child = 0;
+  ssize_t got = read(ids[0], &child, sizeof(child));
+  close(ids[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(starter, &status, 0), starter);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof(child)));
+  ASSERT_GT(child, 0);
+  // Orphaned, the child is this process's to wait for.
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 127);
+  EXPECT_FALSE(Exists(marker));
+}
+
+// A process that has ended and that its parent has not reaped yet (one
+// that never reaps, as the first process of some containers) is no longer
+// running: it has no stamp.
+TEST_F(PosixProcessTest, AnEndedProcessNotYetReapedHasNoStamp) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  const std::string stat = "/proc/" + std::to_string(child) + "/stat";
+  bool zombie = false;
+  for (int i = 0; i < 500 && !zombie; ++i) {
+    std::string text = ReadFile(stat);
+    size_t name_end = text.rfind(')');
+    zombie = name_end != std::string::npos && text.size() > name_end + 2 &&
+             text[name_end + 2] == 'Z';
+    if (!zombie) usleep(10000);
+  }
+  ProcessStamp stamp;
+  bool has_stamp = process_.StampOf(child, &stamp);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(zombie);
+  EXPECT_FALSE(has_stamp);
 }
 
 TEST_F(PosixProcessTest, ProgramStartsWithEverySignalAtItsDefault) {

@@ -432,10 +432,10 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
   }
 }
 
-// What a run cut short leaves that stops the next run is a fault: its
-// archiver still running as the lock's record names it, the adapter's
-// directory, and a master.lst with a second name.
-TEST(CheckModeTest, WhatARunCutShortLeftIsAFault) {
+// What a run cut short leaves: its archiver still running as the lock's
+// record names it stops the next run, a fault; the adapter's directory and
+// a master.lst with a second name stop none, warnings.
+TEST(CheckModeTest, WhatARunCutShortLeftIsAFaultOnlyWhenItStopsARun) {
   const std::string record =
       "4711 2026-01-01 23:00:00\n4712 2026-01-01 23:01:10 5550 0f1e-boot\n";
   const std::string directory = "/home/.oqlst-zip.4712.Ab12Cd";
@@ -443,26 +443,32 @@ TEST(CheckModeTest, WhatARunCutShortLeftIsAFault) {
     const char* what;
     ProcessStamp stamp;  // of process 4712
     bool with_directory;
+    int status;
     std::vector<std::string> faults;
+    std::vector<std::string> warnings;
   };
   const Case cases[] = {
       {.what = "the archiver still runs",
        .stamp = {5550, "0f1e-boot"},
        .with_directory = false,
+       .status = 1,
        .faults =
            {"FAULT   lock: the archiver of a run before still runs (process "
             "4712, since 2026-01-01 23:01:10): a run is refused until it "
-            "ends"}},
+            "ends"},
+       .warnings = {}},
       {.what = "the archiver is gone, its directory left",
        .stamp = {5551, "0f1e-boot"},
        .with_directory = true,
-       .faults =
-           {"FAULT   home: .oqlst-zip.4712.Ab12Cd: the archiver adapter's "
+       .status = 0,
+       .faults = {},
+       .warnings =
+           {"warning home: .oqlst-zip.4712.Ab12Cd: the archiver adapter's "
             "directory, left by a run cut short; oqlst-zip removes it at its "
             "next start only when it holds nothing but its own files",
-            "FAULT   home: master.lst has 2 names: a run ends with Runtime "
-            "error "
-            "005 at 0001:0020 until the others are gone"}},
+            "warning home: master.lst has 2 names: a run gives the name "
+            "master.lst to a new file and leaves the file to its other "
+            "names"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -475,11 +481,13 @@ TEST(CheckModeTest, WhatARunCutShortLeftIsAFault) {
           files.AddHardLink(directory + "/MASTER.LST", "/home/master.lst");
         },
         [&](FakeProcess& process) { process.set_stamp(4712, c.stamp); });
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, c.status);
     const Lines lines = run.Output();
-    for (const std::string& fault : c.faults) {
-      EXPECT_NE(std::find(lines.begin(), lines.end(), fault), lines.end())
-          << run.process.standard_output();
+    for (const auto& expected : {c.faults, c.warnings}) {
+      for (const std::string& line : expected) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+            << run.process.standard_output();
+      }
     }
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) {

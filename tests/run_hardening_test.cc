@@ -142,6 +142,7 @@ TEST(RunHardeningTest, LinksSpecialFilesAndStrayNamesEndAsTheyShould) {
        .archived = kNotRun,
        .kept_path = "",
        .kept_bytes = ""},
+      // The name goes to a new file; the other keeps the old one.
       {.what = "master.lst a second name of a file elsewhere",
        .arm =
            [](HardenedRun& r) {
@@ -149,10 +150,10 @@ TEST(RunHardeningTest, LinksSpecialFilesAndStrayNamesEndAsTheyShould) {
              r.files.AddHardLink("/home/master.lst", "/srv/precious");
            },
        .archiver_work = {},
-       .report = kRefusedList,
-       .status = 5,
+       .report = "",
+       .status = 0,
        .last_row = "",
-       .archived = kNotRun,
+       .archived = "one\r\ntwo\r\n",
        .kept_path = "/srv/precious",
        .kept_bytes = "keep me"},
       {.what = "master.lst a FIFO",

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -229,6 +230,23 @@ TEST(HomeLockTest, TheRecordNamesTheArchiverWhileItRuns) {
         << stamped;
     EXPECT_EQ(run.file_system.Contents(kLock), kOwnRecord) << stamped;
   }
+}
+
+// An archiver named in the record before its execve failed: the record is
+// the run's line alone again, so that no later run waits for it.
+TEST(HomeLockTest, AnArchiverThatCouldNotStartLeavesTheRunsLineAlone) {
+  WholeRun run(OneListingHost(), {}, false, false, [&](FakeProcess& process) {
+    process.set_stamp(4343, {777, "9c-boot"});
+    process.set_outcome({.started = false, .start_error = 5});
+  });
+  EXPECT_EQ(run.status, kHandledFailureStatus);
+  EXPECT_FALSE(run.archived);
+  // The run's line, the archiver's, then the run's line alone again.
+  EXPECT_EQ(
+      std::count(run.file_system.calls().begin(), run.file_system.calls().end(),
+                 FakeFileCall{FileOp::kWrite, kLock}),
+      3);
+  EXPECT_EQ(run.file_system.Contents(kLock), kOwnRecord);
 }
 
 TEST(HomeLockTest, ALockFileThatCannotBeOpenedEndsWithTheReport) {

@@ -114,13 +114,16 @@ void RunArchiveStage(TextReader& text, FileLayer& files, Console& console,
   ArgumentWords words(program.c_str(), kArchiverArguments);
   // The archiver writes where the cursor stands.
   console.HandOverTerminal();
-  // While it runs, the lock's record names it: a run started after this
-  // one has been killed must not start beside it.
-  ProgramOutcome outcome = process.RunProgram(
-      program.c_str(), words.argv(),
-      [&](int pid) { NoteArchiverInLock(files, process, lock_record, pid); });
+  // While it runs, the lock's record names it, from before it starts: a
+  // run started after this one has been killed must not start beside it.
+  bool noted = false;
+  ProgramOutcome outcome =
+      process.RunProgram(program.c_str(), words.argv(), [&](int pid) {
+        NoteArchiverInLock(files, process, lock_record, pid);
+        noted = true;
+      });
   console.ResumeAfterProgram();
-  if (outcome.started) ForgetArchiverInLock(files, lock_record);
+  if (noted) ForgetArchiverInLock(files, lock_record);
 
   if (!ArchiverSucceeded(outcome)) {
     // The master list is the only copy of the run's output: keep it.

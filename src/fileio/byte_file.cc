@@ -14,11 +14,12 @@ HostOpen ByteFile::OpenHost(std::string_view name) {
   return OpenNamed(name, OpenMode::kHost);
 }
 
-FileStatus ByteFile::Create(std::string_view name) {
-  return OpenNamed(name, OpenMode::kCreate).status;
+FileStatus ByteFile::Create(std::string_view name, uint64_t* replaced_names) {
+  return OpenNamed(name, OpenMode::kCreate, replaced_names).status;
 }
 
-HostOpen ByteFile::OpenNamed(std::string_view name, OpenMode mode) {
+HostOpen ByteFile::OpenNamed(std::string_view name, OpenMode mode,
+                             uint64_t* replaced_names) {
   if (open_) {
     // Reopening drops the old file quietly.
     layer_->DropFile(handle_);
@@ -39,7 +40,7 @@ HostOpen ByteFile::OpenNamed(std::string_view name, OpenMode mode) {
       size_at_open_ = static_cast<int64_t>(opened.size_at_open);
     }
   } else {
-    opened.status = layer_->OpenFile(name, mode, &handle_);
+    opened.status = layer_->OpenFile(name, mode, &handle_, replaced_names);
   }
   open_ = opened.status.ok();
   return opened;

@@ -40,8 +40,11 @@ class ByteFile {
   // FileLayer::OpenHostFile), with Open's outcomes otherwise; the result
   // tells the Linux file opened or tried.
   HostOpen OpenHost(std::string_view name);
-  // Creates the file or empties an existing one, open for writing.
-  FileStatus Create(std::string_view name);
+  // Creates the file or empties an existing one, open for writing. A file
+  // of more than one name gives its name to a new file; *replaced_names
+  // (when given) is then its count of names, else 0 (see
+  // FileSystem::CreateForWriting).
+  FileStatus Create(std::string_view name, uint64_t* replaced_names = nullptr);
   // Moves to byte `position`; at or beyond the end is no failure. Not
   // open: 103.
   FileStatus Seek(int64_t position);
@@ -90,7 +93,8 @@ class ByteFile {
 
  private:
   // Opens `name` as `mode` says; a handle still open is closed first.
-  HostOpen OpenNamed(std::string_view name, OpenMode mode);
+  HostOpen OpenNamed(std::string_view name, OpenMode mode,
+                     uint64_t* replaced_names = nullptr);
   // Keeps a failure of a write or a copy; returns `status`.
   FileStatus Keep(FileStatus status) {
     if (!status) failure_ = status;

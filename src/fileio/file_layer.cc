@@ -62,7 +62,10 @@ FileStatus FileLayer::ChangeDirectory(std::string_view path) {
 }
 
 FileStatus FileLayer::OpenFile(std::string_view name, OpenMode mode,
-                               FileHandle* handle) {
+                               FileHandle* handle, uint64_t* replaced_names) {
+  uint64_t replaced = 0;
+  if (replaced_names == nullptr) replaced_names = &replaced;
+  *replaced_names = 0;
   if (mode == OpenMode::kHost) return OpenHostFile(name, handle).status;
   const bool create = mode == OpenMode::kCreate;
   FileName file_name(name, mode == OpenMode::kReadWholeName
@@ -70,7 +73,8 @@ FileStatus FileLayer::OpenFile(std::string_view name, OpenMode mode,
                                : FileName::kMaxSize);
   if (file_name.empty()) return FileStatus(kErrorFileNotFound);
   BeforeBlockingCall();
-  int error = create ? file_system_->CreateForWriting(file_name.c_str(), handle)
+  int error = create ? file_system_->CreateForWriting(file_name.c_str(), handle,
+                                                      replaced_names)
                      : file_system_->OpenForReading(file_name.c_str(), handle);
   return FileStatus(error);
 }

@@ -67,8 +67,12 @@ class FileLayer {
   FileStatus DeleteFile(std::string_view name);
   // Opens the named file as `mode` says (kRead, kReadWholeName or
   // kCreate; kHost names go to OpenHostFile); an empty name fails with
-  // error 2. Tells whether *handle was opened.
-  FileStatus OpenFile(std::string_view name, OpenMode mode, FileHandle* handle);
+  // error 2. Tells whether *handle was opened; for
+  // kCreate, *replaced_names (when given) tells how many names a file had
+  // whose name was given to the new file (see FileSystem::CreateForWriting),
+  // 0 when none.
+  FileStatus OpenFile(std::string_view name, OpenMode mode, FileHandle* handle,
+                      uint64_t* replaced_names = nullptr);
   // Takes the exclusive lock of the named lock file for the rest of the
   // run (see FileSystem::LockFile); *holder gets what the file holds (at
   // most 255 bytes): the record of the run before, or, when another

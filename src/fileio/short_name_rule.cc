@@ -100,7 +100,11 @@ class NumberedNames {
     size_t block = after == blocks_.end()
                        ? (blocks_.empty() ? 0 : blocks_.size() - 1)
                        : static_cast<size_t>(after - blocks_.begin());
-    if (blocks_.empty()) blocks_.emplace_back();
+    if (blocks_.empty()) {
+      blocks_.emplace_back();
+      block_shortest_.push_back(UINT8_MAX);
+      MakeShortestTree();
+    }
     std::vector<Item>& items = blocks_[block];
     auto at = std::upper_bound(items.begin(), items.end(), name,
                                [](std::string_view text, const Item& item) {
@@ -109,6 +113,7 @@ class NumberedNames {
     Item item;
     item.size = static_cast<uint8_t>(std::min(name.size(), item.text.size()));
     std::copy_n(name.begin(), item.size, item.text.begin());
+    item.name_part = static_cast<uint8_t>(BeforeDot(item.name()));
     item.number = number;
     items.insert(at, item);
     ++size_;
@@ -119,6 +124,13 @@ class NumberedNames {
       items.resize(kBlockSize);
       blocks_.insert(blocks_.begin() + static_cast<ptrdiff_t>(block) + 1,
                      std::move(upper));
+      block_shortest_.insert(
+          block_shortest_.begin() + static_cast<ptrdiff_t>(block) + 1,
+          Shortest(blocks_[block + 1]));
+      block_shortest_[block] = Shortest(blocks_[block]);
+      MakeShortestTree();
+    } else {
+      LowerShortest(block, item.name_part);
     }
     starts_.resize(blocks_.size());
     for (size_t i = block + 1; i < blocks_.size(); ++i) {
@@ -131,60 +143,154 @@ class NumberedNames {
   struct Item {
     std::array<char, 12> text{};
     uint8_t size = 0;
+    // How far the name runs before its first dot.
+    uint8_t name_part = 0;
     size_t number = 0;
 
     std::string_view name() const { return {text.data(), size}; }
   };
   static constexpr size_t kBlockSize = 256;
-  // A run longer than this is measured by halves, not name by name.
-  static constexpr size_t kStepsOneByOne = 64;
+  static constexpr size_t kNone = SIZE_MAX;
 
-  const Item& At(size_t index) const {
-    size_t block = static_cast<size_t>(
+  size_t BlockOf(size_t index) const {
+    return static_cast<size_t>(
         std::upper_bound(starts_.begin(), starts_.end(), index) -
         starts_.begin() - 1);
+  }
+
+  const Item& At(size_t index) const {
+    size_t block = BlockOf(index);
     return blocks_[block][index - starts_[block]];
   }
 
-  // The last of the names from `first` on that share the wanted name's
-  // beginning without a break. DOSBox steps one by one, which grows with
-  // the square of a directory of many such names; the first steps are
-  // taken the same way and a longer run is measured by halves, which finds
-  // the same name unless a name of another beginning breaks the run
-  // further on.
+  // The index of the first name not less than `text`; size_ for none.
+  size_t LowerBound(std::string_view text) const {
+    auto block = std::lower_bound(
+        blocks_.begin(), blocks_.end(), text,
+        [](const std::vector<Item>& items, std::string_view t) {
+          return items.back().name() < t;
+        });
+    if (block == blocks_.end()) return size_;
+    auto at = std::lower_bound(
+        block->begin(), block->end(), text,
+        [](const Item& item, std::string_view t) { return item.name() < t; });
+    return starts_[static_cast<size_t>(block - blocks_.begin())] +
+           static_cast<size_t>(at - block->begin());
+  }
+
+  // The last of the names from `first` (one that shares the wanted name's
+  // beginning) on that share it without a break, as DOSBox finds it
+  // stepping one name at a time; here without looking at the names that
+  // cannot break the run.
+  //
+  // A given name shares the beginning when the wanted name starts with P,
+  // the given name's part before its first "~", and, by as many bytes as
+  // the given name runs shorter before its dot than the wanted one (at
+  // most 8 counted), the two are equal past P too, the first of those
+  // bytes the given name's "~". So of the names that start with P and "~"
+  // (they stand together in byte order) each one that runs as far before
+  // its dot shares it, and a shorter one only when the wanted name has a
+  // "~" after P as well: the walk compares only the shorter ones and the
+  // first name past those of P, which may go on with another P.
   const Item& LastOfRun(std::string_view wanted, size_t first) const {
+    const size_t length = std::min<size_t>(BeforeDot(wanted), 8);
     size_t last = first;
-    for (size_t steps = 0; steps < kStepsOneByOne; ++steps) {
-      if (last + 1 >= size_ ||
-          CompareWithNumbered(wanted, At(last + 1).name()) != 0) {
-        return At(last);
+    for (;;) {
+      std::string_view name = At(last).name();
+      size_t tilde = name.find('~');
+      size_t next = last + 1;
+      if (tilde != std::string_view::npos) {
+        // Past every name that starts with P and "~".
+        std::string past(name.substr(0, tilde));
+        past += static_cast<char>('~' + 1);
+        next = FirstShorter(last + 1, LowerBound(past), length);
       }
-      ++last;
-    }
-    size_t step = 1;
-    while (last + step < size_ &&
-           CompareWithNumbered(wanted, At(last + step).name()) == 0) {
-      last += step;
-      step *= 2;
-    }
-    // The run ends between last and last + step.
-    size_t low = last;
-    size_t high = std::min(last + step, size_);
-    while (high - low > 1) {
-      size_t middle = low + (high - low) / 2;
-      if (CompareWithNumbered(wanted, At(middle).name()) == 0) {
-        low = middle;
-      } else {
-        high = middle;
+      if (next >= size_ || CompareWithNumbered(wanted, At(next).name()) != 0) {
+        return At(next - 1);
       }
+      last = next;
     }
-    return At(low);
+  }
+
+  // The index of the first name from `first` on, before `end`, whose part
+  // before its dot is shorter than `length`; `end` when none is.
+  size_t FirstShorter(size_t first, size_t end, size_t length) const {
+    if (first >= end) return end;
+    size_t block = BlockOf(first);
+    size_t offset = first - starts_[block];
+    while (block != kNone && starts_[block] < end) {
+      const std::vector<Item>& items = blocks_[block];
+      for (size_t i = offset; i < items.size(); ++i) {
+        if (starts_[block] + i >= end) return end;
+        if (items[i].name_part < length) return starts_[block] + i;
+      }
+      block = FirstBlockShorter(block + 1, length);
+      offset = 0;
+    }
+    return end;
+  }
+
+  static uint8_t Shortest(const std::vector<Item>& items) {
+    uint8_t shortest = UINT8_MAX;
+    for (const Item& item : items) {
+      shortest = std::min(shortest, item.name_part);
+    }
+    return shortest;
+  }
+
+  // The shortest part before the dot of the names of each span of blocks:
+  // node 1 spans all, node n the spans of 2n and 2n + 1, the blocks' own
+  // from leaves_ on. Made anew when a block is split.
+  void MakeShortestTree() {
+    leaves_ = 1;
+    while (leaves_ < blocks_.size()) leaves_ *= 2;
+    shortest_.assign(2 * leaves_, UINT8_MAX);
+    std::copy(block_shortest_.begin(), block_shortest_.end(),
+              shortest_.begin() + static_cast<ptrdiff_t>(leaves_));
+    for (size_t n = leaves_ - 1; n >= 1; --n) {
+      shortest_[n] = std::min(shortest_[2 * n], shortest_[2 * n + 1]);
+    }
+  }
+
+  void LowerShortest(size_t block, uint8_t name_part) {
+    block_shortest_[block] = std::min(block_shortest_[block], name_part);
+    for (size_t n = leaves_ + block; n >= 1 && shortest_[n] > name_part;
+         n /= 2) {
+      shortest_[n] = name_part;
+    }
+  }
+
+  // The first block from `from` on holding a name whose part before its
+  // dot is shorter than `length`; kNone when none does.
+  size_t FirstBlockShorter(size_t from, size_t length) const {
+    if (from >= blocks_.size()) return kNone;
+    // Up from the leaf while the rest of the span holds none, then down.
+    size_t n = leaves_ + from;
+    if (shortest_[n] < length) return from;
+    for (;;) {
+      // Move to the next span to the right at this height.
+      while (n % 2 == 1) {
+        n /= 2;
+        if (n == 0) return kNone;
+      }
+      ++n;
+      if (shortest_[n] < length) break;
+    }
+    while (n < leaves_) {
+      n = shortest_[2 * n] < length ? 2 * n : 2 * n + 1;
+    }
+    size_t block = n - leaves_;
+    return block < blocks_.size() ? block : kNone;
   }
 
   std::vector<std::vector<Item>> blocks_;
   // The index of each block's first name.
   std::vector<size_t> starts_{0};
   size_t size_ = 0;
+  // The shortest part before the dot of the names of each block.
+  std::vector<uint8_t> block_shortest_;
+  std::vector<uint8_t> shortest_;
+  size_t leaves_ = 0;
 };
 
 class DosboxNamer : public ShortNameRule::Namer {
@@ -233,11 +339,13 @@ class DosboxNamer : public ShortNameRule::Namer {
       dos_name += digits;
       if (has_extension) dos_name += name.substr(name.rfind('.'), 4);
       if (dos_name.size() > 12) dos_name.resize(12);
+      // Kept without a trailing dot, as later names are compared with it.
+      DropTrailingDot(&dos_name);
       numbered_.Insert(dos_name, number);
     } else {
       dos_name = std::move(name);
+      DropTrailingDot(&dos_name);
     }
-    DropTrailingDot(&dos_name);
     given_.insert(dos_name);
     if (wine_names_made_) {
       wine_names_.insert(WineHashName(linux_name));
@@ -266,7 +374,10 @@ class DosboxNamer : public ShortNameRule::Namer {
     return wine_names_.count(name) != 0;
   }
 
-  std::unordered_set<std::string> given_;
+  // DOSBox reads "." and ".." first, as the system lists them, and keeps
+  // them among the names given: "..." (".." without its trailing dot) is
+  // numbered.
+  std::unordered_set<std::string> given_{".", ".."};
   // The Linux names read, until the Wine names are made.
   std::vector<std::string> read_;
   bool wine_names_made_ = false;

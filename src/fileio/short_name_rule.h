@@ -39,13 +39,15 @@ class ShortNameRule {
 };
 
 // DOSBox 0.74's names. A Linux name that, in upper case, is a DOS name not
-// given to an entry read earlier keeps it. Every other one (blanks in it, a
-// name part longer than 8, more than 3 characters after its first dot,
-// leading dots, a name already given) becomes the first characters of its
-// name part, "~", a number and the first 3 characters after its last dot;
-// the number is one more than that of the last name given with the same
-// beginning, in DOS name order. The second name is Wine's hashed form
-// ("ABCD~XYZ.EXT"), which 0.74 also accepts.
+// given to an entry read earlier (nor "." or "..", which DOSBox reads
+// first) keeps it. Every other one (blanks in it, a name part longer than
+// 8, more than 3 characters after its first dot, leading dots, a name
+// already given) becomes the first characters of its name part, "~", a
+// number and the first 3 characters after its last dot; the number is one
+// more than that of the last name of a run sharing its beginning, in DOS
+// name order, as DOSBox's search finds it, at any length of run. So "..."
+// is "~1", and "x.html" beside it "X~2.HTM". The second name is Wine's
+// hashed form ("ABCD~XYZ.EXT"), which 0.74 also accepts.
 const ShortNameRule& DosboxShortNames();
 
 // Wine's hashed short form of `linux_name`, as DOSBox 0.74 computes it.

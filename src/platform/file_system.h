@@ -65,10 +65,20 @@ class FileSystem {
     return OpenForReading(name, handle, &size);
   }
   // Creates the file, or empties an existing one, and opens it for writing
-  // only. A symbolic link is not followed, and only a regular file with
-  // one link is taken: a link, a file with another name elsewhere, a
-  // directory, FIFO, socket or device fails with 5 and is left unchanged.
-  virtual int CreateForWriting(const char* name, FileHandle* handle) = 0;
+  // only. A symbolic link is not followed, and only a regular file is
+  // taken: a link, a directory, FIFO, socket or device fails with 5 and is
+  // left unchanged. A regular file that has other names too (hard links)
+  // is not written: this name alone is removed, as unlink removes a name
+  // (the file, its bytes and its other names stay), and a new file is
+  // created in its place, exclusively (5 when another has taken the name
+  // meanwhile). *replaced_names is how many names the old file had then,
+  // 0 when no file was replaced.
+  virtual int CreateForWriting(const char* name, FileHandle* handle,
+                               uint64_t* replaced_names) = 0;
+  int CreateForWriting(const char* name, FileHandle* handle) {
+    uint64_t replaced_names = 0;
+    return CreateForWriting(name, handle, &replaced_names);
+  }
   // Reads up to `size` bytes at the file's position; *count is 0 at the end.
   virtual int Read(FileHandle handle, void* buffer, size_t size,
                    size_t* count) = 0;

@@ -144,13 +144,30 @@ int PosixFileSystem::OpenForReading(const char* name, FileHandle* handle,
   return 0;
 }
 
-int PosixFileSystem::CreateForWriting(const char* name, FileHandle* handle) {
-  // Not emptied by the open: a file that is refused must keep its bytes.
+int PosixFileSystem::CreateForWriting(const char* name, FileHandle* handle,
+                                      uint64_t* replaced_names) {
+  *replaced_names = 0;
+  // A file of more than one name would have the run write into the file of
+  // its other names: the name is taken from it and given to a new file.
+  int exclusive = 0;
   struct stat status;
+  if (lstat(name, &status) == 0 && S_ISREG(status.st_mode) &&
+      status.st_nlink > 1) {
+    if (unlink(name) != 0) return NameError(errno, FileOp::kCreate, name);
+    *replaced_names = static_cast<uint64_t>(status.st_nlink);
+    exclusive = O_EXCL;
+  }
+  // Not emptied by the open: a file that is refused must keep its bytes.
   FileHandle fd = -1;
-  int error = OpenFile(name, O_WRONLY | O_CREAT | O_NOFOLLOW, FileOp::kCreate,
-                       &fd, &status);
-  if (error != 0) return error;
+  int error = OpenFile(name, O_WRONLY | O_CREAT | O_NOFOLLOW | exclusive,
+                       FileOp::kCreate, &fd, &status);
+  if (error != 0) {
+    // Another file took the name after it was removed: not the run's.
+    if (exclusive != 0 && lstat(name, &status) == 0) {
+      return FileErrorFromErrno(EACCES, FileOp::kCreate);
+    }
+    return error;
+  }
   // A second name elsewhere would let the run write into another file.
   if (status.st_nlink != 1) {
     close(fd);

@@ -29,7 +29,9 @@ class PosixFileSystem : public FileSystem {
   using FileSystem::OpenForReading;
   int OpenForReading(const char* name, FileHandle* handle,
                      uint64_t* size) override;
-  int CreateForWriting(const char* name, FileHandle* handle) override;
+  using FileSystem::CreateForWriting;
+  int CreateForWriting(const char* name, FileHandle* handle,
+                       uint64_t* replaced_names) override;
   int Read(FileHandle handle, void* buffer, size_t size,
            size_t* count) override;
   int Write(FileHandle handle, const void* buffer, size_t size,

@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/types.h>
@@ -18,6 +17,10 @@ extern char** environ;
 
 namespace oqlst {
 namespace {
+
+// How the child of the fork ends when it starts no program, as a shell
+// ends for a command it cannot run.
+constexpr int kNotStartedStatus = 127;
 
 // Ignores SIGINT and SIGQUIT for as long as it lives, as a shell does
 // while it waits for a program in the foreground: the keys reach the
@@ -59,67 +62,151 @@ bool PosixProcess::OwnPath(char* buffer, size_t size) {
   return true;
 }
 
+namespace {
+
+// The child of the fork, until it is the program: only async-signal-safe
+// calls. Its signals are set as a fresh shell has them, every one at its
+// default (SIGHUP too, which the run ignores) and none blocked; then it
+// waits for the one byte on `go` that says the run has recorded it. When
+// `go` closes without it (the run was killed first), it ends with 127 and
+// starts nothing. A failed execve sends its errno on `report`, which the
+// execve closes when it succeeds.
+[[noreturn]] void BecomeProgram(const char* path, const char* const* argv,
+                                int go, int report) {
+  struct sigaction default_action;
+  memset(&default_action, 0, sizeof(default_action));
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (signal_number == SIGKILL || signal_number == SIGSTOP) continue;
+    sigaction(signal_number, &default_action, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+
+  char byte = 0;
+  ssize_t n;
+  do {
+    n = read(go, &byte, 1);
+  } while (n < 0 && errno == EINTR);
+  if (n != 1) _exit(kNotStartedStatus);
+  close(go);
+  // execve takes the words as non-const for historical reasons; it does
+  // not change them.
+  execve(path, const_cast<char* const*>(argv), environ);
+  int error = errno;
+  ssize_t written;
+  do {
+    written = write(report, &error, sizeof(error));
+  } while (written < 0 && errno == EINTR);
+  _exit(kNotStartedStatus);
+}
+
+void CloseBoth(int fds[2]) {
+  close(fds[0]);
+  close(fds[1]);
+}
+
+}  // namespace
+
 ProgramOutcome PosixProcess::RunProgram(const char* path,
                                         const char* const* argv,
                                         const ProgramStarted& started) {
   ProgramOutcome outcome;
-  posix_spawnattr_t attributes;
-  if (posix_spawnattr_init(&attributes) != 0) return outcome;
-  // The program starts as from a fresh shell: every signal at its default
-  // (SIGHUP too, which this process ignores) and none blocked.
-  sigset_t defaults;
-  sigfillset(&defaults);
-  sigdelset(&defaults, SIGKILL);
-  sigdelset(&defaults, SIGSTOP);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-  bool termination_passed = false;
-  {
-    IgnoreInterrupts ignore_interrupts;
-    // A SIGTERM from now until the program's id is known waits, and is then
-    // passed on to the program.
-    sigset_t termination;
-    sigemptyset(&termination);
-    sigaddset(&termination, SIGTERM);
-    sigset_t old_mask;
-    sigprocmask(SIG_BLOCK, &termination, &old_mask);
-    pid_t pid;
-    // posix_spawn takes the words as non-const for historical reasons; it
-    // does not change them.
-    int error = posix_spawn(&pid, path, nullptr, &attributes,
-                            const_cast<char* const*>(argv), environ);
-    if (error == 0) PassTerminationTo(pid);
-    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-    if (error != 0) {
-      outcome.start_error = FileErrorFromErrno(error, FileOp::kStart);
-    } else {
-      outcome.started = true;
-      if (started) started(static_cast<int>(pid));
-      int status = 0;
-      pid_t waited;
-      do {
-        waited = waitpid(pid, &status, 0);
-      } while (waited < 0 && errno == EINTR);
-      if (waited == pid) {
-        if (WIFEXITED(status)) {
-          outcome.exited = true;
-          outcome.exit_status = WEXITSTATUS(status);
-        } else if (WIFSIGNALED(status)) {
-          outcome.signal = WTERMSIG(status);
-        }
-      }
-      termination_passed = StopPassingTermination();
-    }
+  int go[2];
+  int report[2];
+  if (pipe2(go, O_CLOEXEC) != 0) {
+    outcome.start_error = FileErrorFromErrno(errno, FileOp::kStart);
+    return outcome;
   }
-  posix_spawnattr_destroy(&attributes);
-  // Ended from outside (kill, a service manager): the program has been
-  // told and has ended; so does the run.
-  if (termination_passed) EndProcessAsBreak();
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    outcome.start_error = FileErrorFromErrno(errno, FileOp::kStart);
+    CloseBoth(go);
+    return outcome;
+  }
+
+  IgnoreInterrupts ignore_interrupts;
+  // Every signal waits over the fork, so that the child runs none of this
+  // process's handlers; SIGTERM goes on waiting until the child's id is
+  // known, and is then passed on to it.
+  sigset_t all;
+  sigfillset(&all);
+  sigset_t old_mask;
+  sigprocmask(SIG_SETMASK, &all, &old_mask);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(go[1]);
+    close(report[0]);
+    BecomeProgram(path, argv, go[0], report[1]);
+  }
+  int fork_error = errno;
+  close(go[0]);
+  close(report[1]);
+  if (pid > 0) PassTerminationTo(pid);
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  if (pid < 0) {
+    close(go[1]);
+    close(report[0]);
+    outcome.start_error = FileErrorFromErrno(fork_error, FileOp::kStart);
+    return outcome;
+  }
+
+  // The child waits for the byte until the caller has noted it.
+  if (started) started(static_cast<int>(pid));
+  const char byte = 'g';
+  ssize_t n;
+  do {
+    n = write(go[1], &byte, 1);
+  } while (n < 0 && errno == EINTR);
+  close(go[1]);
+  // Nothing comes on the report once the program runs: its execve closed
+  // the pipe.
+  int exec_error = 0;
+  size_t got = 0;
+  while (got < sizeof(exec_error)) {
+    n = read(report[0], reinterpret_cast<char*>(&exec_error) + got,
+             sizeof(exec_error) - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(report[0]);
+
+  // Waited for without being reaped, so that a SIGTERM from now on never
+  // reaches another process given the id.
+  siginfo_t ended;
+  int waited;
+  do {
+    memset(&ended, 0, sizeof(ended));
+    waited = waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT);
+  } while (waited < 0 && errno == EINTR);
+  sigset_t termination;
+  sigemptyset(&termination);
+  sigaddset(&termination, SIGTERM);
+  sigprocmask(SIG_BLOCK, &termination, nullptr);
+  StopPassingTermination();
+  int status = 0;
+  pid_t reaped;
+  do {
+    reaped = waitpid(pid, &status, 0);
+  } while (reaped < 0 && errno == EINTR);
+  // A SIGTERM that came meanwhile now ends the run as it does in stage 1.
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+
+  if (got == sizeof(exec_error)) {
+    outcome.start_error = FileErrorFromErrno(exec_error, FileOp::kStart);
+  } else if (reaped == pid) {
+    outcome.started = true;
+    if (WIFEXITED(status)) {
+      outcome.exited = true;
+      outcome.exit_status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+      outcome.signal = WTERMSIG(status);
+    }
+  } else {
+    outcome.started = true;
+  }
   return outcome;
 }
 
@@ -180,6 +267,10 @@ bool PosixProcess::StampOf(int pid, ProcessStamp* stamp) {
   const char* field = strrchr(text, ')');
   if (field == nullptr) return false;
   ++field;
+  // Field 3, the state: a zombie (Z) or a dead process (X) runs no more,
+  // whatever keeps its entry.
+  while (*field == ' ') ++field;
+  if (*field == 'Z' || *field == 'X' || *field == '\0') return false;
   // Field 22 is the 20th after the name: 19 are skipped.
   for (int skipped = 0; skipped < 19; ++skipped) {
     while (*field == ' ') ++field;

@@ -35,8 +35,8 @@ struct ProcessStamp {
   char boot_id[40] = {};  // NUL-terminated
 };
 
-// Called with the process id of a program just started, before it is
-// waited for.
+// Called with the process id of a program about to start, before it
+// starts: the program runs only once this has returned.
 using ProgramStarted = std::function<void(int pid)>;
 
 // The process itself and the programs it starts.
@@ -53,8 +53,11 @@ class Process {
   // in the working directory, with the environment and standard streams
   // inherited, and waits for it. Ctrl-C and SIGQUIT are ignored by this
   // process while it waits and restored afterwards; a SIGTERM meanwhile
-  // goes to the program, and the run ends (255) once it has ended.
-  // `started` (when set) is called once the program runs.
+  // goes to the program, and the run ends (255) once it has ended, or
+  // 150 ms after the signal when it has not. `started` (when set) is
+  // called with the id the program will have before it starts, also when
+  // it then turns out not to be a program the system can start; when this
+  // process dies before `started` has returned, the program never starts.
   virtual ProgramOutcome RunProgram(const char* path, const char* const* argv,
                                     const ProgramStarted& started) = 0;
   // The stamp of the running process `pid`; false when there is no such

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,7 +22,6 @@ std::atomic<size_t> break_reset_size{0};
 std::atomic<int> margin_top{0};
 std::atomic<int> margin_bottom{0};
 std::atomic<pid_t> termination_target{-1};
-std::atomic<bool> termination_passed{false};
 // SIGTERM's handling before it was passed on; only touched outside
 // handlers.
 struct sigaction termination_before;
@@ -205,10 +205,26 @@ void StopOnSuspend(int) {
   errno = saved_errno;
 }
 
+// SIGTERM while the archiver runs: it is passed on, and the run ends as a
+// break does once the archiver has ended, or once the ending's time is
+// spent while it has not (an archiver held in a write to a stopped
+// terminal), without waiting longer. Nothing else is killed.
 void PassTermination(int) {
+  BeginEnding();
   pid_t target = termination_target.load();
-  termination_passed.store(true);
-  if (target > 0) kill(target, SIGTERM);
+  if (target > 0) {
+    int saved_errno = errno;
+    kill(target, SIGTERM);
+    int status;
+    while (EndingMillisecondsLeft() > 0) {
+      pid_t ended = waitpid(target, &status, WNOHANG);
+      if (ended == target || (ended < 0 && errno == ECHILD)) break;
+      struct timespec moment = {0, 1000000};
+      nanosleep(&moment, nullptr);
+    }
+    errno = saved_errno;
+  }
+  EndProcessAsBreak();
 }
 
 sigset_t BreakMask() {
@@ -328,7 +344,6 @@ void NoteTerminalMargins(int top, int bottom) {
 }
 
 void PassTerminationTo(pid_t pid) {
-  termination_passed.store(false);
   termination_target.store(pid);
   struct sigaction action;
   memset(&action, 0, sizeof(action));
@@ -337,10 +352,9 @@ void PassTerminationTo(pid_t pid) {
   sigaction(SIGTERM, &action, &termination_before);
 }
 
-bool StopPassingTermination() {
+void StopPassingTermination() {
   sigaction(SIGTERM, &termination_before, nullptr);
   termination_target.store(-1);
-  return termination_passed.load();
 }
 
 }  // namespace oqlst

@@ -62,12 +62,14 @@ void ForgetBreakTerminal();
 // for the whole screen): what a run that goes on after SIGTSTP sets again.
 void NoteTerminalMargins(int top, int bottom);
 
-// While the program `pid` runs: SIGTERM is passed on to it instead of
-// ending this process. SIGTERM must be blocked when this is called.
+// While the program `pid` (a child of this process) runs: SIGTERM is passed
+// on to it, and this process then ends as a break does (status 255) once
+// the program has ended, or 150 ms after the signal when it has not,
+// leaving it to run on. SIGTERM must be blocked when this is called.
 void PassTerminationTo(pid_t pid);
-// Ends the passing on and puts SIGTERM's handling back as it was; true when
-// a SIGTERM was passed on meanwhile.
-bool StopPassingTermination();
+// Ends the passing on and puts SIGTERM's handling back as it was. SIGTERM
+// must be blocked when this is called.
+void StopPassingTermination();
 
 // Ends the process as a break does: the terminal reset, exit status 255.
 [[noreturn]] void EndProcessAsBreak();

@@ -279,24 +279,25 @@ void SetUpCheck::CheckLock() {
 }
 
 void SetUpCheck::CheckLeftovers() {
+  // What the archiver's adapter left stops no run: a warning.
   ShortText directory;
   int unlisted = 0;  // the listing below tells
   if (FindAdapterDirectory(files_, &directory, &unlisted)) {
-    Fault(CheckLine()
-              .Text("home: ")
-              .Linux(directory.view())
-              .Text(": the archiver adapter's directory, left by a run cut "
-                    "short; oqlst-zip removes it at its next start only when "
-                    "it holds nothing but its own files"));
+    Warn(CheckLine()
+             .Text("home: ")
+             .Linux(directory.view())
+             .Text(": the archiver adapter's directory, left by a run cut "
+                   "short; oqlst-zip removes it at its next start only when "
+                   "it holds nothing but its own files"));
   }
   uint64_t links = 0;
   int error = 0;
   if (MasterListHasSecondName(files_, &links, &error)) {
-    Fault(CheckLine()
-              .Text("home: master.lst has ")
-              .Number(links)
-              .Text(" names: a run ends with Runtime error 005 at 0001:0020 "
-                    "until the others are gone"));
+    Warn(CheckLine()
+             .Text("home: master.lst has ")
+             .Number(links)
+             .Text(" names: a run gives the name master.lst to a new file and "
+                   "leaves the file to its other names"));
   }
 }
 

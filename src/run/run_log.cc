@@ -33,6 +33,22 @@ void LogRunStart(RunState& run) {
   run.console->WriteLogNote(std::string_view(line, size));
 }
 
+void LogMasterListRenamed(RunState& run, uint64_t names) {
+  if (run.console->has_terminal()) return;
+  char line[160];
+  int n = std::snprintf(
+      line, sizeof(line),
+      "master.lst had %llu names: this name removed from the file and given "
+      "to a new one, the %s left as %s",
+      static_cast<unsigned long long>(names),
+      names == 2 ? "other name" : "other names",
+      names == 2 ? "it is" : "they are");
+  if (n < 0) return;
+  size_t size = static_cast<size_t>(n) < sizeof(line) ? static_cast<size_t>(n)
+                                                      : sizeof(line) - 1;
+  run.console->WriteLogNote(std::string_view(line, size));
+}
+
 void LogRunOutcome(RunState& run, int exit_status) {
   if (run.console->has_terminal()) return;
   int64_t tenths = (run.process->Milliseconds() - run.start_milliseconds) / 100;

@@ -1,6 +1,8 @@
 #ifndef OQLST_RUN_RUN_LOG_H_
 #define OQLST_RUN_RUN_LOG_H_
 
+#include <cstdint>
+
 #include "runstate/run_state.h"
 
 namespace oqlst {
@@ -9,6 +11,12 @@ namespace oqlst {
 // banner's row: "OQLST 1.0 started 2026-12-22 04:30:02 in /srv/bbs/util".
 // Also starts the clock of the run. Nothing is written on a terminal.
 void LogRunStart(RunState& run);
+
+// Without a terminal, the line that says master.lst had `names` names and
+// that the name was given to a new file: "master.lst had 2 names: this
+// name removed from the file and given to a new one, the other name left
+// as it is". Nothing is written on a terminal.
+void LogMasterListRenamed(RunState& run, uint64_t names);
 
 // Without a terminal, the line that closes the run's log, after its last
 // row: "OQLST 1.0 ended with status 0: 12 areas added, 1 showed ERROR!,

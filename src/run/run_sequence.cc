@@ -100,7 +100,12 @@ void RunSequence(RunState& run, bool found_home) {
   LockHome(run);
   RefuseOtherCaseMasterList(run);
 
-  CheckIo(run.master_list.Create(kMasterListName), kPlaceCreateMasterList);
+  // A second name (a run killed while its archiver worked leaves one)
+  // stops no run: the name master.lst goes to a new file.
+  uint64_t replaced_names = 0;
+  CheckIo(run.master_list.Create(kMasterListName, &replaced_names),
+          kPlaceCreateMasterList);
+  if (replaced_names > 1) LogMasterListRenamed(run, replaced_names);
   ReadDriveTable(*run.files, console, run.home_directory);
 
   // Stage 1: configuration, then the walk.

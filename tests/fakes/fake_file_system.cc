@@ -112,7 +112,9 @@ int FakeFileSystem::OpenForReading(const char* name, FileHandle* handle,
   return OpenHandle(opened, path, false, handle);
 }
 
-int FakeFileSystem::CreateForWriting(const char* name, FileHandle* handle) {
+int FakeFileSystem::CreateForWriting(const char* name, FileHandle* handle,
+                                     uint64_t* replaced_names) {
+  *replaced_names = 0;
   std::string path = name[0] == '\0' ? std::string() : Resolve(name);
   int error = 0;
   if (Call(FileOp::kCreate, path, &error)) {
@@ -125,9 +127,19 @@ int FakeFileSystem::CreateForWriting(const char* name, FileHandle* handle) {
   if (directories_.count(path) != 0) return kErrorAccessDenied;
   if (directories_.count(ParentOf(path)) == 0) return kErrorPathNotFound;
   if (read_only_.count(path) != 0) return kErrorAccessDenied;
-  if (RefusedForCreating(path)) return kErrorAccessDenied;
+  if (special_.count(path) != 0 || links_.count(path) != 0) {
+    return kErrorAccessDenied;
+  }
   auto it = files_.find(path);
-  if (it == files_.end()) {
+  uint64_t names = 0;
+  if (it != files_.end()) {
+    for (const auto& [other, bytes] : files_) names += bytes == it->second;
+  }
+  if (names > 1) {
+    // The name is taken from the file; its other names keep it.
+    *replaced_names = names;
+    files_[path] = std::make_shared<std::string>();
+  } else if (it == files_.end()) {
     files_[path] = std::make_shared<std::string>();
   } else {
     it->second->clear();  // the same file, emptied, as every handle sees it

@@ -41,7 +41,8 @@ struct FakeFileCall {
 // alone. Special files (FIFOs, sockets, devices) fail every open with 5;
 // a symbolic link, wherever it stands in a path, is followed for reading,
 // listing and probing; at the end of a path it is refused with 5 for
-// creating and locking, and so is a file with a second name. A file that was
+// creating and locking. A file with a second name is refused for locking;
+// creating gives its name to a new file, the others keep it. A file that was
 // created here is deleted only while its name still names that file (else 2).
 // A directory lists every entry right below it.
 class FakeFileSystem : public FileSystem {
@@ -51,7 +52,9 @@ class FakeFileSystem : public FileSystem {
   using FileSystem::OpenForReading;
   int OpenForReading(const char* name, FileHandle* handle,
                      uint64_t* size) override;
-  int CreateForWriting(const char* name, FileHandle* handle) override;
+  using FileSystem::CreateForWriting;
+  int CreateForWriting(const char* name, FileHandle* handle,
+                       uint64_t* replaced_names) override;
   int Read(FileHandle handle, void* buffer, size_t size,
            size_t* count) override;
   int Write(FileHandle handle, const void* buffer, size_t size,

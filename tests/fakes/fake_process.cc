@@ -27,8 +27,10 @@ ProgramOutcome FakeProcess::RunProgram(const char* path,
   if (file_system_ != nullptr)
     run.directory = file_system_->current_directory();
   runs_.push_back(run);
-  if (started && outcome_.started) started(program_id_);
-  if (program_) program_(run);
+  // As a fork that worked: the id is known before the program would start,
+  // whether or not it then does.
+  if (started) started(program_id_);
+  if (program_ && outcome_.started) program_(run);
   return outcome_;
 }
 

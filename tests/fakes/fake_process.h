@@ -32,7 +32,8 @@ class FakeProcess : public Process {
       : file_system_(file_system) {}
 
   bool OwnPath(char* buffer, size_t size) override;
-  // Calls `started` with program_id() before the scripted program.
+  // Calls `started` with program_id(), then the scripted program unless
+  // the outcome says it was not started.
   ProgramOutcome RunProgram(const char* path, const char* const* argv,
                             const ProgramStarted& started) override;
   // What set_stamp gave for `pid`; false for any other.
@@ -54,8 +55,9 @@ class FakeProcess : public Process {
   void clear_own_path() { has_own_path_ = false; }
   // What every later RunProgram returns.
   void set_outcome(const ProgramOutcome& outcome) { outcome_ = outcome; }
-  // Called by RunProgram, after the run is recorded and before it returns:
-  // the program's work, e.g. creating the archive in the fake file system.
+  // Called by RunProgram, after the run is recorded and `started`, before it
+  // returns: the program's work, e.g. creating the archive in the fake file
+  // system. Not called for an outcome that was not started.
   void set_program(std::function<void(const FakeProgramRun&)> program) {
     program_ = std::move(program);
   }

@@ -32,8 +32,10 @@ class BoundedFileSystem : public FileSystem {
                      uint64_t* size) override {
     return inner_->OpenForReading(name, handle, size);
   }
-  int CreateForWriting(const char* name, FileHandle* handle) override {
-    return inner_->CreateForWriting(name, handle);
+  using FileSystem::CreateForWriting;
+  int CreateForWriting(const char* name, FileHandle* handle,
+                       uint64_t* replaced_names) override {
+    return inner_->CreateForWriting(name, handle, replaced_names);
   }
   int Read(FileHandle handle, void* buffer, size_t size,
            size_t* count) override {

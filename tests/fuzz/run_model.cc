@@ -473,11 +473,11 @@ class Model {
     if (case_.open_handle_limit >= 0 && open_ >= case_.open_handle_limit) {
       Report(4, 1, 0x20);
     }
-    // Never written through a link, into a special file or a file with a
-    // second name; left as it is.
+    // Never written through a link or into a special file; left as it is.
+    // A second name of a file is given to a new one: the file keeps its
+    // bytes under its other name.
     if (case_.special_files.count(MasterList()) ||
-        case_.symbolic_links.count(MasterList()) ||
-        case_.hard_links.count(MasterList())) {
+        case_.symbolic_links.count(MasterList())) {
       Report(5, 1, 0x20);
     }
     files_[MasterList()] = "";
@@ -567,8 +567,11 @@ class Model {
 
     p_.archiver_started = true;
     p_.archiver_path = line1.substr(0, line1.find('\0'));
-    p_.archived_list = files_[MasterList()];
-    if (case_.archiver_removes_list && !Due(FileOp::kDelete, MasterList())) {
+    // An archiver that could not be started does nothing.
+    const bool runs = case_.archiver_end != ArchiverEnd::kNotStarted;
+    if (runs) p_.archived_list = files_[MasterList()];
+    if (runs && case_.archiver_removes_list &&
+        !Due(FileOp::kDelete, MasterList())) {
       files_.erase(MasterList());
     }
     if (case_.archiver_end != ArchiverEnd::kSucceeds) {
