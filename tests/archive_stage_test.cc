@@ -37,7 +37,7 @@ struct Ending {
 // leaves it before stage 2.
 void SetUpHome(FakeRun& fake, const std::string& line1) {
   fake.file_system.AddDirectory(kHome);
-  fake.files.ChangeDirectory(kHome).LeftForCheck();
+  ASSERT_TRUE(fake.files.ChangeDirectory(kHome).ok());
   fake.file_system.AddFile(std::string(kHome) + "/MASTER.CFG",
                            line1 + "\r\nnote\r\nHOST.CFG\r\n");
   fake.file_system.AddFile(kList, kListBytes);

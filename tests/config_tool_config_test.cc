@@ -15,27 +15,23 @@ namespace {
 
 // The readers as the run calls them on its record.
 ShortText HostConfigPath(RunState& run) {
-  return ReadHostConfigPath(run.text, *run.files, *run.console,
-                            run.home_directory);
+  return ReadHostConfigPath(run.text, *run.console, run.home_directory);
 }
-ShortText ArchiverPath(RunState& run) {
-  return ReadArchiverPath(run.text, *run.files);
-}
+ShortText ArchiverPath(RunState& run) { return ReadArchiverPath(run.text); }
 
 std::vector<bool> Selections(const std::string& master_dat) {
   FakeRun fake;
   fake.file_system.AddFile("/home/MASTER.DAT", master_dat);
-  OpenSelection(fake.run.text, fake.files, fake.console,
-                fake.run.home_directory);
+  OpenSelection(fake.run.text, fake.console, fake.run.home_directory);
   std::vector<bool> selected;
   bool at_end = false;
   for (uint64_t line = 1; line <= 1000; ++line) {
-    bool selects = NextSelection(fake.run.text, fake.files, line, &at_end);
+    bool selects = NextSelection(fake.run.text, line, &at_end);
     if (at_end) break;
     selected.push_back(selects);
   }
   EXPECT_TRUE(at_end);
-  CloseSelection(fake.run.text, fake.files);
+  CloseSelection(fake.run.text);
   return selected;
 }
 
@@ -68,8 +64,7 @@ TEST(SelectionTest, MissingSelectionFileEndsTheRunWithItsMessage) {
   FakeRun fake;
   fake.run.home_directory = HomePath("/home");
   try {
-    OpenSelection(fake.run.text, fake.files, fake.console,
-                  fake.run.home_directory);
+    OpenSelection(fake.run.text, fake.console, fake.run.home_directory);
     FAIL() << "the run went on";
   } catch (const RunEnd& end) {
     EXPECT_EQ(end.exit_status, kHandledFailureStatus);
@@ -99,10 +94,10 @@ TEST(ToolConfigTest, HostConfigPathIsLineThree) {
   for (const Case& c : cases) {
     FakeRun fake;
     fake.file_system.AddFile("/home/MASTER.CFG", c.master_cfg);
-    EXPECT_EQ(ReadHostConfigPath(fake.run.text, fake.files, fake.console,
-                                 fake.run.home_directory)
-                  .view(),
-              c.line3)
+    EXPECT_EQ(
+        ReadHostConfigPath(fake.run.text, fake.console, fake.run.home_directory)
+            .view(),
+        c.line3)
         << c.what;
     EXPECT_EQ(fake.file_system.OpenHandleCount(), 0) << c.what;
   }
@@ -126,8 +121,7 @@ TEST(ToolConfigTest, MissingToolConfigEndsTheRunWithItsMessage) {
       fake.file_system.FailCall(FileOp::kOpen, "/home/MASTER.CFG", 1, EACCES);
     }
     try {
-      ReadHostConfigPath(fake.run.text, fake.files, fake.console,
-                         fake.run.home_directory);
+      ReadHostConfigPath(fake.run.text, fake.console, fake.run.home_directory);
       ADD_FAILURE() << c.what << ": the run went on";
     } catch (const RunEnd& end) {
       EXPECT_EQ(end.exit_status, kHandledFailureStatus) << c.what;
@@ -144,10 +138,8 @@ TEST(ToolConfigTest, ArchiverPathIsLineOneReadAfresh) {
   FakeRun fake;
   fake.file_system.AddFile("/home/MASTER.CFG",
                            "/usr/local/bin/pack\r\nx\r\nHOST.CFG\r\n");
-  ReadHostConfigPath(fake.run.text, fake.files, fake.console,
-                     fake.run.home_directory);
-  EXPECT_EQ(ReadArchiverPath(fake.run.text, fake.files).view(),
-            "/usr/local/bin/pack");
+  ReadHostConfigPath(fake.run.text, fake.console, fake.run.home_directory);
+  EXPECT_EQ(ReadArchiverPath(fake.run.text).view(), "/usr/local/bin/pack");
   EXPECT_EQ(fake.file_system.OpenHandleCount(), 0);
 }
 

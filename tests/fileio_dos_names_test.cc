@@ -643,12 +643,11 @@ TEST_F(DosNamesTest, HostNamesOpenAsStoredFirstThenAsDosFindsThem) {
   };
   for (const Case& c : cases) {
     FileHandle handle = -1;
-    bool last_resort = !c.last_resort;
-    bool opened = layer.OpenHostFile(c.name, &handle, &last_resort).ok();
-    EXPECT_EQ(layer.ExamineError(), c.error) << c.name;
-    EXPECT_EQ(opened, c.error == 0) << c.name;
-    EXPECT_EQ(last_resort, c.last_resort) << c.name;
-    if (!opened) continue;
+    const HostOpen opened = layer.OpenHostFile(c.name, &handle);
+    EXPECT_EQ(opened.status.number(), c.error) << c.name;
+    EXPECT_EQ(opened.last_resort, c.last_resort) << c.name;
+    EXPECT_EQ(opened.size_at_open, c.contents.size()) << c.name;
+    if (!opened.status) continue;
     char buffer[64];
     size_t count = 0;
     fs_.Read(handle, buffer, sizeof(buffer), &count);
@@ -664,7 +663,7 @@ TEST_F(DosNamesTest, ADosNameIsNotOpenedAsItStandsWhenTheHomeHoldsNoSuchEntry) {
   FileLayer layer(&fs_, nullptr, &resolver_);
   fs_.ClearCalls();
   FileHandle handle = -1;
-  ASSERT_TRUE(layer.OpenHostFile("C:\\FILES\\MAIN\\NEWUP.LST", &handle));
+  ASSERT_TRUE(layer.OpenHostFile("C:\\FILES\\MAIN\\NEWUP.LST", &handle).status);
   fs_.Close(handle);
   std::vector<std::string> opens;
   for (const FakeFileCall& call : fs_.calls()) {

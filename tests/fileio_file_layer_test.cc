@@ -67,15 +67,14 @@ TEST(FileLayerTest, OpensAndDeletesTheNameAsTaken) {
   FileLayer layer(&file_system);
   ByteFile file(&layer);
 
-  file.Open(std::string(100, 'n')).LeftForCheck();
-  EXPECT_EQ(layer.ExamineError(), 0);
-  file.Close().LeftForCheck();
-  file.Open(std::string("LIST.TXT\0", 9) + std::string(21, 'q')).LeftForCheck();
-  EXPECT_EQ(layer.ExamineError(), 0);
-  file.Close().LeftForCheck();
+  EXPECT_EQ(file.Open(std::string(100, 'n')).number(), 0);
+  EXPECT_EQ(file.Close().number(), 0);
+  EXPECT_EQ(
+      file.Open(std::string("LIST.TXT\0", 9) + std::string(21, 'q')).number(),
+      0);
+  EXPECT_EQ(file.Close().number(), 0);
 
-  layer.DeleteFile(std::string(100, 'n')).LeftForCheck();
-  EXPECT_EQ(layer.ExamineError(), 0);
+  EXPECT_EQ(layer.DeleteFile(std::string(100, 'n')).number(), 0);
   EXPECT_FALSE(file_system.Exists(short_name));
 }
 
@@ -84,15 +83,12 @@ TEST(FileLayerTest, DeleteFile) {
   file_system.AddFile("master.lst", "");
   FileLayer layer(&file_system);
 
-  layer.DeleteFile("").LeftForCheck();
-  EXPECT_EQ(layer.ExamineError(), 2);
+  EXPECT_EQ(layer.DeleteFile("").number(), 2);
   EXPECT_TRUE(file_system.calls().empty());
 
-  layer.DeleteFile("master.lst").LeftForCheck();
-  EXPECT_EQ(layer.ExamineError(), 0);
+  EXPECT_EQ(layer.DeleteFile("master.lst").number(), 0);
   EXPECT_FALSE(file_system.Exists("master.lst"));
-  layer.DeleteFile("master.lst").LeftForCheck();
-  EXPECT_EQ(layer.ExamineError(), 2);
+  EXPECT_EQ(layer.DeleteFile("master.lst").number(), 2);
 }
 
 struct DirectoryCase {
@@ -149,8 +145,8 @@ TEST(FileLayerTest, ChangeDirectory) {
     file_system.AddDirectory(long_path);
     file_system.ClearCalls();
     FileLayer layer(&file_system);
-    layer.ChangeDirectory(test_case.path).LeftForCheck();
-    EXPECT_EQ(layer.ExamineError(), test_case.error) << test_case.path;
+    EXPECT_EQ(layer.ChangeDirectory(test_case.path).number(), test_case.error)
+        << test_case.path;
     EXPECT_EQ(file_system.current_directory(), test_case.directory_after)
         << test_case.path;
     EXPECT_EQ(!file_system.calls().empty(), test_case.asks_the_system)
@@ -158,38 +154,27 @@ TEST(FileLayerTest, ChangeDirectory) {
   }
 }
 
-TEST(FileLayerTest, ExamineAfterAStatusGivesItsFailureFirst) {
-  struct Case {
-    int pending;  // left pending by an earlier operation; 0 for none
-    int status;   // the operation's own failure; 0 for none
-    int examined;
-  };
-  const Case cases[] = {{0, 0, 0}, {0, 5, 5}, {101, 0, 101}, {101, 162, 162}};
-  for (const Case& c : cases) {
-    FakeFileSystem file_system;
-    FileLayer layer(&file_system);
-    if (c.pending != 0) layer.Fail(c.pending).LeftForCheck();
-    EXPECT_EQ(layer.ExamineError(layer.Fail(c.status)), c.examined)
-        << c.pending << " " << c.status;
-    EXPECT_EQ(layer.PeekError(), 0);
-  }
-}
-
-TEST(FileLayerTest, PendingErrorIsKeptUntilExamined) {
+// The layer keeps no outcome: each operation tells its own, and a failure
+// of one is no failure of the next, on the same file or another.
+TEST(FileLayerTest, EachOperationTellsOnlyItsOwnFailure) {
   FakeFileSystem file_system;
   file_system.AddFile("AREA.DAT", "abc");
   FileLayer layer(&file_system);
   ByteFile file(&layer);
-  file.Open("MISSING.DAT").LeftForCheck();
-  file.Open("AREA.DAT").LeftForCheck();
+  EXPECT_EQ(file.Open("MISSING.DAT").number(), 2);
+  EXPECT_EQ(file.Open("AREA.DAT").number(), 0);
   uint8_t last_byte = 0;
-  file.ReadByte(&last_byte).LeftForCheck();
-  file.Close().LeftForCheck();
-  EXPECT_EQ(layer.PeekError(), 2);
-  // The newest failure wins.
-  file.Close().LeftForCheck();
-  EXPECT_EQ(layer.ExamineError(), 103);
-  EXPECT_EQ(layer.ExamineError(), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(file.ReadByte(&last_byte).number(), 0);
+  EXPECT_EQ(file.ReadByte(&last_byte).number(), 100);
+  // A read past the end is no failure of the file.
+  EXPECT_EQ(file.Close().number(), 0);
+  EXPECT_EQ(file.Close().number(), 103);
+  uint64_t links = 9;
+  EXPECT_EQ(layer.CountLinks("MISSING.DAT", &links).number(), 2);
+  EXPECT_EQ(links, 0u);
+  EXPECT_EQ(layer.CountLinks("AREA.DAT", &links).number(), 0);
+  EXPECT_EQ(links, 1u);
+  EXPECT_EQ(layer.DeleteFile("AREA.DAT").number(), 0);
 }
 
 class AnnouncingHook : public BlockingCallHook {
@@ -218,34 +203,36 @@ TEST(FileLayerTest, EveryCallThatCanBlockIsAnnouncedFirst) {
   ByteFile file(&layer);
   uint8_t last_byte = 0;
   char buffer[5000];
-  file.Open("CONF.@@@").LeftForCheck();
-  file.ReadByte(&last_byte).LeftForCheck();
-  (void)file.ReadBlock(buffer, sizeof buffer);  // on past the buffer
-  file.Seek(4096).LeftForCheck();
-  file.ReadByte(&last_byte)
-      .LeftForCheck();  // moves the system back, then refills
-  file.Seek(100).LeftForCheck();
-  (void)file.ReadBlock(buffer, sizeof buffer);  // the same, from the buffer on
-  file.Seek(9000).LeftForCheck();
-  (void)file.ReadBlock(buffer, sizeof buffer);
-  file.Open("CONF.@@@").LeftForCheck();  // closes the open one first
-  file.Close().LeftForCheck();
-  file.Create("master.lst").LeftForCheck();
-  (void)file.WriteBlock("abc", 3);
-  file.Close().LeftForCheck();
+  size_t count = 0;
+  bool at_end = false;
+  // Every call succeeds.
+  auto ok = [](FileStatus status) { EXPECT_EQ(status.number(), 0); };
+  ok(file.Open("CONF.@@@"));
+  ok(file.ReadByte(&last_byte));
+  ok(file.ReadBlock(buffer, sizeof buffer, &count));  // on past the buffer
+  ok(file.Seek(4096));
+  ok(file.ReadByte(&last_byte));  // moves the system back, then refills
+  ok(file.Seek(100));
+  ok(file.ReadBlock(buffer, sizeof buffer, &count));  // from the buffer on
+  ok(file.Seek(9000));
+  ok(file.ReadBlock(buffer, sizeof buffer, &count));
+  ok(file.Open("CONF.@@@"));  // closes the open one first
+  ok(file.Close());
+  ok(file.Create("master.lst"));
+  ok(file.WriteBlock("abc", 3, &count));
+  ok(file.Close());
 
   TextReader reader(&layer);
   ShortText line;
-  reader.Open("MASTER.CFG").LeftForCheck();
-  (void)reader.AtEnd();
-  reader.ReadLine(&line).LeftForCheck();
-  reader.Open("MASTER.CFG").LeftForCheck();
-  reader.Close().LeftForCheck();
+  ok(reader.Open("MASTER.CFG"));
+  ok(reader.AtEnd(&at_end));
+  ok(reader.ReadLine(&line));
+  ok(reader.Open("MASTER.CFG"));
+  ok(reader.Close());
 
-  layer.DeleteFile("master.lst").LeftForCheck();
-  layer.ChangeDirectory("/srv/bbs").LeftForCheck();
+  ok(layer.DeleteFile("master.lst"));
+  ok(layer.ChangeDirectory("/srv/bbs"));
 
-  EXPECT_EQ(layer.ExamineError(), 0);
   EXPECT_EQ(ops_seen.size(), 8u);  // every kind of call was made
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "fakes/fake_file_system.h"
@@ -60,59 +61,62 @@ TEST(RunTimeErrorTest, WordsNameTheSubjectThePathAndTheNote) {
   }
 }
 
-TEST(RunTimeErrorTest, CheckIoPassesWhenNothingIsPending) {
-  FakeFileSystem file_system;
-  FileLayer layer(&file_system);
-  EXPECT_NO_THROW(CheckIo(layer, kPlaceCloseListing));
+TEST(RunTimeErrorTest, CheckIoPassesASuccess) {
+  EXPECT_NO_THROW(CheckIo(FileStatus(), kPlaceCloseListing));
 }
 
 TEST(RunTimeErrorTest, CheckedCloseOfAFileNeverOpened) {
   FakeFileSystem file_system;
   FileLayer layer(&file_system);
   ByteFile file(&layer);
-  file.Close().LeftForCheck();
   try {
-    CheckIo(layer, kPlaceCloseAreaFile);
+    CheckIo(file.Close(), kPlaceCloseAreaFile);
     FAIL() << "no run-time error";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.number, 103);
     EXPECT_EQ(error.place.segment, kPlaceCloseAreaFile.segment);
     EXPECT_EQ(error.place.offset, kPlaceCloseAreaFile.offset);
   }
-  // The check examined the error.
-  EXPECT_EQ(layer.PeekError(), 0);
 }
 
-// Given the operation's status, the check reports its failure, or after
-// a success one left pending before it; nothing stays pending.
-TEST(RunTimeErrorTest, CheckIoOfAStatusReportsItOrWhatWasPending) {
+// The checked close of a file reports its own failure, or after a close
+// that succeeded a write that failed before it.
+TEST(RunTimeErrorTest, CheckedCloseReportsItOrAFailedWriteBeforeIt) {
   struct Case {
     const char* what;
-    int pending;   // left pending by an earlier operation; 0 for none
-    int status;    // the checked operation's own failure; 0 for none
+    bool write_fails;
+    bool close_fails;
     int reported;  // 0: no report
   };
   const Case cases[] = {
-      {"nothing failed", 0, 0, 0},
-      {"the operation failed", 0, 162, 162},
-      {"an earlier failure, then success", 101, 0, 101},
-      {"an earlier failure, then a failure", 101, 162, 162},
+      {"nothing failed", false, false, 0},
+      {"the close failed", false, true, 162},
+      {"a write failed, then the close succeeded", true, false, 160},
+      {"a write failed, then the close failed", true, true, 162},
   };
   for (const Case& c : cases) {
     FakeFileSystem file_system;
+    if (c.write_fails) {
+      file_system.FailCall(FileOp::kWrite, "/home/master.lst", 1, EIO);
+    }
+    if (c.close_fails) {
+      file_system.FailCall(FileOp::kClose, "/home/master.lst", 1, EIO);
+    }
     FileLayer layer(&file_system);
-    if (c.pending != 0) layer.Fail(c.pending).LeftForCheck();
-    FileStatus status = layer.Fail(c.status);
+    ByteFile file(&layer);
+    ASSERT_TRUE(file.Create("master.lst").ok()) << c.what;
+    size_t count = 0;
+    EXPECT_EQ(file.WriteBlock("list", 4, &count).ok(), !c.write_fails)
+        << c.what;
     int reported = 0;
     try {
-      CheckIo(layer, status, kPlaceCloseListing, 4);
+      CheckIo(file.Close(), kPlaceCloseListing, 4);
     } catch (const RunTimeError& error) {
       reported = error.number;
       EXPECT_EQ(error.place.offset, kPlaceCloseListing.offset) << c.what;
       EXPECT_EQ(error.subject, 4) << c.what;
     }
     EXPECT_EQ(reported, c.reported) << c.what;
-    EXPECT_EQ(layer.PeekError(), 0) << c.what;
   }
 }
 

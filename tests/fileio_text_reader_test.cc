@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fakes/fake_file_system.h"
+#include "fileio/byte_file.h"
 #include "fileio/file_layer.h"
 #include "fileio/short_text.h"
 #include "fileio/text_reader.h"
@@ -77,25 +78,26 @@ TEST_P(TextReaderLines, ReadsEveryLineThenEmptyLinesAtTheEnd) {
   file_system.AddFile("TEXT.CFG", test_case.bytes);
   FileLayer layer(&file_system);
   TextReader reader(&layer);
-  reader.Open("TEXT.CFG").LeftForCheck();
+  ASSERT_TRUE(reader.Open("TEXT.CFG").ok());
   ASSERT_TRUE(reader.is_open());
 
   ShortText line;
+  bool at_end = false;
   for (size_t i = 0; i < test_case.lines.size(); ++i) {
-    reader.ReadLine(&line).LeftForCheck();
+    EXPECT_TRUE(reader.ReadLine(&line).ok()) << "line " << i;
     EXPECT_EQ(line.view(), test_case.lines[i].text) << "line " << i;
-    EXPECT_EQ(reader.AtEnd(), test_case.lines[i].at_end_after)
-        << "after line " << i;
+    EXPECT_TRUE(reader.AtEnd(&at_end).ok()) << "after line " << i;
+    EXPECT_EQ(at_end, test_case.lines[i].at_end_after) << "after line " << i;
   }
   for (int extra = 0; extra < 2; ++extra) {
-    EXPECT_TRUE(reader.AtEnd());
+    at_end = false;
+    EXPECT_TRUE(reader.AtEnd(&at_end).ok());
+    EXPECT_TRUE(at_end);
     line.Assign("stale");
-    reader.ReadLine(&line).LeftForCheck();
+    EXPECT_TRUE(reader.ReadLine(&line).ok());
     EXPECT_EQ(line.view(), "");
   }
-  EXPECT_EQ(layer.ExamineError(), 0);
-  reader.Close().LeftForCheck();
-  EXPECT_EQ(layer.ExamineError(), 0);
+  EXPECT_EQ(reader.Close().number(), 0);
   EXPECT_EQ(file_system.OpenHandleCount(), 0);
 }
 
@@ -110,9 +112,9 @@ TEST(TextReaderTest, RefillsByWholeBlocks) {
   file_system.AddFile("TEXT.CFG", Repeat('a', 300) + "\r\n");
   FileLayer layer(&file_system);
   TextReader reader(&layer);
-  reader.Open("TEXT.CFG").LeftForCheck();
+  ASSERT_TRUE(reader.Open("TEXT.CFG").ok());
   ShortText line;
-  reader.ReadLine(&line).LeftForCheck();
+  EXPECT_TRUE(reader.ReadLine(&line).ok());
   // 128 + 128 + 46 bytes; the LF is the last byte of the third block.
   int reads = 0;
   for (const FakeFileCall& call : file_system.calls()) {
@@ -121,67 +123,98 @@ TEST(TextReaderTest, RefillsByWholeBlocks) {
   EXPECT_EQ(reads, 3);
 }
 
-TEST(TextReaderTest, PendingErrorGivesEmptyLinesWithoutReading) {
+// A read that failed stays with the reader: empty lines without reading,
+// the end, the close, until a file is opened again.
+TEST(TextReaderTest, AFailedReadGivesEmptyLinesWithoutReading) {
   FakeFileSystem file_system;
   file_system.AddFile("TEXT.CFG", "ab\r\ncd\r\n");
+  file_system.FailCall(FileOp::kRead, "TEXT.CFG", 1, EIO);
   FileLayer layer(&file_system);
   TextReader reader(&layer);
-  reader.Open("TEXT.CFG").LeftForCheck();
+  ASSERT_TRUE(reader.Open("TEXT.CFG").ok());
+  ShortText line("stale");
+  EXPECT_EQ(reader.ReadLine(&line).number(), 161);
+  EXPECT_EQ(line.view(), "");
   file_system.ClearCalls();
 
-  layer.Fail(5).LeftForCheck();
-  ShortText line("stale");
-  reader.ReadLine(&line).LeftForCheck();
+  line.Assign("stale");
+  EXPECT_EQ(reader.ReadLine(&line).number(), 161);
   EXPECT_EQ(line.view(), "");
-  EXPECT_TRUE(reader.AtEnd());
+  bool at_end = false;
+  EXPECT_EQ(reader.AtEnd(&at_end).number(), 161);
+  EXPECT_TRUE(at_end);
   EXPECT_TRUE(file_system.calls().empty());
-  EXPECT_EQ(layer.ExamineError(), 5);
+  EXPECT_EQ(reader.Close().number(), 161);
 
-  // Nothing was consumed while the error was pending.
-  reader.ReadLine(&line).LeftForCheck();
+  // Opened again, the file reads from its start.
+  ASSERT_TRUE(reader.Open("TEXT.CFG").ok());
+  EXPECT_TRUE(reader.ReadLine(&line).ok());
   EXPECT_EQ(line.view(), "ab");
+  EXPECT_EQ(reader.Close().number(), 0);
 }
 
-TEST(TextReaderTest, ReadFailureEndsTheLineAndIsPending) {
+TEST(TextReaderTest, ReadFailureEndsTheLineAndStays) {
   FakeFileSystem file_system;
   file_system.AddFile("TEXT.CFG", Repeat('a', 200) + "\r\n");
   file_system.FailCall(FileOp::kRead, "TEXT.CFG", 2, EIO);
   FileLayer layer(&file_system);
   TextReader reader(&layer);
-  reader.Open("TEXT.CFG").LeftForCheck();
+  ASSERT_TRUE(reader.Open("TEXT.CFG").ok());
   ShortText line;
-  reader.ReadLine(&line).LeftForCheck();
+  EXPECT_EQ(reader.ReadLine(&line).number(), 161);
   EXPECT_EQ(line.view(), Repeat('a', 128));
-  EXPECT_EQ(layer.PeekError(), 161);
-  EXPECT_TRUE(reader.AtEnd());
+  bool at_end = false;
+  EXPECT_EQ(reader.AtEnd(&at_end).number(), 161);
+  EXPECT_TRUE(at_end);
 }
 
 TEST(TextReaderTest, ReadLineReturnsWhatEndedIt) {
   struct Case {
     const char* what;
-    int failed_read;     // the read that fails with EIO; 0 for none
-    int pending_before;  // a failure pending before the line; 0 for none
+    int failed_read;  // the read that fails with EIO; 0 for none
     int number;
   };
   const Case cases[] = {
-      {"a whole line", 0, 0, 0},
-      {"a read that fails", 1, 0, 161},
-      {"a failure already pending", 0, 5, 5},
+      {"a whole line", 0, 0},
+      {"a read that fails", 1, 161},
+      {"the read after a CR that fails", 2, 161},
   };
   for (const Case& c : cases) {
     FakeFileSystem file_system;
-    file_system.AddFile("TEXT.CFG", "ab\r\n");
+    file_system.AddFile("TEXT.CFG", Repeat('a', 127) + "\r\n");
     if (c.failed_read != 0) {
       file_system.FailCall(FileOp::kRead, "TEXT.CFG", c.failed_read, EIO);
     }
     FileLayer layer(&file_system);
     TextReader reader(&layer);
     ASSERT_TRUE(reader.Open("TEXT.CFG").ok()) << c.what;
-    if (c.pending_before != 0) layer.Fail(c.pending_before).LeftForCheck();
     ShortText line;
     EXPECT_EQ(reader.ReadLine(&line).number(), c.number) << c.what;
-    EXPECT_EQ(layer.ExamineError(), c.number) << c.what;
+    EXPECT_EQ(reader.Close().number(), c.number) << c.what;
   }
+}
+
+// A failure belongs to the file it happened on: an empty area file read
+// past its end leaves MASTER.DAT, opened and read after it, as it is.
+TEST(TextReaderTest, AnotherFilesFailureIsNotTheReaders) {
+  FakeFileSystem file_system;
+  file_system.AddFile("AREAS0.DAT", "");
+  file_system.AddFile("MASTER.DAT", "1\r\n0\r\n");
+  FileLayer layer(&file_system);
+  ByteFile area_file(&layer);
+  ASSERT_TRUE(area_file.Open("AREAS0.DAT").ok());
+  uint8_t byte = 0;
+  EXPECT_EQ(area_file.ReadByte(&byte).number(), 100);
+
+  TextReader selection(&layer);
+  ASSERT_TRUE(selection.Open("MASTER.DAT").ok());
+  ShortText line;
+  EXPECT_EQ(selection.ReadLine(&line).number(), 0);
+  EXPECT_EQ(line.view(), "1");
+  EXPECT_EQ(selection.ReadLine(&line).number(), 0);
+  EXPECT_EQ(line.view(), "0");
+  EXPECT_EQ(selection.Close().number(), 0);
+  EXPECT_EQ(area_file.Close().number(), 0);
 }
 
 TEST(TextReaderTest, NotOpen) {
@@ -190,20 +223,17 @@ TEST(TextReaderTest, NotOpen) {
   TextReader reader(&layer);
   ShortText line("stale");
 
-  reader.ReadLine(&line).LeftForCheck();
+  EXPECT_EQ(reader.ReadLine(&line).number(), 104);
   EXPECT_EQ(line.view(), "");
-  EXPECT_EQ(layer.ExamineError(), 104);
-  EXPECT_TRUE(reader.AtEnd());
-  EXPECT_EQ(layer.ExamineError(), 104);
-  reader.Close().LeftForCheck();
-  EXPECT_EQ(layer.ExamineError(), 103);
+  bool at_end = false;
+  EXPECT_EQ(reader.AtEnd(&at_end).number(), 104);
+  EXPECT_TRUE(at_end);
+  EXPECT_EQ(reader.Close().number(), 103);
 
   // A failed open leaves it closed as well.
-  reader.Open("MISSING.CFG").LeftForCheck();
-  EXPECT_EQ(layer.ExamineError(), 2);
+  EXPECT_EQ(reader.Open("MISSING.CFG").number(), 2);
   EXPECT_FALSE(reader.is_open());
-  reader.ReadLine(&line).LeftForCheck();
-  EXPECT_EQ(layer.ExamineError(), 104);
+  EXPECT_EQ(reader.ReadLine(&line).number(), 104);
   EXPECT_EQ(file_system.calls().size(), 1u);
 }
 
@@ -212,8 +242,8 @@ TEST(TextReaderTest, EmptyNameFailsWithoutAskingTheSystem) {
   FileLayer layer(&file_system);
   TextReader reader(&layer);
   for (std::string name : {std::string(), std::string("\0X.CFG", 6)}) {
-    reader.Open(name).LeftForCheck();
-    EXPECT_EQ(layer.ExamineError(), 2);
+    EXPECT_EQ(reader.Open(name).number(), 2);
+    EXPECT_EQ(reader.OpenHost(name).status.number(), 2);
     EXPECT_FALSE(reader.is_open());
   }
   EXPECT_TRUE(file_system.calls().empty());
@@ -226,13 +256,12 @@ TEST(TextReaderTest, ReopenClosesTheOldFile) {
   FileLayer layer(&file_system);
   TextReader reader(&layer);
   ShortText line;
-  reader.Open("ONE.CFG").LeftForCheck();
-  reader.ReadLine(&line).LeftForCheck();
-  reader.Open("TWO.CFG").LeftForCheck();
+  ASSERT_TRUE(reader.Open("ONE.CFG").ok());
+  EXPECT_TRUE(reader.ReadLine(&line).ok());
+  ASSERT_TRUE(reader.Open("TWO.CFG").ok());
   EXPECT_EQ(file_system.OpenHandleCount(), 1);
-  reader.ReadLine(&line).LeftForCheck();
+  EXPECT_TRUE(reader.ReadLine(&line).ok());
   EXPECT_EQ(line.view(), "two");
-  EXPECT_EQ(layer.ExamineError(), 0);
 }
 
 }  // namespace

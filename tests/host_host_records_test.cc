@@ -41,18 +41,19 @@ struct HostRun : FakeRun {
     for (char byte : name.bytes.view()) {
       console.WriteByte(static_cast<uint8_t>(byte));
     }
-    CheckConferenceRead(Conference(), kPlaceReadConferenceName, index);
+    CheckConferenceRead(Conference(), name.status, kPlaceReadConferenceName,
+                        index);
   }
-  // The bytes read shown; whether the whole field was read.
-  bool ShowAreaName(uint64_t index) {
+  // The bytes read shown; what was read.
+  FieldRead ShowAreaName(uint64_t index) {
     FieldRead name = ReadAreaName(run.area_file, index);
     console.WriteText(name.bytes.view());
-    return name.whole;
+    return name;
   }
   // An area file that cannot be opened ends the run as the walk ends it.
   void OpenAreaFileOf(uint64_t conference_index,
                       std::string_view conference_name, std::string_view path) {
-    if (int error = OpenAreaFile(run.area_file, files, path); error != 0) {
+    if (int error = OpenAreaFile(run.area_file, path); error != 0) {
       FatalExit(console, kAreaFileNotFound,
                 AreaFileNotOpened(files, conference_index, conference_name,
                                   path, error),
@@ -220,24 +221,24 @@ TEST(AreaRecordTest, RecordCutShortEndsWhereItsBytesRunOut) {
     host.Raw("AREAS.DAT", second.substr(0, c.extra_bytes));
     HostRun fake;
     host.WriteTo(fake.file_system, "/home");
-    ASSERT_EQ(OpenAreaFile(fake.run.area_file, fake.files, "AREAS.DAT"), 0);
+    ASSERT_EQ(OpenAreaFile(fake.run.area_file, "AREAS.DAT"), 0);
 
-    std::optional<ShortText> listing_path =
-        ReadListingPath(fake.run.area_file, 0);
-    ASSERT_TRUE(listing_path.has_value());
-    EXPECT_EQ(listing_path->view(), Field("LIST0.TXT", 30));
-    EXPECT_TRUE(fake.ShowAreaName(0));
+    FieldRead listing_path = ReadListingPath(fake.run.area_file, 0);
+    ASSERT_TRUE(listing_path.whole);
+    EXPECT_EQ(listing_path.bytes.view(), Field("LIST0.TXT", 30));
+    EXPECT_TRUE(fake.ShowAreaName(0).whole);
     fake.console.EndLine();
 
     listing_path = ReadListingPath(fake.run.area_file, 1);
-    ASSERT_EQ(listing_path.has_value(), c.path_read) << c.extra_bytes;
+    ASSERT_EQ(listing_path.whole, c.path_read) << c.extra_bytes;
     if (!c.path_read) {
-      EXPECT_EQ(fake.files.ExamineError(), 100) << c.extra_bytes;
+      EXPECT_EQ(listing_path.status.number(), 100) << c.extra_bytes;
       continue;
     }
-    EXPECT_EQ(listing_path->view(), Field("LIST1.TXT", 30));
-    EXPECT_EQ(fake.ShowAreaName(1), c.name_read) << c.extra_bytes;
-    EXPECT_EQ(fake.files.ExamineError(), c.name_read ? 0 : 100);
+    EXPECT_EQ(listing_path.bytes.view(), Field("LIST1.TXT", 30));
+    FieldRead name = fake.ShowAreaName(1);
+    EXPECT_EQ(name.whole, c.name_read) << c.extra_bytes;
+    EXPECT_EQ(name.status.number(), c.name_read ? 0 : 100);
     EXPECT_EQ(fake.console.screen().cursor_column(),
               static_cast<int>(1 + c.name_bytes_shown))
         << c.extra_bytes;
@@ -254,11 +255,10 @@ TEST(AreaRecordTest, ListingPathWithoutNulIsAllThirtyBytes) {
   host.Area("AREAS.DAT", path, "Name");
   HostRun fake;
   host.WriteTo(fake.file_system, "/home");
-  ASSERT_EQ(OpenAreaFile(fake.run.area_file, fake.files, "AREAS.DAT"), 0);
-  std::optional<ShortText> listing_path =
-      ReadListingPath(fake.run.area_file, 0);
-  ASSERT_TRUE(listing_path.has_value());
-  EXPECT_EQ(listing_path->view(), path);
+  ASSERT_EQ(OpenAreaFile(fake.run.area_file, "AREAS.DAT"), 0);
+  FieldRead listing_path = ReadListingPath(fake.run.area_file, 0);
+  ASSERT_TRUE(listing_path.whole);
+  EXPECT_EQ(listing_path.bytes.view(), path);
 }
 
 TEST(AreaRecordTest, ReadErrorEndsTheRecordLikeTheEnd) {
@@ -267,9 +267,10 @@ TEST(AreaRecordTest, ReadErrorEndsTheRecordLikeTheEnd) {
   HostRun fake;
   host.WriteTo(fake.file_system, "/home");
   fake.file_system.FailCall(FileOp::kRead, "/home/AREAS.DAT", 1, EIO);
-  ASSERT_EQ(OpenAreaFile(fake.run.area_file, fake.files, "AREAS.DAT"), 0);
-  EXPECT_FALSE(ReadListingPath(fake.run.area_file, 0).has_value());
-  EXPECT_EQ(fake.files.ExamineError(), 161);
+  ASSERT_EQ(OpenAreaFile(fake.run.area_file, "AREAS.DAT"), 0);
+  FieldRead listing_path = ReadListingPath(fake.run.area_file, 0);
+  EXPECT_FALSE(listing_path.whole);
+  EXPECT_EQ(listing_path.status.number(), 161);
 }
 
 TEST(AreaRecordTest, UnopenableAreaFileEndsTheRunWithoutPause) {

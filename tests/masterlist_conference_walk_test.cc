@@ -48,18 +48,18 @@ struct Walk : FakeRun {
                 std::function<void(FakeFileSystem&)> arm = {}) {
     host.WriteTo(file_system, "/home");
     if (arm) arm(file_system);
-    run.master_list.Create(kMasterListName).LeftForCheck();
+    EXPECT_TRUE(run.master_list.Create(kMasterListName).ok());
     run.conference_file_path = OpenConferenceFile(
         run.conference_file, files, run.home_directory, host.conference_file());
-    OpenSelection(run.text, files, console, run.home_directory);
+    OpenSelection(run.text, console, run.home_directory);
     const WalkFiles walk{
         files, run.text,
         ConferenceSource{files, run.conference_file, run.conference_file_path,
                          run.home_directory},
         run.area_file, run.master_list};
     WalkConferences(walk, console, run.listings);
-    CloseConferenceFile(run.conference_file, files);
-    CloseSelection(run.text, files);
+    CloseConferenceFile(run.conference_file);
+    CloseSelection(run.text);
     console.Finish();
   }
   std::string MasterList() const { return Contents(kMasterListName); }
@@ -163,7 +163,7 @@ TEST(ConferenceWalkTest, NameCutShortShowsTheBytesReadThenEndsWithTheReport) {
     run.conference_file_path =
         OpenConferenceFile(run.conference_file, fake.files, run.home_directory,
                            host.conference_file());
-    OpenSelection(run.text, fake.files, fake.console, run.home_directory);
+    OpenSelection(run.text, fake.console, run.home_directory);
     const WalkFiles walk{
         fake.files, run.text,
         ConferenceSource{fake.files, run.conference_file,

@@ -25,8 +25,11 @@ std::string AwkwardBytes(size_t size) {
 // A run with master.lst open, as stage 1 has it, holding `earlier`.
 struct CopierRun : FakeRun {
   explicit CopierRun(const std::string& earlier = "") {
-    run.master_list.Create(kMasterListName).LeftForCheck();
-    (void)run.master_list.WriteBlock(earlier.data(), earlier.size());
+    EXPECT_TRUE(run.master_list.Create(kMasterListName).ok());
+    size_t count = 0;
+    EXPECT_TRUE(
+        run.master_list.WriteBlock(earlier.data(), earlier.size(), &count)
+            .ok());
   }
   std::string MasterList() const { return Contents(kMasterListName); }
   // The area's line as the walk leaves it open, then the copier's ending.
@@ -66,7 +69,7 @@ TEST(ListingCopierTest, AppendsTheListingByteForByte) {
               static_cast<int>((size + kCopyChunkSize - 1) / kCopyChunkSize))
         << size;
     EXPECT_EQ(fake.file_system.OpenHandleCount(), 1) << size;
-    EXPECT_EQ(fake.files.PeekError(), 0) << size;
+    EXPECT_TRUE(fake.run.master_list.failure().ok()) << size;
   }
 }
 
@@ -89,7 +92,7 @@ TEST(ListingCopierTest, ListingThatCannotBeOpenedShowsError) {
     CopierRun fake("kept");
     EXPECT_EQ(fake.AreaLine(name), "area - ERROR!");
     EXPECT_EQ(fake.MasterList(), "kept");
-    EXPECT_EQ(fake.files.PeekError(), 0);
+    EXPECT_TRUE(fake.run.master_list.failure().ok());
   }
 }
 

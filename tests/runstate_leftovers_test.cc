@@ -65,20 +65,21 @@ TEST(LeftoversTest, FindsTheAdapterDirectoryAndASecondNameOfTheList) {
   ShortText name;
   uint64_t links = 99;
   int error = -1;
-  EXPECT_FALSE(FindAdapterDirectory(files, &name));
+  EXPECT_FALSE(FindAdapterDirectory(files, &name, &error));
+  EXPECT_EQ(error, 0);
   EXPECT_FALSE(MasterListHasSecondName(files, &links, &error));
   EXPECT_EQ(links, 0u);
   EXPECT_EQ(error, 0) << "a missing list is no fault";
 
   file_system.AddFile("/home/master.lst", "list");
   file_system.AddFile("/home/.oqlst-zip", "not the directory");
-  EXPECT_FALSE(FindAdapterDirectory(files, &name));
+  EXPECT_FALSE(FindAdapterDirectory(files, &name, &error));
   EXPECT_FALSE(MasterListHasSecondName(files, &links, &error));
   EXPECT_EQ(links, 1u);
 
   file_system.AddHardLink("/home/.oqlst-zip.812.Ab3xYz/master.lst",
                           "/home/master.lst");
-  EXPECT_TRUE(FindAdapterDirectory(files, &name));
+  EXPECT_TRUE(FindAdapterDirectory(files, &name, &error));
   EXPECT_EQ(name.view(), ".oqlst-zip.812.Ab3xYz");
   EXPECT_TRUE(MasterListHasSecondName(files, &links, &error));
   EXPECT_EQ(links, 2u);
@@ -86,8 +87,8 @@ TEST(LeftoversTest, FindsTheAdapterDirectoryAndASecondNameOfTheList) {
 
   // A home that cannot be read is told, not taken for a clean one.
   file_system.FailCall(FileOp::kListDirectory, "/home", 1, EACCES);
-  EXPECT_FALSE(FindAdapterDirectory(files, &name));
-  EXPECT_EQ(files.ExamineError(), kErrorAccessDenied);
+  EXPECT_FALSE(FindAdapterDirectory(files, &name, &error));
+  EXPECT_EQ(error, kErrorAccessDenied);
 }
 
 }  // namespace

@@ -44,13 +44,18 @@ int Fail(std::string_view name, std::string_view what, int error) {
 int ReadWhole(oqlst::FileLayer& files, std::string_view name,
               std::string* text) {
   oqlst::FileHandle handle = -1;
-  if (!files.OpenFile(name, oqlst::OpenMode::kReadWholeName, &handle))
-    return files.ExamineError();
+  if (oqlst::FileStatus opened =
+          files.OpenFile(name, oqlst::OpenMode::kReadWholeName, &handle);
+      !opened)
+    return opened.number();
   char buffer[4096];
   size_t count = 0;
-  while (files.Read(handle, buffer, sizeof buffer, &count) && count > 0)
+  oqlst::FileStatus read;
+  while ((read = files.Read(handle, buffer, sizeof buffer, &count)) &&
+         count > 0)
     text->append(buffer, count);
-  return files.ExamineError(files.CloseFile(handle));
+  oqlst::FileStatus closed = files.CloseFile(handle);
+  return read ? closed.number() : read.number();
 }
 
 }  // namespace
@@ -87,27 +92,32 @@ int main(int argc, char** argv) {
   }
 
   oqlst::TextReader reader(&files);
-  if (int failure = files.ExamineError(reader.OpenHost(argv[1])); failure != 0)
+  if (int failure = reader.OpenHost(argv[1]).status.number(); failure != 0)
     return Fail(argv[1], "cannot be opened", failure);
-  // Each line replaces the one before, so the last line read stays.
+  // Each line replaces the one before, so the last line read stays; a
+  // failed read stays with the reader, and its close reports it.
   oqlst::ShortText name;
   for (int line = 1; line <= oqlst::kConferenceFileLine; ++line)
-    reader.ReadLine(&name).LeftForCheck();
-  if (int failure = files.ExamineError(reader.Close()); failure != 0)
+    (void)reader.ReadLine(&name);
+  if (int failure = reader.Close().number(); failure != 0)
     return Fail(argv[1], "cannot be read", failure);
   name.Erase(oqlst::WithoutTrailingBlanks(name.view()).size(), name.size());
   name.Append(oqlst::kConferenceFileExtension);
 
   oqlst::FileHandle handle = -1;
-  if (!files.OpenHostFile(name.view(), &handle))
+  if (oqlst::HostOpen opened = files.OpenHostFile(name.view(), &handle);
+      !opened.status)
     return Fail(name.view(), "the conference file cannot be opened",
-                files.ExamineError());
+                opened.status.number());
   uint64_t size = 0;
   char buffer[65536];
   size_t count = 0;
-  while (files.Read(handle, buffer, sizeof buffer, &count) && count > 0)
+  oqlst::FileStatus read;
+  while ((read = files.Read(handle, buffer, sizeof buffer, &count)) &&
+         count > 0)
     size += count;
-  if (int failure = files.ExamineError(files.CloseFile(handle)); failure != 0)
+  oqlst::FileStatus closed = files.CloseFile(handle);
+  if (int failure = (read ? closed : read).number(); failure != 0)
     return Fail(name.view(), "the conference file cannot be read", failure);
   std::printf("%llu\n", static_cast<unsigned long long>(
                             size / oqlst::kConferenceRecordSize));

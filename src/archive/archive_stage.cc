@@ -98,17 +98,17 @@ Detail ArchiverOutcome(const char* program, const ProgramOutcome& outcome) {
 
 void RunArchiveStage(TextReader& text, FileLayer& files, Console& console,
                      Process& process, std::string_view lock_record) {
-  const ShortText archiver = ReadArchiverPath(text, files);
+  const ShortText archiver = ReadArchiverPath(text);
 
   // The archiver's file must exist: it is opened as a text file and closed
   // again without reading. An empty line 1 names no file and fails here.
   // The whole line is tested, as the whole line is started.
-  CheckOpened(files, text.Open(archiver.view(), /*whole_name=*/true), console,
+  CheckOpened(text.Open(archiver.view(), /*whole_name=*/true), console,
               kConfigIncorrect, /*pause=*/true, [&](int error) {
                 return Detail().NameOnLine("MASTER.CFG", 1, archiver.view(),
                                            error);
               });
-  CheckIo(files, text.Close(), kPlaceCloseArchiverTest);
+  CheckIo(text.Close(), kPlaceCloseArchiverTest);
 
   ProgramPath program(archiver);
   ArgumentWords words(program.c_str(), kArchiverArguments);
@@ -132,7 +132,7 @@ void RunArchiveStage(TextReader& text, FileLayer& files, Console& console,
               /*pause=*/true);
   }
 
-  CheckIo(files, files.DeleteFile(kMasterListName), kPlaceDeleteMasterList);
+  CheckIo(files.DeleteFile(kMasterListName), kPlaceDeleteMasterList);
 }
 
 }  // namespace oqlst

@@ -410,10 +410,13 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
 DriveTableText ReadDriveTableText(FileLayer& files) {
   DriveTableText read;
   ByteFile file(&files);
-  read.error = files.ExamineError(file.Open(kDriveTableName));
+  read.error = file.Open(kDriveTableName).number();
   if (read.error != 0) return read;
   char buffer[ByteFile::kBufferSize];
-  while (size_t count = file.ReadBlock(buffer, sizeof(buffer))) {
+  size_t count = 0;
+  FileStatus status;
+  while ((status = file.ReadBlock(buffer, sizeof(buffer), &count)) &&
+         count > 0) {
     read.text.append(buffer, count);
     if (read.text.size() > kMaxDriveTableSize) {
       read.too_big = true;
@@ -421,10 +424,9 @@ DriveTableText ReadDriveTableText(FileLayer& files) {
       break;
     }
   }
-  read.error = files.ExamineError();
+  read.error = status.number();
   const FileStatus closed = file.Close();
-  const int close_error = files.ExamineError(closed);
-  if (read.error == 0 && !read.too_big) read.error = close_error;
+  if (read.error == 0 && !read.too_big) read.error = closed.number();
   return read;
 }
 

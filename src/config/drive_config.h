@@ -87,8 +87,7 @@ inline constexpr size_t kMaxDriveTableSize = 1 << 20;
 
 // MASTER.DRV's text as read from the working directory: `error` is the
 // read's error number (0 for none), `too_big` tells that it holds more
-// than kMaxDriveTableSize bytes (then `text` is cut there). Nothing is left
-// pending.
+// than kMaxDriveTableSize bytes (then `text` is cut there).
 struct DriveTableText {
   int error = 0;
   bool too_big = false;

@@ -26,50 +26,47 @@ void RequireToolConfig(FileLayer& files, Console& console,
   FatalExit(console, kCantFindConfig, detail, /*pause=*/true);
 }
 
-ShortText ReadHostConfigPath(TextReader& text, FileLayer& files,
-                             Console& console, const HomePath& home) {
-  CheckOpened(files, text.Open(kToolConfigName), console, kCantFindConfig,
+ShortText ReadHostConfigPath(TextReader& text, Console& console,
+                             const HomePath& home) {
+  CheckOpened(text.Open(kToolConfigName), console, kCantFindConfig,
               /*pause=*/true, [&](int error) {
                 return Detail().HomeFile(home, kToolConfigName).Reason(error);
               });
   // Each line replaces the one before, so line 3 is what stays.
   ShortText line;
   for (int number = 1; number <= kHostConfigLine; ++number) {
-    CheckIo(files, text.ReadLine(&line), kPlaceReadHostConfigLine, number);
+    CheckIo(text.ReadLine(&line), kPlaceReadHostConfigLine, number);
   }
-  CheckIo(files, text.Close(), kPlaceCloseConfigStage1);
+  CheckIo(text.Close(), kPlaceCloseConfigStage1);
   return line;
 }
 
-ShortText ReadArchiverPath(TextReader& text, FileLayer& files) {
-  CheckIo(files, text.Open(kToolConfigName), kPlaceOpenConfigStage2);
+ShortText ReadArchiverPath(TextReader& text) {
+  CheckIo(text.Open(kToolConfigName), kPlaceOpenConfigStage2);
   ShortText line;
-  CheckIo(files, text.ReadLine(&line), kPlaceReadArchiverLine);
-  CheckIo(files, text.Close(), kPlaceCloseConfigStage2);
+  CheckIo(text.ReadLine(&line), kPlaceReadArchiverLine);
+  CheckIo(text.Close(), kPlaceCloseConfigStage2);
   return line;
 }
 
-void OpenSelection(TextReader& text, FileLayer& files, Console& console,
-                   const HomePath& home) {
-  CheckOpened(files, text.Open(kSelectionName), console, kCantFindSelection,
+void OpenSelection(TextReader& text, Console& console, const HomePath& home) {
+  CheckOpened(text.Open(kSelectionName), console, kCantFindSelection,
               /*pause=*/true, [&](int error) {
                 return Detail().HomeFile(home, kSelectionName).Reason(error);
               });
 }
 
-bool NextSelection(TextReader& text, FileLayer& files, uint64_t line,
-                   bool* at_end) {
-  *at_end = text.AtEnd();
-  CheckIo(files, kPlaceSelectionAtEnd, static_cast<int64_t>(line));
+bool NextSelection(TextReader& text, uint64_t line, bool* at_end) {
+  CheckIo(text.AtEnd(at_end), kPlaceSelectionAtEnd, static_cast<int64_t>(line));
   if (*at_end) return false;
   ShortText selection;
-  CheckIo(files, text.ReadLine(&selection), kPlaceReadSelectionLine,
+  CheckIo(text.ReadLine(&selection), kPlaceReadSelectionLine,
           static_cast<int64_t>(line));
   return selection.view() == kSelected;
 }
 
-void CloseSelection(TextReader& text, FileLayer& files) {
-  CheckIo(files, text.Close(), kPlaceCloseSelection);
+void CloseSelection(TextReader& text) {
+  CheckIo(text.Close(), kPlaceCloseSelection);
 }
 
 }  // namespace oqlst

@@ -25,8 +25,7 @@ inline constexpr std::string_view kSelected = "1";
 void RequireToolConfig(FileLayer& files, Console& console,
                        const HomePath& home);
 // The readers below read through `text`, the run's text file, which each
-// leaves closed (the selection file open once opened), and check through
-// `files`.
+// leaves closed (the selection file open once opened).
 //
 // Stage 1 start: reads line 3 of MASTER.CFG, the host configuration
 // file's name, and returns it (cut at 255 bytes). MASTER.CFG that cannot be
@@ -34,24 +33,22 @@ void RequireToolConfig(FileLayer& files, Console& console,
 // than three lines gives an empty line 3, which is returned as it is: it
 // names no file, so LocateConferenceFile fails to open it and ends the run
 // with "ERROR: MASTER.CFG is incorect please correct!".
-ShortText ReadHostConfigPath(TextReader& text, FileLayer& files,
-                             Console& console, const HomePath& home);
+ShortText ReadHostConfigPath(TextReader& text, Console& console,
+                             const HomePath& home);
 // Stage 2 start: reads line 1 of MASTER.CFG, the archiver, and returns it
 // (cut at 255 bytes); every failure ends the run with the run-time error
 // report.
-ShortText ReadArchiverPath(TextReader& text, FileLayer& files);
+ShortText ReadArchiverPath(TextReader& text);
 
 // Opens MASTER.DAT as the text file; one that cannot be opened ends the
 // run with "ERROR: Cant find MASTER.DAT".
-void OpenSelection(TextReader& text, FileLayer& files, Console& console,
-                   const HomePath& home);
+void OpenSelection(TextReader& text, Console& console, const HomePath& home);
 // Reads the next selection line, line `line` of MASTER.DAT (counted from
 // 1), and tells whether it selects its conference (the line is exactly
 // "1"). False, reading nothing, when the selection file is at its end;
 // *at_end is then true.
-bool NextSelection(TextReader& text, FileLayer& files, uint64_t line,
-                   bool* at_end);
-void CloseSelection(TextReader& text, FileLayer& files);
+bool NextSelection(TextReader& text, uint64_t line, bool* at_end);
+void CloseSelection(TextReader& text);
 
 }  // namespace oqlst
 

@@ -7,19 +7,19 @@
 namespace oqlst {
 
 FileStatus ByteFile::Open(std::string_view name) {
-  return OpenNamed(name, OpenMode::kRead);
+  return OpenNamed(name, OpenMode::kRead).status;
 }
 
-FileStatus ByteFile::OpenHost(std::string_view name) {
+HostOpen ByteFile::OpenHost(std::string_view name) {
   return OpenNamed(name, OpenMode::kHost);
 }
 
 FileStatus ByteFile::Create(std::string_view name, uint64_t* replaced_names) {
-  return OpenNamed(name, OpenMode::kCreate, replaced_names);
+  return OpenNamed(name, OpenMode::kCreate, replaced_names).status;
 }
 
-FileStatus ByteFile::OpenNamed(std::string_view name, OpenMode mode,
-                               uint64_t* replaced_names) {
+HostOpen ByteFile::OpenNamed(std::string_view name, OpenMode mode,
+                             uint64_t* replaced_names) {
   if (open_) {
     // Reopening drops the old file quietly.
     layer_->DropFile(handle_);
@@ -30,19 +30,20 @@ FileStatus ByteFile::OpenNamed(std::string_view name, OpenMode mode,
   system_position_ = 0;
   system_copy_ = true;
   DropBuffer();
-  last_resort_ = false;
+  failure_ = FileStatus();
   copied_to_size_at_open_ = false;
   size_at_open_ = -1;
-  uint64_t size = 0;
-  FileStatus status =
-      mode == OpenMode::kHost
-          ? layer_->OpenHostFile(name, &handle_, &last_resort_, &size)
-          : layer_->OpenFile(name, mode, &handle_, replaced_names);
-  if (status.ok() && mode == OpenMode::kHost) {
-    size_at_open_ = static_cast<int64_t>(size);
+  HostOpen opened;
+  if (mode == OpenMode::kHost) {
+    opened = layer_->OpenHostFile(name, &handle_);
+    if (opened.status) {
+      size_at_open_ = static_cast<int64_t>(opened.size_at_open);
+    }
+  } else {
+    opened.status = layer_->OpenFile(name, mode, &handle_, replaced_names);
   }
-  open_ = status.ok();
-  return status;
+  open_ = opened.status.ok();
+  return opened;
 }
 
 void ByteFile::DropBuffer() {
@@ -59,7 +60,7 @@ FileStatus ByteFile::SyncSystemPosition() {
 }
 
 FileStatus ByteFile::Seek(int64_t position) {
-  if (!open_) return layer_->Fail(kErrorNotOpen);
+  if (!open_) return FileStatus(kErrorNotOpen);
   if (position >= buffer_start_ &&
       position <= buffer_start_ + static_cast<int64_t>(buffer_size_)) {
     position_ = position;
@@ -75,12 +76,12 @@ FileStatus ByteFile::Seek(int64_t position) {
 }
 
 FileStatus ByteFile::ReadByte(uint8_t* last_byte) {
-  if (!open_) return layer_->Fail(kErrorNotOpen);
+  if (!open_) return FileStatus(kErrorNotOpen);
   if (position_ < buffer_start_ ||
       position_ >= buffer_start_ + static_cast<int64_t>(buffer_size_)) {
     if (end_seen_ && position_ == buffer_start_) {
       // The system has just found nothing here; it is not asked again.
-      return layer_->Fail(kErrorEndOfFile);
+      return FileStatus(kErrorEndOfFile);
     }
     DropBuffer();
     if (FileStatus status = SyncSystemPosition(); !status) return status;
@@ -93,7 +94,7 @@ FileStatus ByteFile::ReadByte(uint8_t* last_byte) {
     system_position_ += static_cast<int64_t>(count);
     if (count == 0) {
       end_seen_ = true;
-      return layer_->Fail(kErrorEndOfFile);
+      return FileStatus(kErrorEndOfFile);
     }
   }
   *last_byte = buffer_[position_ - buffer_start_];
@@ -113,11 +114,9 @@ std::string_view ByteFile::TakeBuffered(size_t size) {
   return std::string_view(bytes, size);
 }
 
-size_t ByteFile::ReadBlock(void* buffer, size_t size) {
-  if (!open_) {
-    layer_->Fail(kErrorNotOpen).LeftForCheck();
-    return 0;
-  }
+FileStatus ByteFile::ReadBlock(void* buffer, size_t size, size_t* count) {
+  *count = 0;
+  if (!open_) return FileStatus(kErrorNotOpen);
   uint8_t* out = static_cast<uint8_t*>(buffer);
   const int64_t start = position_;
   size_t served = 0;
@@ -129,45 +128,55 @@ size_t ByteFile::ReadBlock(void* buffer, size_t size) {
     std::memcpy(out, buffer_ + offset, served);
     position_ += static_cast<int64_t>(served);
   }
-  if (served == size) return served;
+  if (served == size) {
+    *count = served;
+    return FileStatus();
+  }
 
-  if (!SyncSystemPosition()) {
+  if (FileStatus status = SyncSystemPosition(); !status) {
     position_ = start;
-    return 0;
+    return status;
   }
-  size_t count = 0;
-  if (!layer_->Read(handle_, out + served, size - served, &count)) {
+  size_t read = 0;
+  if (FileStatus status =
+          layer_->Read(handle_, out + served, size - served, &read);
+      !status) {
     position_ = start;
-    return 0;
+    return status;
   }
-  system_position_ += static_cast<int64_t>(count);
-  position_ += static_cast<int64_t>(count);
-  return served + count;
+  system_position_ += static_cast<int64_t>(read);
+  position_ += static_cast<int64_t>(read);
+  *count = served + read;
+  return FileStatus();
 }
 
-size_t ByteFile::WriteBlock(const void* buffer, size_t size) {
-  if (!open_) {
-    layer_->Fail(kErrorNotOpen).LeftForCheck();
-    return 0;
+FileStatus ByteFile::WriteBlock(const void* buffer, size_t size,
+                                size_t* count) {
+  *count = 0;
+  if (!open_) return FileStatus(kErrorNotOpen);
+  if (size == 0) return FileStatus();
+  if (FileStatus status = SyncSystemPosition(); !status) return Keep(status);
+  size_t stored = 0;
+  if (FileStatus status = layer_->Write(handle_, buffer, size, &stored);
+      !status) {
+    return Keep(status);
   }
-  if (size == 0) return 0;
-  if (!SyncSystemPosition()) return 0;
-  size_t count = 0;
-  if (!layer_->Write(handle_, buffer, size, &count)) return 0;
-  system_position_ += static_cast<int64_t>(count);
-  position_ += static_cast<int64_t>(count);
+  system_position_ += static_cast<int64_t>(stored);
+  position_ += static_cast<int64_t>(stored);
   // What was buffered may have been overwritten.
   DropBuffer();
-  if (count < size) layer_->Fail(kErrorShortWrite).LeftForCheck();
-  return count;
+  *count = stored;
+  if (stored < size) return Keep(FileStatus(kErrorShortWrite));
+  return FileStatus();
 }
 
 bool ByteFile::AtSystemPosition() const {
   return open_ && system_position_ == position_ && buffer_size_ == 0;
 }
 
-size_t ByteFile::CopyBlockFrom(ByteFile* source, void* buffer, size_t size,
-                               size_t system_size, size_t* read) {
+FileStatus ByteFile::CopyBlockFrom(ByteFile* source, void* buffer, size_t size,
+                                   size_t system_size, size_t* read,
+                                   size_t* written) {
   source->copied_to_size_at_open_ = false;
   if (source->system_copy_ && size > 0 && system_size > 0 &&
       source->AtSystemPosition() && AtSystemPosition()) {
@@ -187,24 +196,33 @@ size_t ByteFile::CopyBlockFrom(ByteFile* source, void* buffer, size_t size,
       system_position_ = position_;
       DropBuffer();
       *read = count;
-      return count;
+      *written = count;
+      return FileStatus();
     }
     // A failed copy moved nothing; reading and writing the same bytes
     // gives the outcome, a full disk or a fault included.
     source->system_copy_ = false;
   }
-  *read = source->ReadBlock(buffer, size);
-  return WriteBlock(buffer, *read);
+  *written = 0;
+  FileStatus status = source->ReadBlock(buffer, size, read);
+  if (status) status = WriteBlock(buffer, *read, written);
+  if (!status) {
+    failure_ = status;
+    source->failure_ = status;
+  }
+  return status;
 }
 
 FileStatus ByteFile::Close() {
-  if (!open_) return layer_->Fail(kErrorNotOpen);
+  if (!open_) return FileStatus(kErrorNotOpen);
   FileStatus status = layer_->CloseFile(handle_);
   open_ = false;
   handle_ = -1;
   position_ = 0;
   system_position_ = 0;
   DropBuffer();
+  if (status) status = failure_;
+  failure_ = FileStatus();
   return status;
 }
 

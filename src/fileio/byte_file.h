@@ -11,9 +11,11 @@
 namespace oqlst {
 
 // A file of one-byte records: the host's conference and area files, the
-// listings, and the master list. Failures go to the pending error of the
-// file layer, and each operation returns its own; nothing here ever stops
-// the run.
+// listings, and the master list. Each operation returns its own outcome;
+// nothing here ever stops the run. A write or a copy that failed stays
+// with the file until it is opened again: failure() tells it and Close
+// reports it, so that a copy that failed is reported at the close after
+// it. A failed seek or read is told by its own status alone.
 //
 // One-byte reads are served from a buffer of the file, and a seek that
 // stays inside what is buffered makes no system call; nor does a one-byte
@@ -35,8 +37,9 @@ class ByteFile {
   // these). Empty name: error 2. A directory: error 5.
   FileStatus Open(std::string_view name);
   // Opens for reading a file named by the host system (a DOS name, see
-  // FileLayer::OpenHostFile), with Open's outcomes otherwise.
-  FileStatus OpenHost(std::string_view name);
+  // FileLayer::OpenHostFile), with Open's outcomes otherwise; the result
+  // tells the Linux file opened or tried.
+  HostOpen OpenHost(std::string_view name);
   // Creates the file or empties an existing one, open for writing. A file
   // of more than one name gives its name to a new file; *replaced_names
   // (when given) is then its count of names, else 0 (see
@@ -54,31 +57,33 @@ class ByteFile {
   // them (none of which could fail); otherwise returns nothing and changes
   // nothing. The bytes stay valid until the next operation on the file.
   [[nodiscard]] std::string_view TakeBuffered(size_t size);
-  // Reads up to `size` bytes; returns the count (0 at the end). On a
-  // failure the count is 0 and the error is set. Not open: 103.
-  [[nodiscard]] size_t ReadBlock(void* buffer, size_t size);
-  // Writes `size` bytes; returns the count stored. A count below `size` (a
-  // full disk) is a failure with error 101. A size of 0 writes nothing and
-  // does not touch the file. Not open: 103.
-  [[nodiscard]] size_t WriteBlock(const void* buffer, size_t size);
+  // Reads up to `size` bytes; *count is how many (0 at the end). On a
+  // failure *count is 0. Not open: 103.
+  FileStatus ReadBlock(void* buffer, size_t size, size_t* count);
+  // Writes `size` bytes; *count is how many were stored. A count below
+  // `size` (a full disk) is a failure with error 101. A size of 0 writes
+  // nothing and does not touch the file. Not open: 103. A failure stays
+  // with the file.
+  FileStatus WriteBlock(const void* buffer, size_t size, size_t* count);
   // Moves bytes from `source`, at its position, to this file with the same
   // outcome as source->ReadBlock(buffer, size) followed by
   // WriteBlock(buffer, that count): *read is the count taken from the
-  // source and the result the count stored, with the same failures and
+  // source and *written the count stored, with the same failures and
   // error numbers. The system copies the bytes itself where it can, up to
   // `system_size` of them in one request (and maybe fewer before the end);
-  // `buffer` (`size` bytes) carries up to `size` where it cannot.
-  [[nodiscard]] size_t CopyBlockFrom(ByteFile* source, void* buffer,
-                                     size_t size, size_t system_size,
-                                     size_t* read);
+  // `buffer` (`size` bytes) carries up to `size` where it cannot. A
+  // failure, of either side, stays with both files.
+  FileStatus CopyBlockFrom(ByteFile* source, void* buffer, size_t size,
+                           size_t system_size, size_t* read, size_t* written);
   // Closes the file; not open: 103. The file is closed even when the
-  // system reports a failure.
+  // system reports a failure. After a close that succeeded, a failure that
+  // stayed with the file is the result.
   FileStatus Close();
 
   bool is_open() const { return open_; }
-  // Whether the host name last opened was found only by the last resort of
-  // the lookup of host names (see FileLayer::OpenHostFile).
-  bool found_by_last_resort() const { return last_resort_; }
+  // The write or copy that failed since the file was opened, the newest
+  // one; success when none did.
+  FileStatus failure() const { return failure_; }
   // Whether the last CopyBlockFrom from this host file was a copy by the
   // system that moved some bytes, fewer than asked, and left the position at
   // the size the file had when it was opened: its end, unless it grew at that
@@ -88,10 +93,14 @@ class ByteFile {
 
  private:
   // Opens `name` as `mode` says; a handle still open is closed first.
-  FileStatus OpenNamed(std::string_view name, OpenMode mode,
-                       uint64_t* replaced_names = nullptr);
-  // Moves the system's position to position_ if it is elsewhere; false
-  // (and the error set) on a failure.
+  HostOpen OpenNamed(std::string_view name, OpenMode mode,
+                     uint64_t* replaced_names = nullptr);
+  // Keeps a failure of a write or a copy; returns `status`.
+  FileStatus Keep(FileStatus status) {
+    if (!status) failure_ = status;
+    return status;
+  }
+  // Moves the system's position to position_ if it is elsewhere.
   FileStatus SyncSystemPosition();
   void DropBuffer();
   // True when the system's position is the file's and nothing is buffered
@@ -100,7 +109,8 @@ class ByteFile {
 
   FileLayer* layer_;
   bool open_ = false;
-  bool last_resort_ = false;
+  // See failure().
+  FileStatus failure_;
   FileHandle handle_ = -1;
   // The file position the run sees, and where the system's is.
   int64_t position_ = 0;

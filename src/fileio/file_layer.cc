@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "fileio/ascii_text.h"
 #include "fileio/file_name.h"
@@ -48,16 +49,16 @@ FileStatus FileLayer::ChangeDirectory(std::string_view path) {
   size_t size = 0;
   while (size < path.size() && path[size] != '\0') ++size;
   if (size == 0) return FileStatus();
-  if (size >= 2 && path[1] == ':') return Fail(kErrorInvalidDrive);
+  if (size >= 2 && path[1] == ':') return FileStatus(kErrorInvalidDrive);
   if (size >= kMaxPathSize) {
     // Longer than any path the system accepts.
-    return Fail(kErrorPathNotFound);
+    return FileStatus(kErrorPathNotFound);
   }
   char text[kMaxPathSize];
   for (size_t i = 0; i < size; ++i) text[i] = path[i];
   text[size] = '\0';
   BeforeBlockingCall();
-  return Fail(file_system_->ChangeDirectory(text));
+  return FileStatus(file_system_->ChangeDirectory(text));
 }
 
 FileStatus FileLayer::OpenFile(std::string_view name, OpenMode mode,
@@ -65,29 +66,29 @@ FileStatus FileLayer::OpenFile(std::string_view name, OpenMode mode,
   uint64_t replaced = 0;
   if (replaced_names == nullptr) replaced_names = &replaced;
   *replaced_names = 0;
-  if (mode == OpenMode::kHost) return OpenHostFile(name, handle);
+  if (mode == OpenMode::kHost) return OpenHostFile(name, handle).status;
   const bool create = mode == OpenMode::kCreate;
   FileName file_name(name, mode == OpenMode::kReadWholeName
                                ? FileName::kMaxWholeSize
                                : FileName::kMaxSize);
-  if (file_name.empty()) return Fail(kErrorFileNotFound);
+  if (file_name.empty()) return FileStatus(kErrorFileNotFound);
   BeforeBlockingCall();
   int error = create ? file_system_->CreateForWriting(file_name.c_str(), handle,
                                                       replaced_names)
                      : file_system_->OpenForReading(file_name.c_str(), handle);
-  return Fail(error);
+  return FileStatus(error);
 }
 
 FileStatus FileLayer::LockFile(std::string_view name, ShortText* holder) {
   holder->Clear();
   FileName file_name(name);
-  if (file_name.empty()) return Fail(kErrorFileNotFound);
+  if (file_name.empty()) return FileStatus(kErrorFileNotFound);
   char held_by[ShortText::kMaxSize + 1];
   BeforeBlockingCall();
   int error =
       file_system_->LockFile(file_name.c_str(), held_by, sizeof(held_by));
   if (error == 0 || error == kErrorLockViolation) holder->Assign(held_by);
-  return Fail(error);
+  return FileStatus(error);
 }
 
 FileStatus FileLayer::InspectLockFile(std::string_view name,
@@ -95,13 +96,13 @@ FileStatus FileLayer::InspectLockFile(std::string_view name,
   holder->Clear();
   *entry = LockFileEntry();
   FileName file_name(name);
-  if (file_name.empty()) return Fail(kErrorFileNotFound);
+  if (file_name.empty()) return FileStatus(kErrorFileNotFound);
   char held_by[ShortText::kMaxSize + 1];
   BeforeBlockingCall();
   int error = file_system_->InspectLockFile(file_name.c_str(), entry, held_by,
                                             sizeof(held_by));
   if (error == 0) holder->Assign(held_by);
-  return Fail(error);
+  return FileStatus(error);
 }
 
 FileStatus FileLayer::WriteLockRecord(std::string_view record) {
@@ -110,44 +111,46 @@ FileStatus FileLayer::WriteLockRecord(std::string_view record) {
       file_system_->WriteLockRecord(record.data(), record.size()));
 }
 
-FileStatus FileLayer::OpenHostFile(std::string_view name, FileHandle* handle,
-                                   bool* last_resort, uint64_t* size_at_open) {
-  uint64_t size = 0;
-  if (size_at_open == nullptr) size_at_open = &size;
-  last_host_path_.clear();
-  if (last_resort != nullptr) *last_resort = false;
+HostOpen FileLayer::OpenHostFile(std::string_view name, FileHandle* handle) {
+  HostOpen opened;
   FileName file_name(name);
   std::string_view stored = WithoutTrailingBlanks(file_name.view());
-  if (stored.empty()) return Fail(kErrorFileNotFound);
+  if (stored.empty()) {
+    opened.status = FileStatus(kErrorFileNotFound);
+    return opened;
+  }
   const bool dos_form = DosNameResolver::IsDosForm(stored);
-  // The name as it stands, NUL-terminated for the system; the member keeps
-  // its buffer from one open to the next.
-  last_host_path_.assign(stored);
+  // The name as it stands, NUL-terminated for the system.
+  const FileName as_stored(stored);
   BeforeBlockingCall();
   // A DOS name rarely names a Linux file as it stands; what the working
   // directory holds tells, without a failing open for each name.
   int error =
       dos_form && resolver_ != nullptr && !resolver_->MayExistAsStored(stored)
           ? kErrorFileNotFound
-          : file_system_->OpenForReading(last_host_path_.c_str(), handle,
-                                         size_at_open);
+          : file_system_->OpenForReading(as_stored.c_str(), handle,
+                                         &opened.size_at_open);
+  bool tried_as_stored = true;
   if ((error == kErrorFileNotFound || error == kErrorPathNotFound) &&
       resolver_ != nullptr) {
     Resolution found;
     int lookup = resolver_->Resolve(stored, &found);
     if (lookup == 0 && found.path != stored) {
       error = file_system_->OpenForReading(found.path.c_str(), handle,
-                                           size_at_open);
-      last_host_path_ = found.path;
-      if (error == 0 && last_resort != nullptr) {
-        *last_resort = found.last_resort;
-      }
+                                           &opened.size_at_open);
+      opened.linux_path = std::move(found.path);
+      opened.last_resort = error == 0 && found.last_resort;
+      tried_as_stored = false;
     } else if (lookup != 0 && dos_form) {
       error = lookup;
-      last_host_path_ = PlainDosPath(resolver_->drives(), stored);
+      opened.linux_path = PlainDosPath(resolver_->drives(), stored);
+      tried_as_stored = false;
     }
   }
-  return Fail(error);
+  if (tried_as_stored) opened.linux_path.assign(stored);
+  if (error != 0) opened.size_at_open = 0;
+  opened.status = FileStatus(error);
+  return opened;
 }
 
 FileStatus FileLayer::FindOtherCaseName(std::string_view name,
@@ -156,34 +159,35 @@ FileStatus FileLayer::FindOtherCaseName(std::string_view name,
   FileName file_name(name);
   const std::string_view wanted = file_name.view();
   BeforeBlockingCall();
-  return Fail(file_system_->ListDirectory(".", [&](std::string_view entry) {
-    if (entry == wanted || !EqualsIgnoringAsciiCase(entry, wanted)) return true;
-    other->Assign(entry);
-    return false;
-  }));
+  return FileStatus(
+      file_system_->ListDirectory(".", [&](std::string_view entry) {
+        if (entry == wanted || !EqualsIgnoringAsciiCase(entry, wanted))
+          return true;
+        other->Assign(entry);
+        return false;
+      }));
 }
 
 FileStatus FileLayer::FindNameStartingWith(std::string_view prefix,
                                            ShortText* found) {
   found->Clear();
   BeforeBlockingCall();
-  return Fail(file_system_->ListDirectory(".", [&](std::string_view entry) {
-    if (!entry.starts_with(prefix)) return true;
-    found->Assign(entry);
-    return false;
-  }));
+  return FileStatus(
+      file_system_->ListDirectory(".", [&](std::string_view entry) {
+        if (!entry.starts_with(prefix)) return true;
+        found->Assign(entry);
+        return false;
+      }));
 }
 
-uint64_t FileLayer::CountLinks(std::string_view name) {
+FileStatus FileLayer::CountLinks(std::string_view name, uint64_t* links) {
+  *links = 0;
   FileName file_name(name);
-  if (file_name.empty()) {
-    Fail(kErrorFileNotFound).LeftForCheck();
-    return 0;
-  }
-  uint64_t links = 0;
+  if (file_name.empty()) return FileStatus(kErrorFileNotFound);
   BeforeBlockingCall();
-  Fail(file_system_->CountLinks(file_name.c_str(), &links)).LeftForCheck();
-  return links;
+  int error = file_system_->CountLinks(file_name.c_str(), links);
+  if (error != 0) *links = 0;
+  return FileStatus(error);
 }
 
 bool FileLayer::Exists(std::string_view name) {
@@ -209,7 +213,7 @@ FileStatus FileLayer::Read(FileHandle handle, void* buffer, size_t size,
   BeforeBlockingCall();
   int error = file_system_->Read(handle, buffer, size, count);
   if (error != 0) *count = 0;
-  return Fail(error);
+  return FileStatus(error);
 }
 
 FileStatus FileLayer::Write(FileHandle handle, const void* buffer, size_t size,
@@ -218,11 +222,11 @@ FileStatus FileLayer::Write(FileHandle handle, const void* buffer, size_t size,
   BeforeBlockingCall();
   int error = file_system_->Write(handle, buffer, size, count);
   if (error != 0) *count = 0;
-  return Fail(error);
+  return FileStatus(error);
 }
 
 FileStatus FileLayer::Seek(FileHandle handle, int64_t position) {
-  return Fail(file_system_->Seek(handle, position));
+  return FileStatus(file_system_->Seek(handle, position));
 }
 
 FileStatus FileLayer::CopyRange(FileHandle from, FileHandle to, size_t size,
@@ -236,9 +240,9 @@ FileStatus FileLayer::CopyRange(FileHandle from, FileHandle to, size_t size,
 
 FileStatus FileLayer::DeleteFile(std::string_view name) {
   FileName file_name(name);
-  if (file_name.empty()) return Fail(kErrorFileNotFound);
+  if (file_name.empty()) return FileStatus(kErrorFileNotFound);
   BeforeBlockingCall();
-  return Fail(file_system_->Delete(file_name.c_str()));
+  return FileStatus(file_system_->Delete(file_name.c_str()));
 }
 
 }  // namespace oqlst

@@ -4,10 +4,9 @@
 namespace oqlst {
 
 // What one file operation did: success, or the error number of its
-// failure. A caller must look at it: it tests it, passes it on, or says
-// with LeftForCheck that the check after it (CheckIo, CheckOpened or an
-// ExamineError of the file layer, which keeps the same number pending)
-// is where the failure is looked at.
+// failure. A caller must look at it: it tests it, passes it on to a check
+// (CheckIo, CheckOpened), or says with (void) that the failure changes
+// nothing where it is.
 class [[nodiscard]] FileStatus {
  public:
   FileStatus() = default;
@@ -17,10 +16,6 @@ class [[nodiscard]] FileStatus {
   explicit operator bool() const { return ok(); }
   // 0 when the operation succeeded.
   int number() const { return number_; }
-
-  // The failure, if any, is looked at by the check that follows, through
-  // the file layer's pending error.
-  void LeftForCheck() const {}
 
  private:
   int number_ = 0;

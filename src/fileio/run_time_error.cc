@@ -7,18 +7,8 @@
 
 namespace oqlst {
 
-void CheckIo(FileLayer& files, Place place, int64_t subject) {
-  int number = files.ExamineError();
-  if (number != 0) throw RunTimeError{number, place, subject};
-}
-
-void CheckIo(FileLayer& files, FileStatus status, Place place,
-             int64_t subject) {
-  if (!status) {
-    files.ExamineError();
-    throw RunTimeError{status.number(), place, subject};
-  }
-  CheckIo(files, place, subject);
+void CheckIo(FileStatus status, Place place, int64_t subject) {
+  if (!status) throw RunTimeError{status.number(), place, subject};
 }
 
 size_t FormatRunTimeErrorReport(int number, Place place, char* buffer) {

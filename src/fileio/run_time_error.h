@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "fileio/file_layer.h"
 #include "fileio/file_status.h"
 #include "fileio/place_codes.h"
 
@@ -30,16 +29,10 @@ struct RunTimeError {
   std::string reason = {};
 };
 
-// The check after a checked operation: if the pending error is set, it is
-// examined and the run ends with the report for it at `place`. `subject`
-// is the line or record number that the place's words name with '#'.
-void CheckIo(FileLayer& files, Place place, int64_t subject = -1);
-// The same check given the operation's own status: its failure ends the
-// run with the report for it; after a success, a failure of an earlier
-// operation that was left pending does (a copy that failed before the
-// close that follows it). Either way nothing is left pending.
-void CheckIo(FileLayer& files, FileStatus status, Place place,
-             int64_t subject = -1);
+// The check after a checked operation: its failure (`status`) ends the
+// run with the report for it at `place`. `subject` is the line or record
+// number that the place's words name with '#'.
+void CheckIo(FileStatus status, Place place, int64_t subject = -1);
 
 // "Runtime error NNN at SSSS:OOOO." and CR LF into `buffer` (at least
 // kReportSize bytes); returns the length. The number has three decimal

@@ -13,14 +13,15 @@ constexpr uint8_t kLf = 10;
 
 FileStatus TextReader::Open(std::string_view name, bool whole_name) {
   return OpenNamed(name,
-                   whole_name ? OpenMode::kReadWholeName : OpenMode::kRead);
+                   whole_name ? OpenMode::kReadWholeName : OpenMode::kRead)
+      .status;
 }
 
-FileStatus TextReader::OpenHost(std::string_view name) {
+HostOpen TextReader::OpenHost(std::string_view name) {
   return OpenNamed(name, OpenMode::kHost);
 }
 
-FileStatus TextReader::OpenNamed(std::string_view name, OpenMode mode) {
+HostOpen TextReader::OpenNamed(std::string_view name, OpenMode mode) {
   if (open_) {
     // Reopening drops the old file quietly.
     layer_->DropFile(handle_);
@@ -29,12 +30,15 @@ FileStatus TextReader::OpenNamed(std::string_view name, OpenMode mode) {
   }
   next_ = 0;
   size_ = 0;
-  last_resort_ = false;
-  FileStatus status = mode == OpenMode::kHost
-                          ? layer_->OpenHostFile(name, &handle_, &last_resort_)
-                          : layer_->OpenFile(name, mode, &handle_);
-  open_ = status.ok();
-  return status;
+  failure_ = FileStatus();
+  HostOpen opened;
+  if (mode == OpenMode::kHost) {
+    opened = layer_->OpenHostFile(name, &handle_);
+  } else {
+    opened.status = layer_->OpenFile(name, mode, &handle_);
+  }
+  open_ = opened.status.ok();
+  return opened;
 }
 
 bool TextReader::Fill() {
@@ -42,8 +46,9 @@ bool TextReader::Fill() {
   next_ = 0;
   size_ = 0;
   size_t count = 0;
-  if (!layer_->Read(handle_, buffer_, kBufferSize, &count)) {
-    failed_ = true;
+  if (FileStatus status = layer_->Read(handle_, buffer_, kBufferSize, &count);
+      !status) {
+    failure_ = status;
     return false;
   }
   size_ = count;
@@ -52,9 +57,8 @@ bool TextReader::Fill() {
 
 FileStatus TextReader::ReadLine(ShortText* line) {
   line->Clear();
-  if (layer_->HasPendingError()) return FileStatus(layer_->PeekError());
-  if (!open_) return layer_->Fail(kErrorNotOpenForReading);
-  failed_ = false;
+  if (!failure_.ok()) return failure_;
+  if (!open_) return FileStatus(kErrorNotOpenForReading);
   // Bytes past the first 255 are read and dropped by Append.
   while (Fill()) {
     uint8_t byte = buffer_[next_];
@@ -63,30 +67,31 @@ FileStatus TextReader::ReadLine(ShortText* line) {
     if (byte == kLf) return FileStatus();
     if (byte == kCr) {
       if (Fill() && buffer_[next_] == kLf) ++next_;
-      return LineStatus();
+      return failure_;
     }
     line->Append(static_cast<char>(byte));
   }
-  return LineStatus();
+  return failure_;
 }
 
-bool TextReader::AtEnd() {
-  if (layer_->HasPendingError()) return true;
-  if (!open_) {
-    layer_->Fail(kErrorNotOpenForReading).LeftForCheck();
-    return true;
-  }
-  if (!Fill()) return true;
-  return buffer_[next_] == kCtrlZ;
+FileStatus TextReader::AtEnd(bool* at_end) {
+  *at_end = true;
+  if (!failure_.ok()) return failure_;
+  if (!open_) return FileStatus(kErrorNotOpenForReading);
+  if (!Fill()) return failure_;
+  *at_end = buffer_[next_] == kCtrlZ;
+  return FileStatus();
 }
 
 FileStatus TextReader::Close() {
-  if (!open_) return layer_->Fail(kErrorNotOpen);
+  if (!open_) return FileStatus(kErrorNotOpen);
   FileStatus status = layer_->CloseFile(handle_);
   open_ = false;
   handle_ = -1;
   next_ = 0;
   size_ = 0;
+  if (status) status = failure_;
+  failure_ = FileStatus();
   return status;
 }
 

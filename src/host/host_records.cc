@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fileio/ascii_text.h"
 #include "fileio/file_name.h"
@@ -21,10 +22,10 @@ int64_t FieldPosition(uint64_t index, int64_t record_size, int64_t offset) {
 
 }  // namespace
 
-void CheckConferenceRead(const ConferenceSource& source, Place place,
-                         uint64_t index) {
-  int error = source.files.ExamineError();
-  if (error == 0) return;
+void CheckConferenceRead(const ConferenceSource& source, FileStatus status,
+                         Place place, uint64_t index) {
+  if (status) return;
+  const int error = status.number();
   Detail about;
   if (error == kErrorEndOfFile) {
     FileFacts facts = source.files.Inspect(std::string(source.linux_path));
@@ -52,16 +53,17 @@ void CheckConferenceRead(const ConferenceSource& source, Place place,
 ShortText LocateConferenceFile(TextReader& text, FileLayer& files,
                                Console& console, const HomePath& home,
                                std::string_view host_config_path) {
-  CheckOpened(files, text.OpenHost(host_config_path), console, kConfigIncorrect,
+  const HostOpen opened = text.OpenHost(host_config_path);
+  CheckOpened(opened.status, console, kConfigIncorrect,
               /*pause=*/true, [&](int error) {
                 return Detail().HostNameOnLine(files, "MASTER.CFG", 3,
                                                host_config_path, error);
               });
-  const std::string tried = files.last_host_path();
+  const std::string& tried = opened.linux_path;
   // Each line replaces the one before, so line 31 is what stays.
   ShortText name;
   for (int line = 1; line <= kConferenceFileLine; ++line) {
-    if (int error = files.ExamineError(text.ReadLine(&name)); error != 0) {
+    if (int error = text.ReadLine(&name).number(); error != 0) {
       // "reading line 4 of the host configuration file C:\BBS\HOST.CFG
       // (/srv/bbs/c/BBS/HOST.CFG)"
       Detail about;
@@ -78,17 +80,17 @@ ShortText LocateConferenceFile(TextReader& text, FileLayer& files,
   // The host pads its names with blanks; they are no part of the name.
   name.Erase(WithoutTrailingBlanks(name.view()).size(), name.size());
   name.Append(kConferenceFileExtension);
-  CheckIo(files, text.Close(), kPlaceCloseHostConfig);
+  CheckIo(text.Close(), kPlaceCloseHostConfig);
   return name;
 }
 
 std::string OpenConferenceFile(ByteFile& file, FileLayer& files,
                                const HomePath& home, std::string_view name,
                                std::string_view host_config_path) {
-  file.OpenHost(name).LeftForCheck();
-  std::string linux_path = files.last_host_path();
-  int error = files.ExamineError();
-  if (error == 0) return linux_path;
+  HostOpen opened = file.OpenHost(name);
+  std::string& linux_path = opened.linux_path;
+  const int error = opened.status.number();
+  if (error == 0) return std::move(linux_path);
   // "opening the conference file C:\PCB\CNAMES.@@@ (line 31 of
   // C:\PCB\PCBOARD.DAT plus .@@@, tried as /srv/bbs/c/PCB/CNAMES.@@@)"
   Detail about;
@@ -111,16 +113,18 @@ std::string OpenConferenceFile(ByteFile& file, FileLayer& files,
 }
 
 void SeekConferenceName(const ConferenceSource& source, uint64_t index) {
-  (void)source.file.Seek(
-      FieldPosition(index, kConferenceRecordSize, kConferenceNameOffset));
-  CheckConferenceRead(source, kPlaceSeekConferenceName, index);
+  CheckConferenceRead(source,
+                      source.file.Seek(FieldPosition(
+                          index, kConferenceRecordSize, kConferenceNameOffset)),
+                      kPlaceSeekConferenceName, index);
 }
 
 FieldRead ReadConferenceName(const ConferenceSource& source) {
   FieldRead name;
   uint8_t byte = 0;
   for (int i = 0; i < kConferenceNameSize; ++i) {
-    if (!source.file.ReadByte(&byte)) return name;
+    name.status = source.file.ReadByte(&byte);
+    if (!name.status) return name;
     name.bytes.Append(static_cast<char>(byte));
   }
   name.whole = true;
@@ -128,22 +132,22 @@ FieldRead ReadConferenceName(const ConferenceSource& source) {
 }
 
 ShortText ReadAreaFilePath(const ConferenceSource& source, uint64_t index) {
-  (void)source.file.Seek(
-      FieldPosition(index, kConferenceRecordSize, kAreaFilePathOffset));
-  CheckConferenceRead(source, kPlaceSeekAreaFilePath, index);
+  CheckConferenceRead(source,
+                      source.file.Seek(FieldPosition(
+                          index, kConferenceRecordSize, kAreaFilePathOffset)),
+                      kPlaceSeekAreaFilePath, index);
   ShortText path;
   uint8_t byte = 0;
   for (int i = 0; i < kAreaFilePathSize; ++i) {
-    (void)source.file.ReadByte(&byte);
-    CheckConferenceRead(source, kPlaceReadAreaFilePath, index);
+    CheckConferenceRead(source, source.file.ReadByte(&byte),
+                        kPlaceReadAreaFilePath, index);
     path.Append(static_cast<char>(byte));
   }
   return path;
 }
 
-int OpenAreaFile(ByteFile& area_file, FileLayer& files,
-                 std::string_view area_file_path) {
-  return files.ExamineError(area_file.OpenHost(area_file_path));
+int OpenAreaFile(ByteFile& area_file, std::string_view area_file_path) {
+  return area_file.OpenHost(area_file_path).status.number();
 }
 
 Detail AreaFileNotOpened(FileLayer& files, uint64_t conference_index,
@@ -169,16 +173,16 @@ Detail AreaFileNotOpened(FileLayer& files, uint64_t conference_index,
   return detail;
 }
 
-std::optional<ShortText> ReadListingPath(ByteFile& area_file, uint64_t index) {
-  bool read =
-      area_file.Seek(FieldPosition(index, kAreaRecordSize, kListingPathOffset))
-          .ok();
-  ShortText path;
+FieldRead ReadListingPath(ByteFile& area_file, uint64_t index) {
+  FieldRead path;
+  path.status =
+      area_file.Seek(FieldPosition(index, kAreaRecordSize, kListingPathOffset));
   // The whole field already read from the file: the 30 reads at once.
-  if (read) {
+  if (path.status) {
     std::string_view field = area_file.TakeBuffered(kListingPathSize);
     if (!field.empty()) {
-      path.Append(field);
+      path.bytes.Append(field);
+      path.whole = true;
       return path;
     }
   }
@@ -186,18 +190,18 @@ std::optional<ShortText> ReadListingPath(ByteFile& area_file, uint64_t index) {
   // was, and that byte is kept again.
   uint8_t byte = 0;
   for (int i = 0; i < kListingPathSize; ++i) {
-    read = area_file.ReadByte(&byte) && read;
-    path.Append(static_cast<char>(byte));
+    if (FileStatus read = area_file.ReadByte(&byte); !read) path.status = read;
+    path.bytes.Append(static_cast<char>(byte));
   }
-  if (!read) return std::nullopt;
+  path.whole = path.status.ok();
   return path;
 }
 
 FieldRead ReadAreaName(ByteFile& area_file, uint64_t index) {
   FieldRead name;
-  const bool sought =
-      area_file.Seek(FieldPosition(index, kAreaRecordSize, kAreaNameOffset))
-          .ok();
+  name.status =
+      area_file.Seek(FieldPosition(index, kAreaRecordSize, kAreaNameOffset));
+  const bool sought = name.status.ok();
   // The whole field already read from the file: taken in one piece, as
   // byte by byte.
   if (sought) {
@@ -211,21 +215,22 @@ FieldRead ReadAreaName(ByteFile& area_file, uint64_t index) {
   uint8_t byte = 0;
   for (int i = 0; i < kAreaNameSize; ++i) {
     // After a failed seek the first read is still made.
-    if (!area_file.ReadByte(&byte) || !sought) return name;
+    FileStatus read = area_file.ReadByte(&byte);
+    if (!read) name.status = read;
+    if (!read || !sought) return name;
     name.bytes.Append(static_cast<char>(byte));
   }
   name.whole = true;
   return name;
 }
 
-void CloseAreaFile(ByteFile& area_file, FileLayer& files,
-                   uint64_t conference_index) {
-  CheckIo(files, area_file.Close(), kPlaceCloseAreaFile,
+void CloseAreaFile(ByteFile& area_file, uint64_t conference_index) {
+  CheckIo(area_file.Close(), kPlaceCloseAreaFile,
           static_cast<int64_t>(conference_index));
 }
 
-void CloseConferenceFile(ByteFile& file, FileLayer& files) {
-  CheckIo(files, file.Close(), kPlaceCloseConferenceFile);
+void CloseConferenceFile(ByteFile& file) {
+  CheckIo(file.Close(), kPlaceCloseConferenceFile);
 }
 
 }  // namespace oqlst

@@ -2,7 +2,6 @@
 #define OQLST_HOST_HOST_RECORDS_H_
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,11 +41,12 @@ struct ConferenceSource {
 };
 
 // A field read byte by byte: the bytes read, up to the first read that
-// failed, and whether every byte of the field was read. After a failure
-// the failure is left pending.
+// failed, whether every byte of the field was read, and the failure that
+// ended it (success when it was read whole).
 struct FieldRead {
   ShortText bytes;
   bool whole = false;
+  FileStatus status;
 };
 
 // Reads line 31 of the host configuration file `host_config_path` (line 3
@@ -74,19 +74,18 @@ void SeekConferenceName(const ConferenceSource& source, uint64_t index);
 // failure with CheckConferenceRead.
 FieldRead ReadConferenceName(const ConferenceSource& source);
 // The check after an operation on the conference file at record `index`
-// (as CheckIo): a pending failure ends the run with the report for
+// (as CheckIo): its failure (`status`) ends the run with the report for
 // `place`, whose words name the conference file, and for a record beyond
 // its end the line of MASTER.DAT that selected it and how many records
 // the file holds; so do those of the seeks and of ReadAreaFilePath.
-void CheckConferenceRead(const ConferenceSource& source, Place place,
-                         uint64_t index);
+void CheckConferenceRead(const ConferenceSource& source, FileStatus status,
+                         Place place, uint64_t index);
 // Reads the 33 area-file path bytes of conference record `index`
 // (checked) and returns them.
 ShortText ReadAreaFilePath(const ConferenceSource& source, uint64_t index);
 // Opens `area_file` as the area file `area_file_path`; returns 0, or the
-// error of the open, which is examined.
-int OpenAreaFile(ByteFile& area_file, FileLayer& files,
-                 std::string_view area_file_path);
+// error of the open.
+int OpenAreaFile(ByteFile& area_file, std::string_view area_file_path);
 // The detail line of an area file that could not be opened with `error`:
 // conference record `conference_index`, whose name field is
 // `conference_name`, and the file. The run ends with "Error File Area file
@@ -94,17 +93,16 @@ int OpenAreaFile(ByteFile& area_file, FileLayer& files,
 Detail AreaFileNotOpened(FileLayer& files, uint64_t conference_index,
                          std::string_view conference_name,
                          std::string_view area_file_path, int error);
-// Reads the 30 listing path bytes of area record `index` (unchecked; no
-// failure is pending on entry) and returns them; nothing, leaving the
-// failure pending, when the seek or any of the reads failed.
-std::optional<ShortText> ReadListingPath(ByteFile& area_file, uint64_t index);
+// Reads the 30 listing path bytes of area record `index` (unchecked) and
+// returns them; not whole, with the newest failure, when the seek or any
+// of the reads failed (the end of the area file among them).
+FieldRead ReadListingPath(ByteFile& area_file, uint64_t index);
 // Reads the 25 area name bytes of area record `index` (unchecked) and
 // returns them: all 25, or those read before the first read that failed
-// (none after a failed seek), the failure left pending.
+// (none after a failed seek), with that failure.
 FieldRead ReadAreaName(ByteFile& area_file, uint64_t index);
-void CloseAreaFile(ByteFile& area_file, FileLayer& files,
-                   uint64_t conference_index);
-void CloseConferenceFile(ByteFile& file, FileLayer& files);
+void CloseAreaFile(ByteFile& area_file, uint64_t conference_index);
+void CloseConferenceFile(ByteFile& file);
 
 }  // namespace oqlst
 

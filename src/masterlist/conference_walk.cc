@@ -1,7 +1,6 @@
 #include "masterlist/conference_walk.h"
 
 #include <cstdint>
-#include <optional>
 
 #include "config/tool_config.h"
 #include "fileio/place_codes.h"
@@ -21,20 +20,19 @@ namespace {
 void WalkAreas(const WalkFiles& walk, Console& console, ListingTally& tally,
                std::string_view conference_name) {
   for (uint64_t index = 0;; ++index) {
-    std::optional<ShortText> listing_path =
-        ReadListingPath(walk.area_file, index);
-    if (!listing_path) break;
+    FieldRead listing_path = ReadListingPath(walk.area_file, index);
+    if (!listing_path.whole) break;
     FieldRead area_name = ReadAreaName(walk.area_file, index);
-    console.WriteText(
-        {"   Adding: ", listing_path->view(), " - ", area_name.bytes.view()});
+    console.WriteText({"   Adding: ", listing_path.bytes.view(), " - ",
+                       area_name.bytes.view()});
     if (!area_name.whole) break;
     AppendListing(walk.master_list, walk.files, console, tally,
-                  listing_path->view(), index, conference_name,
+                  listing_path.bytes.view(), index, conference_name,
                   area_name.bytes.view());
   }
   // The failure that ended the walk is the normal end of the area file,
-  // not a fault: it must not reach the checked close.
-  walk.files.ExamineError();
+  // not a fault: the reads' failures are their own, and the checked close
+  // after it reports only its own.
 }
 
 void ProcessConference(const WalkFiles& walk, Console& console,
@@ -47,11 +45,11 @@ void ProcessConference(const WalkFiles& walk, Console& console,
   for (char byte : name.bytes.view()) {
     console.WriteByte(static_cast<uint8_t>(byte));
   }
-  CheckConferenceRead(walk.conference, kPlaceReadConferenceName, index);
+  CheckConferenceRead(walk.conference, name.status, kPlaceReadConferenceName,
+                      index);
   console.EndLine();
   ShortText area_file_path = ReadAreaFilePath(walk.conference, index);
-  if (int error =
-          OpenAreaFile(walk.area_file, walk.files, area_file_path.view());
+  if (int error = OpenAreaFile(walk.area_file, area_file_path.view());
       error != 0) {
     FatalExit(console, kAreaFileNotFound,
               AreaFileNotOpened(walk.files, index, name.bytes.view(),
@@ -59,7 +57,7 @@ void ProcessConference(const WalkFiles& walk, Console& console,
               /*pause=*/false);
   }
   WalkAreas(walk, console, tally, name.bytes.view());
-  CloseAreaFile(walk.area_file, walk.files, index);
+  CloseAreaFile(walk.area_file, index);
 }
 
 }  // namespace
@@ -69,8 +67,7 @@ void WalkConferences(const WalkFiles& walk, Console& console,
   bool at_end = false;
   // Line k of MASTER.DAT stands for conference record k - 1.
   for (uint64_t index = 0;; ++index) {
-    bool selected =
-        NextSelection(walk.selection, walk.files, index + 1, &at_end);
+    bool selected = NextSelection(walk.selection, index + 1, &at_end);
     if (at_end) return;
     if (selected) ProcessConference(walk, console, tally, index);
   }

@@ -13,7 +13,7 @@ void AppendListing(ByteFile& master_list, FileLayer& files, Console& console,
                    uint64_t area_index, std::string_view conference_name,
                    std::string_view area_name) {
   ByteFile listing(&files);
-  if (int error = files.ExamineError(listing.OpenHost(name)); error != 0) {
+  if (int error = listing.OpenHost(name).status.number(); error != 0) {
     if (tally.failed++ == 0) {
       tally.first_failed_name.Assign(name);
       tally.first_failed_error = error;
@@ -28,27 +28,26 @@ void AppendListing(ByteFile& master_list, FileLayer& files, Console& console,
   }
 
   // Each chunk is read and then written, or moved by the system in a
-  // larger request without the buffer. A failed read gives 0 and a failed
-  // or short write fewer bytes than given; either ends the copy with the
-  // failure left pending for the close, which reports it. A copy by the
+  // larger request without the buffer. A failed read or a failed or short
+  // write ends the copy; the failure stays with the listing, whose close
+  // reports it. A copy by the
   // system may move fewer bytes than asked before the end: a count of 0
   // ends it, and so does a short copy that reached the size the listing
   // had at its open, which saves the call that would find the end.
   uint8_t buffer[kCopyChunkSize];
   for (;;) {
     size_t read = 0;
-    size_t written = master_list.CopyBlockFrom(&listing, buffer, kCopyChunkSize,
-                                               kSystemCopyRequest, &read);
-    if (read == 0 || written != read || listing.copied_to_size_at_open()) {
-      break;
-    }
+    size_t written = 0;
+    FileStatus copied = master_list.CopyBlockFrom(
+        &listing, buffer, kCopyChunkSize, kSystemCopyRequest, &read, &written);
+    if (!copied || read == 0 || listing.copied_to_size_at_open()) break;
   }
   // A copy that failed shows no " done.": the area's line stays as it is
   // and the run ends at the close below.
-  if (!files.HasPendingError()) {
+  if (listing.failure().ok()) {
     console.WriteLine(" done.");
   }
-  CheckIo(files, listing.Close(), kPlaceCloseListing,
+  CheckIo(listing.Close(), kPlaceCloseListing,
           static_cast<int64_t>(area_index));
   ++tally.added;
 }

@@ -49,6 +49,17 @@ uint64_t ReadableConferences(uint64_t size) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Reads the `size` bytes at `position` of `file` into `field`: 0, the
+// failure of the seek or the read, or 100 when the file ends before.
+int ReadField(ByteFile& file, int64_t position, char* field, size_t size) {
+  if (FileStatus sought = file.Seek(position); !sought) return sought.number();
+  size_t count = 0;
+  if (FileStatus read = file.ReadBlock(field, size, &count); !read) {
+    return read.number();
+  }
+  return count == size ? 0 : kErrorEndOfFile;
+}
+
 // A selection line that selects nothing although it looks meant to: "1"
 // with blanks around it, "01", "Y", "1" followed by anything.
 bool LooksMeantToSelect(std::string_view line) {
@@ -144,7 +155,7 @@ int SetUpCheck::Run() {
       if (CheckHostConfig(host_config, &conferences) &&
           CheckConferenceFile(host_config, conferences, &size)) {
         CheckSelection(size);
-        files_.ExamineError(run().conference_file.Close());
+        (void)run().conference_file.Close();
       }
       if (listings_failed_ > 0 && listings_opened_ == 0) {
         Fault(CheckLine()
@@ -166,8 +177,7 @@ bool SetUpCheck::CheckHome() {
         "directory"));
     return false;
   }
-  if (int error = files_.ExamineError(files_.ChangeDirectory(home));
-      error != 0) {
+  if (int error = files_.ChangeDirectory(home).number(); error != 0) {
     Fault(CheckLine().Text("home ").Linux(home).Text(": ").Text(Reason(error)));
     return false;
   }
@@ -187,8 +197,7 @@ bool SetUpCheck::CheckHome() {
   CheckLeftovers();
 
   ShortText other;
-  if (int error = files_.ExamineError(
-          files_.FindOtherCaseName(kMasterListName, &other));
+  if (int error = files_.FindOtherCaseName(kMasterListName, &other).number();
       error != 0) {
     Fault(CheckLine().Text("home: cannot be listed: ").Text(Reason(error)));
   } else if (!other.empty()) {
@@ -205,8 +214,8 @@ void SetUpCheck::CheckLock() {
   // its record read as the lock reads it.
   LockFileEntry entry;
   ShortText record;
-  if (int error = files_.ExamineError(
-          files_.InspectLockFile(kLockFileName, &entry, &record));
+  if (int error =
+          files_.InspectLockFile(kLockFileName, &entry, &record).number();
       error != 0) {
     Detail path;
     path.HomeFile(run().home_directory, kLockFileName);
@@ -272,7 +281,8 @@ void SetUpCheck::CheckLock() {
 void SetUpCheck::CheckLeftovers() {
   // What the archiver's adapter left stops no run: a warning.
   ShortText directory;
-  if (FindAdapterDirectory(files_, &directory)) {
+  int unlisted = 0;  // the listing below tells
+  if (FindAdapterDirectory(files_, &directory, &unlisted)) {
     Warn(CheckLine()
              .Text("home: ")
              .Linux(directory.view())
@@ -280,7 +290,6 @@ void SetUpCheck::CheckLeftovers() {
                    "short; oqlst-zip removes it at its next start only when "
                    "it holds nothing but its own files"));
   }
-  files_.ExamineError();
   uint64_t links = 0;
   int error = 0;
   if (MasterListHasSecondName(files_, &links, &error)) {
@@ -392,8 +401,7 @@ void SetUpCheck::CheckDrives() {
 }
 
 bool SetUpCheck::CheckToolConfig(ShortText* archiver, ShortText* host_config) {
-  if (int error = files_.ExamineError(run().text.Open(kToolConfigName));
-      error != 0) {
+  if (int error = run().text.Open(kToolConfigName).number(); error != 0) {
     Detail path;
     path.HomeFile(run().home_directory, kToolConfigName);
     Fault(CheckLine()
@@ -407,7 +415,7 @@ bool SetUpCheck::CheckToolConfig(ShortText* archiver, ShortText* host_config) {
   ShortText line;
   int error = 0;
   for (int number = 1; number <= kHostConfigLine && error == 0; ++number) {
-    error = files_.ExamineError(run().text.ReadLine(&line));
+    error = run().text.ReadLine(&line).number();
     if (error != 0) {
       Fault(CheckLine()
                 .Text("reading line ")
@@ -419,15 +427,15 @@ bool SetUpCheck::CheckToolConfig(ShortText* archiver, ShortText* host_config) {
     }
   }
   *host_config = line;
-  files_.ExamineError(run().text.Close());
+  (void)run().text.Close();
   return error == 0;
 }
 
 bool SetUpCheck::CheckHostConfig(const ShortText& host_config,
                                  ShortText* conferences) {
-  run().text.OpenHost(host_config.view()).LeftForCheck();
-  const std::string tried = files_.last_host_path();
-  if (int error = files_.ExamineError(); error != 0) {
+  const HostOpen opened = run().text.OpenHost(host_config.view());
+  const std::string& tried = opened.linux_path;
+  if (int error = opened.status.number(); error != 0) {
     Detail detail;
     detail.NameOnLine("MASTER.CFG", kHostConfigLine, host_config.view(), error);
     if (error == kErrorInvalidDrive) {
@@ -445,18 +453,17 @@ bool SetUpCheck::CheckHostConfig(const ShortText& host_config,
   }
   ShortText name;
   for (int line = 1; line <= kConferenceFileLine; ++line) {
-    if (int error = files_.ExamineError(run().text.ReadLine(&name));
-        error != 0) {
+    if (int error = run().text.ReadLine(&name).number(); error != 0) {
       Fault(CheckLine()
                 .Text("reading line ")
                 .Number(static_cast<uint64_t>(line))
                 .Text(" of the host configuration file failed: ")
                 .Text(Reason(error)));
-      files_.ExamineError(run().text.Close());
+      (void)run().text.Close();
       return false;
     }
   }
-  files_.ExamineError(run().text.Close());
+  (void)run().text.Close();
   size_t kept = WithoutTrailingBlanks(name.view()).size();
   name.Erase(kept, name.size() - kept);
   name.Append(kConferenceFileExtension);
@@ -472,15 +479,15 @@ bool SetUpCheck::CheckHostConfig(const ShortText& host_config,
 bool SetUpCheck::CheckConferenceFile(const ShortText& host_config,
                                      const ShortText& conferences,
                                      uint64_t* size) {
-  run().conference_file.OpenHost(conferences.view()).LeftForCheck();
-  const std::string tried = files_.last_host_path();
+  const HostOpen opened = run().conference_file.OpenHost(conferences.view());
+  const std::string& tried = opened.linux_path;
   CheckLine line;
   line.Text("conference file ")
       .Host(FileName(conferences.view()).view())
       .Text(" (line 31 of ")
       .Linux(FileName(host_config.view()).view())
       .Text(" plus .@@@)");
-  if (int error = files_.ExamineError(); error != 0) {
+  if (int error = opened.status.number(); error != 0) {
     if (!tried.empty()) line.Text(", tried as ").Linux(Absolute(tried));
     Fault(line.Text(": ").Text(HostReason(conferences.view(), error)));
     return false;
@@ -496,8 +503,7 @@ bool SetUpCheck::CheckConferenceFile(const ShortText& host_config,
 }
 
 void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
-  if (int error = files_.ExamineError(run().text.Open(kSelectionName));
-      error != 0) {
+  if (int error = run().text.Open(kSelectionName).number(); error != 0) {
     Detail path;
     path.HomeFile(run().home_directory, kSelectionName);
     Fault(CheckLine()
@@ -522,11 +528,11 @@ void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
   uint64_t selected_past = 0;  // the line of the first "1" past them
   ShortText text;
   for (uint64_t line = 1;; ++line) {
-    bool at_end = run().text.AtEnd();
-    int error = files_.ExamineError();
+    bool at_end = false;
+    int error = run().text.AtEnd(&at_end).number();
     if (error == 0 && at_end) break;
     if (error == 0) {
-      error = files_.ExamineError(run().text.ReadLine(&text));
+      error = run().text.ReadLine(&text).number();
     }
     if (error != 0) {
       Fault(CheckLine()
@@ -546,7 +552,7 @@ void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
       lines.push_back({line, text});
     }
   }
-  files_.ExamineError(run().text.Close());
+  (void)run().text.Close();
   for (const Line& line : lines) {
     if (line.text.view() == kSelected) {
       CheckConference(line.number, line.number - 1, conference_file_size);
@@ -599,19 +605,22 @@ void SetUpCheck::CheckConference(uint64_t line, uint64_t index,
   }
   char name[kConferenceNameSize];
   char path[kAreaFilePathSize];
-  bool read =
-      run().conference_file.Seek(static_cast<int64_t>(index * kRecord) +
-                                 kConferenceNameOffset) &&
-      run().conference_file.ReadBlock(name, sizeof(name)) == sizeof(name) &&
-      run().conference_file.Seek(static_cast<int64_t>(index * kRecord) +
-                                 kAreaFilePathOffset) &&
-      run().conference_file.ReadBlock(path, sizeof(path)) == sizeof(path);
-  if (int error = files_.ExamineError(); error != 0 || !read) {
+  int error =
+      ReadField(run().conference_file,
+                static_cast<int64_t>(index * kRecord) + kConferenceNameOffset,
+                name, sizeof(name));
+  if (error == 0) {
+    error =
+        ReadField(run().conference_file,
+                  static_cast<int64_t>(index * kRecord) + kAreaFilePathOffset,
+                  path, sizeof(path));
+  }
+  if (error != 0) {
     Fault(CheckLine()
               .Text("conference (")
               .Text(at.text())
               .Text("): reading the record failed: ")
-              .Text(Reason(error != 0 ? error : kErrorEndOfFile)));
+              .Text(Reason(error)));
     return;
   }
   const std::string_view conference_name(name, sizeof(name));
@@ -629,19 +638,19 @@ void SetUpCheck::CheckConference(uint64_t line, uint64_t index,
     return;
   }
   where.HostName(area_file);
-  run().area_file.OpenHost(area_file).LeftForCheck();
-  const std::string tried = files_.last_host_path();
-  if (int error = files_.ExamineError(); error != 0) {
+  const HostOpen opened = run().area_file.OpenHost(area_file);
+  const std::string& tried = opened.linux_path;
+  if (!opened.status) {
     if (!tried.empty()) where.Text(", tried as ").Linux(Absolute(tried));
     Fault(where.Text(": ")
-              .Text(HostReason(area_file, error))
+              .Text(HostReason(area_file, opened.status.number()))
               .Text("; a run ends with ")
               .Text(kAreaFileNotFound));
     return;
   }
   Ok(where.Text(" is ").Linux(Absolute(tried)));
   CheckAreas(conference_name);
-  files_.ExamineError(run().area_file.Close());
+  (void)run().area_file.Close();
 }
 
 void SetUpCheck::CheckAreas(std::string_view conference_name) {
@@ -650,15 +659,12 @@ void SetUpCheck::CheckAreas(std::string_view conference_name) {
     char path[kListingPathSize];
     char name[kAreaNameSize];
     const int64_t start = static_cast<int64_t>(index * kRecord);
-    bool have_path =
-        run().area_file.Seek(start + kListingPathOffset) &&
-        run().area_file.ReadBlock(path, sizeof(path)) == sizeof(path);
+    bool have_path = ReadField(run().area_file, start + kListingPathOffset,
+                               path, sizeof(path)) == 0;
     if (!have_path) break;
-    bool have_name =
-        run().area_file.Seek(start + kAreaNameOffset) &&
-        run().area_file.ReadBlock(name, sizeof(name)) == sizeof(name);
-    int error = files_.ExamineError();
-    if (!have_name || error != 0) {
+    bool have_name = ReadField(run().area_file, start + kAreaNameOffset, name,
+                               sizeof(name)) == 0;
+    if (!have_name) {
       ++areas_;
       Fault(CheckLine()
                 .Text("area record ")
@@ -674,8 +680,6 @@ void SetUpCheck::CheckAreas(std::string_view conference_name) {
     CheckListing(conference_name, index, std::string_view(path, sizeof(path)),
                  std::string_view(name, sizeof(name)));
   }
-  // The failure that ended the records is the end of the area file.
-  files_.ExamineError();
 }
 
 void SetUpCheck::CheckListing(std::string_view conference_name,
@@ -701,16 +705,14 @@ void SetUpCheck::CheckListing(std::string_view conference_name,
     line.HostName(listing);
   }
   FileHandle handle = -1;
-  bool last_resort = false;
-  bool opened = files_.OpenHostFile(listing, &handle, &last_resort).ok();
-  const std::string tried = files_.last_host_path();
-  if (int error = files_.ExamineError(); !opened || error != 0) {
+  const HostOpen opened = files_.OpenHostFile(listing, &handle);
+  const std::string& tried = opened.linux_path;
+  if (int error = opened.status.number(); error != 0) {
     ++listings_failed_;
     if (!tried.empty()) line.Text(", tried as ").Linux(Absolute(tried));
-    Fault(
-        line.Text(": ")
-            .Text(HostReason(listing, error != 0 ? error : kErrorFileNotFound))
-            .Text("; a run shows ERROR!"));
+    Fault(line.Text(": ")
+              .Text(HostReason(listing, error))
+              .Text("; a run shows ERROR!"));
     return;
   }
   // Opened for reading and closed at once: nothing is read, so no time
@@ -723,7 +725,7 @@ void SetUpCheck::CheckListing(std::string_view conference_name,
       .Text(", ")
       .Number(facts.size)
       .Text(facts.size == 1 ? " byte" : " bytes");
-  if (last_resort) {
+  if (opened.last_resort) {
     // A run copies it, but the emulator's DOS view holds no such name: the
     // host itself would not open it.
     Warn(
@@ -744,8 +746,8 @@ void SetUpCheck::CheckArchiver(const ShortText& archiver) {
     return;
   }
   line.Linux(name.view()).Text(" (line 1 of MASTER.CFG)");
-  if (int error = files_.ExamineError(
-          run().text.Open(archiver.view(), /*whole_name=*/true));
+  if (int error =
+          run().text.Open(archiver.view(), /*whole_name=*/true).number();
       error != 0) {
     Fault(line.Text(": ")
               .Text(Reason(error))
@@ -753,7 +755,7 @@ void SetUpCheck::CheckArchiver(const ShortText& archiver) {
               .Text(kConfigIncorrect));
     return;
   }
-  files_.ExamineError(run().text.Close());
+  (void)run().text.Close();
   FileFacts facts = files_.Inspect(std::string(name.view()));
   if (!facts.regular) {
     Fault(line.Text(": not a regular file, so it cannot be started"));

@@ -54,8 +54,9 @@ void LockHome(RunState& run) {
   LocalTime now = run.process->Now();
   ShortText previous;
   for (int look = 0;; ++look) {
-    if (run.files->LockFile(kLockFileName, &previous)) break;
-    int error = run.files->ExamineError();
+    FileStatus locked = run.files->LockFile(kLockFileName, &previous);
+    if (locked) break;
+    int error = locked.number();
     if (error != kErrorLockViolation) {
       throw RunTimeError{error, kPlaceLockHome};
     }

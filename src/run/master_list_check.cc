@@ -9,7 +9,7 @@ namespace oqlst {
 
 void RefuseOtherCaseMasterList(RunState& run) {
   ShortText other;
-  CheckIo(*run.files, run.files->FindOtherCaseName(kMasterListName, &other),
+  CheckIo(run.files->FindOtherCaseName(kMasterListName, &other),
           kPlaceListHome);
   if (other.empty()) return;
   ShortText message(kOtherMasterList);

@@ -71,8 +71,8 @@ void EnterHomeDirectory(RunState& run, bool found) {
     error.note = "the system gave no path of the program file";
     throw error;
   }
-  if (int number = run.files->ExamineError(
-          run.files->ChangeDirectory(run.home_directory.view()));
+  if (int number =
+          run.files->ChangeDirectory(run.home_directory.view()).number();
       number != 0) {
     RunTimeError error{number, kPlaceChangeToHome};
     error.path = run.home_directory.view();
@@ -103,14 +103,14 @@ void RunSequence(RunState& run, bool found_home) {
   // A second name (a run killed while its archiver worked leaves one)
   // stops no run: the name master.lst goes to a new file.
   uint64_t replaced_names = 0;
-  CheckIo(*run.files, run.master_list.Create(kMasterListName, &replaced_names),
+  CheckIo(run.master_list.Create(kMasterListName, &replaced_names),
           kPlaceCreateMasterList);
   if (replaced_names > 1) LogMasterListRenamed(run, replaced_names);
   ReadDriveTable(*run.files, console, run.home_directory);
 
   // Stage 1: configuration, then the walk.
   const ShortText host_config_path =
-      ReadHostConfigPath(run.text, *run.files, console, run.home_directory);
+      ReadHostConfigPath(run.text, console, run.home_directory);
   const ShortText conference_file =
       LocateConferenceFile(run.text, *run.files, console, run.home_directory,
                            host_config_path.view());
@@ -122,16 +122,16 @@ void RunSequence(RunState& run, bool found_home) {
   run.conference_file_path =
       OpenConferenceFile(run.conference_file, *run.files, run.home_directory,
                          conference_file.view(), host_config_path.view());
-  OpenSelection(run.text, *run.files, console, run.home_directory);
+  OpenSelection(run.text, console, run.home_directory);
   const WalkFiles walk{
       *run.files, run.text,
       ConferenceSource{*run.files, run.conference_file,
                        run.conference_file_path, run.home_directory},
       run.area_file, run.master_list};
   WalkConferences(walk, console, run.listings);
-  CloseConferenceFile(run.conference_file, *run.files);
-  CloseSelection(run.text, *run.files);
-  CheckIo(*run.files, run.master_list.Close(), kPlaceCloseMasterList);
+  CloseConferenceFile(run.conference_file);
+  CloseSelection(run.text);
+  CheckIo(run.master_list.Close(), kPlaceCloseMasterList);
   CheckListingsAdded(run.listings, *run.files, console);
 
   // Stage 2.

@@ -74,15 +74,13 @@ class Detail {
                             const Detail& detail, bool pause);
 
 // The check after opening a file the run cannot go on without, as CheckIo
-// is after a checked operation: when the open failed (`opened`), its error
-// is examined and the run ends through FatalExit with `message`, the
-// detail line that `detail_of(error)` makes, and the pause when `pause`.
+// is after a checked operation: when the open failed (`opened`), the run
+// ends through FatalExit with `message`, the detail line that
+// `detail_of(error)` makes of its error, and the pause when `pause`.
 template <typename DetailOf>
-void CheckOpened(FileLayer& files, FileStatus opened, Console& console,
-                 std::string_view message, bool pause, DetailOf detail_of) {
-  if (int error = files.ExamineError(opened); error != 0) {
-    FatalExit(console, message, detail_of(error), pause);
-  }
+void CheckOpened(FileStatus opened, Console& console, std::string_view message,
+                 bool pause, DetailOf detail_of) {
+  if (!opened) FatalExit(console, message, detail_of(opened.number()), pause);
 }
 
 // The messages of FatalExit, exactly as the sysop sees them.

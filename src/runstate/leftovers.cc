@@ -5,14 +5,13 @@
 
 namespace oqlst {
 
-bool FindAdapterDirectory(FileLayer& files, ShortText* name) {
-  files.FindNameStartingWith(kAdapterDirectoryPrefix, name).LeftForCheck();
+bool FindAdapterDirectory(FileLayer& files, ShortText* name, int* error) {
+  *error = files.FindNameStartingWith(kAdapterDirectoryPrefix, name).number();
   return !name->empty();
 }
 
 bool MasterListHasSecondName(FileLayer& files, uint64_t* links, int* error) {
-  *links = files.CountLinks(kMasterListName);
-  *error = files.ExamineError();
+  *error = files.CountLinks(kMasterListName, links).number();
   if (*error == kErrorFileNotFound) *error = 0;
   return *error == 0 && *links > 1;
 }

@@ -15,13 +15,13 @@ namespace oqlst {
 inline constexpr char kAdapterDirectoryPrefix[] = ".oqlst-zip.";
 
 // A name the archiver adapter's directory has, into *name; false when the
-// home holds none. An error of the listing is left pending.
-bool FindAdapterDirectory(FileLayer& files, ShortText* name);
+// home holds none. The error of a listing that failed goes to *error (0
+// otherwise).
+bool FindAdapterDirectory(FileLayer& files, ShortText* name, int* error);
 
 // master.lst has a second name (another link to it, as the adapter makes):
 // true, its count of names into *links. A missing master.lst is none
-// (*links 0); any other error is returned in *error (0 otherwise) and
-// nothing is left pending.
+// (*links 0); any other error is returned in *error (0 otherwise).
 bool MasterListHasSecondName(FileLayer& files, uint64_t* links, int* error);
 
 }  // namespace oqlst
