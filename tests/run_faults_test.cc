@@ -142,6 +142,36 @@ TEST(RunStage1Test, EmptySelectionStillArchivesAnEmptyMasterList) {
   EXPECT_EQ(run.archived_list, "");
 }
 
+// The log's closing line names the counts, or that MASTER.DAT selected no
+// conference once the walk has read it all; a run that ends before the
+// walk has read it gives the counts.
+TEST(RunStage1Test, TheClosingLineTellsWhenNoConferenceIsSelected) {
+  struct Case {
+    std::vector<std::string> selection;
+    bool without_host_config;
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {{"1", "0", "1"}, false, "0: 3 areas added, 0 showed ERROR!, "},
+      {{}, false, "0: no conference selected, "},
+      {{"0", "0", "0"}, false, "0: no conference selected, "},
+      {{"0", "0", "0"}, true, "1: 0 areas added, 0 showed ERROR!, "},
+  };
+  for (const Case& c : cases) {
+    HostFixture host = Host();
+    host.Selection(c.selection);
+    WholeRun run(host, [&](FakeFileSystem& files) {
+      if (c.without_host_config) files.Delete("/home/HOST.CFG");
+    });
+    std::vector<std::string> log = SplitLog(run.console_device.log());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().substr(0, log.back().rfind(", ") + 2),
+              std::string("OQLST 1.0 ended with status ") + c.outcome)
+        << log.back();
+    EXPECT_TRUE(log.back().ends_with(" seconds")) << log.back();
+  }
+}
+
 std::function<void(FakeFileSystem&)> Fail(FileOp op, const char* path, int nth,
                                           int error) {
   return [=](FakeFileSystem& files) {

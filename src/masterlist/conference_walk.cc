@@ -37,6 +37,7 @@ void WalkAreas(const WalkFiles& walk, Console& console, ListingTally& tally,
 
 void ProcessConference(const WalkFiles& walk, Console& console,
                        ListingTally& tally, uint64_t index) {
+  ++tally.conferences;
   SeekConferenceName(walk.conference, index);
   console.EndLine();
   console.WriteText(" Prosessing conference, ");
@@ -68,7 +69,10 @@ void WalkConferences(const WalkFiles& walk, Console& console,
   // Line k of MASTER.DAT stands for conference record k - 1.
   for (uint64_t index = 0;; ++index) {
     bool selected = NextSelection(walk.selection, index + 1, &at_end);
-    if (at_end) return;
+    if (at_end) {
+      tally.selection_walked = true;
+      return;
+    }
     if (selected) ProcessConference(walk, console, tally, index);
   }
 }
