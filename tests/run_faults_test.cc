@@ -412,7 +412,10 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
        .rows = kBeforeWindow,
        .paused = false,
        .list = kNone,
-       .archived = kNone},
+       .archived = kNone,
+       .words = "OQLST: creating master.lst in /home failed: permission denied "
+                "(error 5); /home is owned by user 1000, and the run's user is "
+                "user 1000\n"},
       {.what = "access denied: MASTER.CFG",
        .arm = Fail(FileOp::kOpen, "MASTER.CFG", 1, EACCES),
        .report = "",

@@ -18,6 +18,7 @@
 #include "run/arguments.h"
 #include "run/check_mode.h"
 #include "run/home_lock.h"
+#include "run/home_owner.h"
 #include "run/lost_listings.h"
 #include "run/master_list_check.h"
 #include "run/run_log.h"
@@ -97,14 +98,21 @@ void RunSequence(RunState& run, bool found_home) {
   DrawBanner(console);
   EnterHomeDirectory(run, found_home);
   RequireToolConfig(*run.files, console, run.home_directory);
+  RefuseRootInOthersHome(run);
   LockHome(run);
   RefuseOtherCaseMasterList(run);
 
   // A second name (a run killed while its archiver worked leaves one)
   // stops no run: the name master.lst goes to a new file.
   uint64_t replaced_names = 0;
-  CheckIo(run.master_list.Create(kMasterListName, &replaced_names),
-          kPlaceCreateMasterList);
+  if (FileStatus created =
+          run.master_list.Create(kMasterListName, &replaced_names);
+      !created) {
+    RunTimeError error{created.number(), kPlaceCreateMasterList};
+    error.about = " in " + std::string(run.home_directory.view());
+    if (error.number == kErrorAccessDenied) error.note = HomeOwnerNote(run);
+    throw error;
+  }
   if (replaced_names > 1) LogMasterListRenamed(run, replaced_names);
   ReadDriveTable(*run.files, console, run.home_directory);
 
