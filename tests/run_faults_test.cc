@@ -313,16 +313,43 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
        .status = 101,
        .rows = Concat(kSysops, {kList1Done, kList2Open}),
        .paused = false,
-       .list = "one\r\n",
-       .archived = kNone},
+       .list = kNone,
+       .archived = kNone,
+       .words = "OQLST: copying the listing of area record 1 into master.lst "
+                "(conference SYSOPS, area New files) failed: disk full (error "
+                "101); the partial master.lst is deleted\n"},
       {.what = "ENOSPC on the second write of master.lst",
        .arm = Fail(FileOp::kWrite, "master.lst", 2, ENOSPC),
        .report = "Runtime error 101 at 0004:0010.\r\n",
        .status = 101,
        .rows = Concat(kSysops, {kList1Done, kList2Open}),
        .paused = false,
-       .list = "one\r\n",
-       .archived = kNone},
+       .list = kNone,
+       .archived = kNone,
+       .words = "OQLST: copying the listing of area record 1 into master.lst "
+                "(conference SYSOPS, area New files) failed: disk full (error "
+                "101); the partial master.lst is deleted\n"},
+      // The full disk's delete leaves alone a file that took the name
+      // master.lst meanwhile.
+      {.what = "full disk after another file took the name master.lst",
+       .arm =
+           [](FakeFileSystem& files) {
+             files.FailCall(FileOp::kWrite, "/home/master.lst", 2, ENOSPC);
+             files.SetCallObserver([&files](const FakeFileCall& call) {
+               if (call.op == FileOp::kOpen && call.path == "/home/LIST2.TXT") {
+                 files.AddFile("/home/master.lst", "someone else's");
+               }
+             });
+           },
+       .report = "Runtime error 101 at 0004:0010.\r\n",
+       .status = 101,
+       .rows = Concat(kSysops, {kList1Done, kList2Open}),
+       .paused = false,
+       .list = "someone else's",
+       .archived = kNone,
+       .words = "OQLST: copying the listing of area record 1 into master.lst "
+                "(conference SYSOPS, area New files) failed: disk full (error "
+                "101)\n"},
       // Closes.
       {.what = "close of a listing fails",
        .arm = Fail(FileOp::kClose, "LIST1.TXT", 1, EIO),
@@ -674,12 +701,13 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
            Rows(kFirstConferenceRows.begin(), kFirstConferenceRows.end() - 2),
            {kList1Open}),
        .paused = false,
-       .list = "on",
+       .list = kNone,
        .archived = kNone,
        .host = HostWithLeftovers,
        .change = {},
-       .words = "OQLST: copying the listing of area record 0 into "
-                "master.lst failed: disk full (error 101)\n"},
+       .words = "OQLST: copying the listing of area record 0 into master.lst "
+                "(conference SYSOPS, area Uploads) failed: disk full (error "
+                "101); the partial master.lst is deleted\n"},
       {.what = "read error in a listing",
        .arm = Fail(FileOp::kRead, "LIST1.TXT", 1, EIO),
        .report = "Runtime error 161 at 0004:0010.\r\n",
@@ -692,8 +720,9 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
        .archived = kNone,
        .host = HostWithLeftovers,
        .change = {},
-       .words = "OQLST: copying the listing of area record 0 into "
-                "master.lst failed: read fault (error 161)\n"},
+       .words = "OQLST: copying the listing of area record 0 into master.lst "
+                "(conference SYSOPS, area Uploads) failed: read fault (error "
+                "161)\n"},
       // The first read takes the whole file; the test after its
       // last line is the first to read again.
       {.what = "read error on a line of MASTER.DAT",

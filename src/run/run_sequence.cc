@@ -152,6 +152,26 @@ void RunSequence(RunState& run, bool found_home) {
   ShowLostListings(run);
 }
 
+// A full disk (error 101, a file-size limit too) in a write of master.lst
+// leaves no part of a list, which would keep the disk full: the master
+// list is closed and deleted, only while its name still names the file
+// the run created (see FileSystem::Delete), and the words say so.
+bool IsPlace(const Place& place, const Place& other) {
+  return place.segment == other.segment && place.offset == other.offset;
+}
+void DeletePartialMasterList(RunState& run, RunTimeError& error) {
+  // Only the copy and the close of master.lst write it.
+  if (error.number != kErrorShortWrite ||
+      !(IsPlace(error.place, kPlaceCloseListing) ||
+        IsPlace(error.place, kPlaceCloseMasterList))) {
+    return;
+  }
+  if (run.master_list.is_open()) (void)run.master_list.Close();
+  if (run.files->DeleteFile(kMasterListName)) {
+    error.note = "the partial master.lst is deleted";
+  }
+}
+
 // The report on standard output, then the same in words on standard
 // error.
 void ReportRunTimeError(const RunTimeError& error, const Console& console,
@@ -205,7 +225,8 @@ int RunProgram(const Platform& platform,
     console.Finish();
     LogRunOutcome(run, end.exit_status);
     return end.exit_status;
-  } catch (const RunTimeError& error) {
+  } catch (RunTimeError& error) {
+    DeletePartialMasterList(run, error);
     console.Finish();
     ReportRunTimeError(error, console, *platform.process);
     int status = error.number & 0xFF;
