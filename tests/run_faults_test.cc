@@ -172,6 +172,45 @@ TEST(RunStage1Test, TheClosingLineTellsWhenNoConferenceIsSelected) {
   }
 }
 
+// A first OQLST of the program's path in a directory's name gives a home
+// above it: the words say so, name that directory and the home it gave.
+TEST(RunStage1Test, TheHomeRuleNamesTheDirectoryOfTheFirstTag) {
+  const std::string keep =
+      ": keep OQLST out of the names of the directories above the program";
+  {
+    SCOPED_TRACE("a home that is there");
+    WholeRun run(
+        Host(), [](FakeFileSystem& files) { files.AddDirectory("/srv/bbs"); },
+        false, false,
+        [](FakeProcess& process) {
+          process.set_own_path("/srv/bbs/OQLST/OQLST");
+        });
+    EXPECT_EQ(run.status, kHandledFailureStatus);
+    EXPECT_EQ(run.LogRows(),
+              Concat(kBeforeWindow,
+                     {"ERROR: Cant find MASTER.CFG",
+                      "  no MASTER.CFG in the home /srv/bbs: the first OQLST "
+                      "in the program's path /srv/bbs/OQLST/OQLST is in the "
+                      "directory /srv/bbs/OQLST, which gave the home "
+                      "/srv/bbs" +
+                          keep}));
+    EXPECT_FALSE(run.file_system.Exists("/srv/bbs/MASTER.LCK"));
+  }
+  {
+    SCOPED_TRACE("a home that is not");
+    WholeRun run(Host(), {}, false, false, [](FakeProcess& process) {
+      process.set_own_path("/srv/OQLSTDIR/x/OQLST");
+    });
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.process.standard_error(),
+              "OQLST: changing to the home directory /srvQLST failed: path "
+              "not found (error 3); the first OQLST in the program's path "
+              "/srv/OQLSTDIR/x/OQLST is in the directory /srv/OQLSTDIR, which "
+              "gave the home /srvQLST" +
+                  keep + "\n");
+  }
+}
+
 std::function<void(FakeFileSystem&)> Fail(FileOp op, const char* path, int nth,
                                           int error) {
   return [=](FakeFileSystem& files) {

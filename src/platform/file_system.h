@@ -168,6 +168,9 @@ class FileSystem {
   // the one "~user" stands for, into *home; false when the system knows no
   // such user.
   virtual bool HomeOfUser(const char* user, std::string* home) = 0;
+  // The target of the symbolic link `name`, as the link holds it, into
+  // *target; false when `name` is no symbolic link or cannot be read.
+  virtual bool LinkTarget(const char* name, std::string* target) = 0;
   // The name of the user of id `id` in the password database, into *name;
   // false when the system knows no such user.
   virtual bool UserName(uint32_t id, std::string* name) = 0;

@@ -494,6 +494,14 @@ bool PosixFileSystem::HomeOfUser(const char* user, std::string* home) {
   }
 }
 
+bool PosixFileSystem::LinkTarget(const char* name, std::string* target) {
+  std::vector<char> buffer(PATH_MAX);
+  ssize_t n = readlink(name, buffer.data(), buffer.size());
+  if (n < 0 || static_cast<size_t>(n) >= buffer.size()) return false;
+  target->assign(buffer.data(), static_cast<size_t>(n));
+  return true;
+}
+
 bool PosixFileSystem::UserName(uint32_t id, std::string* name) {
   long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested)

@@ -56,17 +56,20 @@ void DrawBanner(Console& console) {
 // The program's own path cut at the home tag. Without its own path (no
 // /proc, or one longer than a path can be) the run has no home: `found` is
 // then false, and the run must not fall back on the current directory.
-HomePath FindHomeDirectory(Process& process, bool* found) {
+// `path` (when given) gets the own path.
+HomePath FindHomeDirectory(Process& process, bool* found,
+                           std::string* path = nullptr) {
   char own_path[HomePath::kMaxSize + 1];
   *found = process.OwnPath(own_path, sizeof(own_path));
   if (!*found) return HomePath();
+  if (path != nullptr) *path = own_path;
   return HomeDirectoryFromPath(own_path);
 }
 
 // A failure's words name the path tried, and when it is no directory
 // (what a program file of another name leaves) the home rule; or they say
 // that the program has no path of its own.
-void EnterHomeDirectory(RunState& run, bool found) {
+void EnterHomeDirectory(RunState& run, bool found, std::string_view rule) {
   if (!found) {
     RunTimeError error{kErrorPathNotFound, kPlaceChangeToHome};
     error.note = "the system gave no path of the program file";
@@ -77,7 +80,7 @@ void EnterHomeDirectory(RunState& run, bool found) {
       number != 0) {
     RunTimeError error{number, kPlaceChangeToHome};
     error.path = run.home_directory.view();
-    if (number == kErrorPathNotFound) error.note = kHomeRule;
+    if (number == kErrorPathNotFound) error.note = rule;
     throw error;
   }
 }
@@ -91,13 +94,14 @@ int WindowBottom(const Console& console) {
 
 // The run, step by step, from the banner to the archiver. Returns at the
 // normal end; every other ending is thrown. `found_home` tells whether the
-// program found its own path.
-void RunSequence(RunState& run, bool found_home) {
+// program found its own path, `own_path`.
+void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
   Console& console = *run.console;
   LogRunStart(run);
   DrawBanner(console);
-  EnterHomeDirectory(run, found_home);
-  RequireToolConfig(*run.files, console, run.home_directory);
+  const std::string home_rule = HomeRuleWords(own_path, run.home_directory);
+  EnterHomeDirectory(run, found_home, home_rule);
+  RequireToolConfig(*run.files, console, run.home_directory, home_rule);
   RefuseRootInOthersHome(run);
   LockHome(run);
   RefuseOtherCaseMasterList(run);
@@ -212,10 +216,11 @@ int RunProgram(const Platform& platform,
   FileLayer files(platform.file_system, &console, &host_names);
   console.EndRunOnBreak();
   bool found_home = false;
+  std::string own_path;
   RunState run(&files, &console, platform.process,
-               FindHomeDirectory(*platform.process, &found_home));
+               FindHomeDirectory(*platform.process, &found_home, &own_path));
   try {
-    RunSequence(run, found_home);
+    RunSequence(run, found_home, own_path);
     console.Finish();
     // The archive is made; a night that lost listings says so.
     int status = run.listings.failed > 0 ? kLostListingsStatus : 0;

@@ -519,6 +519,13 @@ void FakeFileSystem::SetOwner(std::string_view path, uint32_t owner) {
   owners_[Resolve(path)] = owner;
 }
 
+bool FakeFileSystem::LinkTarget(const char* name, std::string* target) {
+  auto link = links_.find(Resolve(name));
+  if (link == links_.end()) return false;
+  *target = link->second;
+  return true;
+}
+
 bool FakeFileSystem::UserName(uint32_t id, std::string* name) {
   auto it = user_names_.find(id);
   if (it == user_names_.end()) return false;

@@ -114,6 +114,8 @@ class FakeFileSystem : public FileSystem {
     users_[std::string(user)] = home;
     if (id >= 0) user_names_[static_cast<uint32_t>(id)] = user;
   }
+  // Not logged. The target AddSymbolicLink gave, resolved.
+  bool LinkTarget(const char* name, std::string* target) override;
   // The names AddUser gave an id, and no other.
   bool UserName(uint32_t id, std::string* name) override;
   // kFakeUser unless set_running_user says otherwise.
