@@ -496,8 +496,7 @@ std::string DriveTableDetail(const DriveTableProblem& problem) {
   return detail;
 }
 
-Detail DriveTableUnreadable(FileLayer& files, const HomePath& home,
-                            int error) {
+Detail DriveTableUnreadable(FileLayer& files, const HomePath& home, int error) {
   Detail detail;
   std::string target;
   if (files.LinkTarget(kDriveTableName, &target)) {

@@ -24,8 +24,7 @@ inline constexpr std::string_view kSelected = "1";
 // ReadHostConfigPath. `home` is the run's home directory, the working one;
 // `home_rule` the home rule's words (see HomeRuleWords): other words than
 // kHomeRule's stand in place of "the directory of the program file".
-void RequireToolConfig(FileLayer& files, Console& console,
-                       const HomePath& home,
+void RequireToolConfig(FileLayer& files, Console& console, const HomePath& home,
                        std::string_view home_rule = kHomeRule);
 // The readers below read through `text`, the run's text file, which each
 // leaves closed (the selection file open once opened).
