@@ -24,10 +24,10 @@ struct WalkFiles {
 // Stage 1's body: walks the selection file and, for every selected
 // conference, shows it and appends the listings of all its areas to the
 // master list, counting them and the conferences in `tally` (see
-// ListingTally for what it notes at the selection's end). The walk shows every field it
-// reads as it reads it and decides how a failed read ends: a conference
-// name cut short shows the bytes read and ends the run with the report, an
-// area record cut short ends the area file.
+// ListingTally for what it notes at the selection's end). The walk shows every
+// field it reads as it reads it and decides how a failed read ends: a
+// conference name cut short shows the bytes read and ends the run with the
+// report, an area record cut short ends the area file.
 void WalkConferences(const WalkFiles& walk, Console& console,
                      ListingTally& tally);
 
