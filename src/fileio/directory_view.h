@@ -53,7 +53,8 @@ class DirectoryView {
     std::string name;
     uint32_t index;
   };
-  // Entries whose `name` equals `name` (see FindOther).
+  // The entry of the first of `names` (sorted by name) that is `name`; -1
+  // for none.
   static int64_t FindOther(const std::vector<OtherName>& names,
                            std::string_view name);
   // ASCII letters in lower case and each UTF-8 character of a code 128-255
