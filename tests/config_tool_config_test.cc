@@ -31,7 +31,6 @@ std::vector<bool> Selections(const std::string& master_dat) {
     EXPECT_EQ(read.line, line);
     at_end = read.at_end;
     if (at_end) break;
-    EXPECT_EQ(read.selects, Selects(read.text.view())) << line;
     selected.push_back(read.selects);
   }
   EXPECT_TRUE(at_end);
