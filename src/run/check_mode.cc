@@ -4,7 +4,7 @@
 
 #include "config/drive_config.h"
 #include "config/tool_config.h"
-#include "encoding/cp437.h"
+#include "encoding/code_page.h"
 #include "fileio/ascii_text.h"
 #include "fileio/byte_file.h"
 #include "fileio/dos_name_resolver.h"
