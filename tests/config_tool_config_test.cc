@@ -26,9 +26,12 @@ std::vector<bool> Selections(const std::string& master_dat) {
   std::vector<bool> selected;
   bool at_end = false;
   for (uint64_t line = 1; line <= 1000; ++line) {
-    bool selects = NextSelection(fake.run.text, line, &at_end);
+    const SelectionRead read = ReadSelectionLine(fake.run.text, line);
+    EXPECT_TRUE(read.status.ok()) << line;
+    EXPECT_EQ(read.line, line);
+    at_end = read.at_end;
     if (at_end) break;
-    selected.push_back(selects);
+    selected.push_back(read.selects);
   }
   EXPECT_TRUE(at_end);
   CloseSelection(fake.run.text);

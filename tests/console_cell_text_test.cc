@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/cell_text.h"
-#include "encoding/cp437.h"
+#include "encoding/code_page.h"
 
 namespace oqlst {
 namespace {

@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/log_renderer.h"
 #include "console/screen_model.h"
-#include "encoding/cp437.h"
+#include "encoding/code_page.h"
 #include "fakes/fake_console_device.h"
 
 namespace oqlst {

@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "console/terminal_renderer.h"
-#include "encoding/cp437.h"
+#include "encoding/code_page.h"
 #include "fakes/fake_console_device.h"
 #include "platform/frame_timer.h"
 

@@ -449,14 +449,21 @@ TEST(SignalsTest, EndingSignalsDoNotWaitForAPipeNobodyReads) {
     BackgroundChild child = StartInBackground(
         {scratch / "OQLST"}, scratch.path(), scratch / "stdout", pipe_fds[1]);
     close(pipe_fds[1]);
-    // The pipe is full and the run waits on it.
+    // The pipe is full and the run waits on it: what the pipe holds stops
+    // growing. A pipe's pages are not all filled to their ends (a write
+    // that does not fit the last page takes a new one), so how much it
+    // holds when full depends on the sizes of the run's writes.
     int held = 0;
-    for (int i = 0; i < 1000 && held < 60000; ++i) {
+    int steady = 0;
+    for (int i = 0; i < 1000 && steady < 30; ++i) {
       usleep(10000);
-      ioctl(pipe_fds[0], FIONREAD, &held);
+      int now = 0;
+      ioctl(pipe_fds[0], FIONREAD, &now);
+      steady = now == held ? steady + 1 : 0;
+      held = now;
     }
-    ASSERT_GE(held, 60000);
-    usleep(100000);
+    ASSERT_EQ(steady, 30);
+    ASSERT_GE(held, 32768);
     ASSERT_EQ(kill(child.pid, signal_number), 0);
     int ended = -1;
     int64_t took = MillisecondsUntilGone(child, &ended);

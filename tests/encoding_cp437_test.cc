@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "encoding/cp437.h"
+#include "encoding/code_page.h"
 
 namespace oqlst {
 namespace {

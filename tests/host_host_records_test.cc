@@ -35,14 +35,29 @@ struct HostRun : FakeRun {
     run.conference_file_path = OpenConferenceFile(run.conference_file, files,
                                                   run.home_directory, name);
   }
+  // The seek to record `index`'s name, checked.
+  void SeekName(uint64_t index) {
+    CheckConferenceRead(Conference(),
+                        SeekConferenceName(run.conference_file, index),
+                        kPlaceSeekConferenceName, index);
+  }
   // Each byte read shown, then the read checked.
   void ShowConferenceName(uint64_t index) {
-    FieldRead name = ReadConferenceName(Conference());
+    FieldRead name = ReadConferenceName(run.conference_file);
     for (char byte : name.bytes.view()) {
       console.WriteByte(static_cast<uint8_t>(byte));
     }
-    CheckConferenceRead(Conference(), name.status, kPlaceReadConferenceName,
-                        index);
+    CheckConferenceRead(Conference(), name.status, name.place, index);
+  }
+  // The area file's path of record `index`, checked.
+  ShortText AreaFilePath(uint64_t index) {
+    FieldRead path = ReadAreaFilePath(run.conference_file, index);
+    CheckConferenceRead(Conference(), path.status, path.place, index);
+    EXPECT_TRUE(path.whole);
+    return path.bytes;
+  }
+  int OpenAreaFile(std::string_view path) {
+    return run.area_file.OpenHost(path).status.number();
   }
   // The bytes read shown; what was read.
   FieldRead ShowAreaName(uint64_t index) {
@@ -53,7 +68,7 @@ struct HostRun : FakeRun {
   // An area file that cannot be opened ends the run as the walk ends it.
   void OpenAreaFileOf(uint64_t conference_index,
                       std::string_view conference_name, std::string_view path) {
-    if (int error = OpenAreaFile(run.area_file, path); error != 0) {
+    if (int error = OpenAreaFile(path); error != 0) {
       FatalExit(console, kAreaFileNotFound,
                 AreaFileNotOpened(files, conference_index, conference_name,
                                   path, error),
@@ -87,6 +102,31 @@ TEST(LocateConferenceFileTest, LineThirtyOneNamesTheConferenceFile) {
               c.conference_file)
         << c.what;
     EXPECT_EQ(fake.file_system.OpenHandleCount(), 0) << c.what;
+  }
+}
+
+// The reader itself ends nothing: a failed read is told with its line, and
+// the file is left closed.
+TEST(LocateConferenceFileTest, ReaderTellsTheLineWhoseReadFailed) {
+  for (int nth : {1, 2}) {
+    HostRun fake;
+    fake.file_system.AddFile("/home/HOST.CFG",
+                             std::string(30, '\n') + "CONFS\n");
+    fake.file_system.FailCall(FileOp::kRead, "/home/HOST.CFG", nth, EIO);
+    const HostConfigRead read = ReadHostConfig(fake.run.text, "HOST.CFG");
+    EXPECT_TRUE(read.opened.status.ok());
+    EXPECT_EQ(read.opened.linux_path, "HOST.CFG");
+    if (nth == 1) {
+      EXPECT_EQ(read.read.number(), 161);
+      EXPECT_EQ(read.failed_line, 1);
+      EXPECT_EQ(read.conference_file.view(), "");
+    } else {
+      // One read holds the whole file; the second finds its end.
+      EXPECT_TRUE(read.read.ok());
+      EXPECT_EQ(read.conference_file.view(), "CONFS.@@@");
+    }
+    EXPECT_FALSE(fake.run.text.is_open());
+    EXPECT_EQ(fake.file_system.OpenHandleCount(), 0);
   }
 }
 
@@ -133,9 +173,9 @@ TEST(ConferenceRecordTest, FieldsComeFromTheRecordOfTheIndex) {
     HostRun fake;
     host.WriteTo(fake.file_system, "/home");
     fake.OpenConference("CONF.@@@");
-    SeekConferenceName(fake.Conference(), index);
+    fake.SeekName(index);
     fake.ShowConferenceName(index);
-    ShortText area_file_path = ReadAreaFilePath(fake.Conference(), index);
+    ShortText area_file_path = fake.AreaFilePath(index);
 
     std::snprintf(name, sizeof(name), "C%03d", static_cast<int>(index));
     // Every byte of the field is shown, the NUL and what follows it too.
@@ -147,6 +187,21 @@ TEST(ConferenceRecordTest, FieldsComeFromTheRecordOfTheIndex) {
   }
 }
 
+// A record counts once its area file's path, the last field read, is in
+// the file; the check tells the lines past them by this.
+TEST(ConferenceRecordTest, ReadableRecordsEndWithTheAreaFilePath) {
+  struct Case {
+    uint64_t size, whole, readable;
+  };
+  const Case cases[] = {{0, 0, 0},    {516, 0, 0},          {517, 0, 1},
+                        {548, 1, 1},  {1064, 1, 1},         {1065, 1, 2},
+                        {1096, 2, 2}, {548 * 255, 255, 255}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ConferenceRecords(c.size), c.whole) << c.size;
+    EXPECT_EQ(ReadableConferenceRecords(c.size), c.readable) << c.size;
+  }
+}
+
 TEST(ConferenceRecordTest, AreaFilePathWithoutNulIsAllThirtyThreeBytes) {
   HostFixture host;
   host.HostConfig("HOST.CFG", "CONF");
@@ -155,7 +210,7 @@ TEST(ConferenceRecordTest, AreaFilePathWithoutNulIsAllThirtyThreeBytes) {
   HostRun fake;
   host.WriteTo(fake.file_system, "/home");
   fake.OpenConference("CONF.@@@");
-  EXPECT_EQ(ReadAreaFilePath(fake.Conference(), 0).view(), path);
+  EXPECT_EQ(fake.AreaFilePath(0).view(), path);
 }
 
 TEST(ConferenceRecordTest, ReadPastTheEndIsReportedAsErrorOneHundred) {
@@ -165,7 +220,7 @@ TEST(ConferenceRecordTest, ReadPastTheEndIsReportedAsErrorOneHundred) {
   HostRun fake;
   host.WriteTo(fake.file_system, "/home");
   fake.OpenConference("CONF.@@@");
-  SeekConferenceName(fake.Conference(), 2);
+  fake.SeekName(2);
   try {
     fake.ShowConferenceName(2);
     FAIL() << "no report";
@@ -221,7 +276,7 @@ TEST(AreaRecordTest, RecordCutShortEndsWhereItsBytesRunOut) {
     host.Raw("AREAS.DAT", second.substr(0, c.extra_bytes));
     HostRun fake;
     host.WriteTo(fake.file_system, "/home");
-    ASSERT_EQ(OpenAreaFile(fake.run.area_file, "AREAS.DAT"), 0);
+    ASSERT_EQ(fake.OpenAreaFile("AREAS.DAT"), 0);
 
     FieldRead listing_path = ReadListingPath(fake.run.area_file, 0);
     ASSERT_TRUE(listing_path.whole);
@@ -255,7 +310,7 @@ TEST(AreaRecordTest, ListingPathWithoutNulIsAllThirtyBytes) {
   host.Area("AREAS.DAT", path, "Name");
   HostRun fake;
   host.WriteTo(fake.file_system, "/home");
-  ASSERT_EQ(OpenAreaFile(fake.run.area_file, "AREAS.DAT"), 0);
+  ASSERT_EQ(fake.OpenAreaFile("AREAS.DAT"), 0);
   FieldRead listing_path = ReadListingPath(fake.run.area_file, 0);
   ASSERT_TRUE(listing_path.whole);
   EXPECT_EQ(listing_path.bytes.view(), path);
@@ -267,7 +322,7 @@ TEST(AreaRecordTest, ReadErrorEndsTheRecordLikeTheEnd) {
   HostRun fake;
   host.WriteTo(fake.file_system, "/home");
   fake.file_system.FailCall(FileOp::kRead, "/home/AREAS.DAT", 1, EIO);
-  ASSERT_EQ(OpenAreaFile(fake.run.area_file, "AREAS.DAT"), 0);
+  ASSERT_EQ(fake.OpenAreaFile("AREAS.DAT"), 0);
   FieldRead listing_path = ReadListingPath(fake.run.area_file, 0);
   EXPECT_FALSE(listing_path.whole);
   EXPECT_EQ(listing_path.status.number(), 161);

@@ -10,6 +10,7 @@
 #include "fileio/run_time_error.h"
 #include "host/host_records.h"
 #include "masterlist/conference_walk.h"
+#include "masterlist/master_list_walk.h"
 #include "support/host_fixture.h"
 
 namespace oqlst {
@@ -56,8 +57,8 @@ struct Walk : FakeRun {
         files, run.text,
         ConferenceSource{files, run.conference_file, run.conference_file_path,
                          run.home_directory},
-        run.area_file, run.master_list};
-    WalkConferences(walk, console, run.listings);
+        run.area_file};
+    BuildMasterList(walk, run.master_list, console, run.listings);
     CloseConferenceFile(run.conference_file);
     CloseSelection(run.text);
     console.Finish();
@@ -168,11 +169,11 @@ TEST(ConferenceWalkTest, NameCutShortShowsTheBytesReadThenEndsWithTheReport) {
         fake.files, run.text,
         ConferenceSource{fake.files, run.conference_file,
                          run.conference_file_path, run.home_directory},
-        run.area_file, run.master_list};
+        run.area_file};
     int number = 0;
     Place place{};
     try {
-      WalkConferences(walk, fake.console, run.listings);
+      BuildMasterList(walk, run.master_list, fake.console, run.listings);
     } catch (const RunTimeError& error) {
       number = error.number;
       place = error.place;

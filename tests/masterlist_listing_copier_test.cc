@@ -43,8 +43,10 @@ struct CopierRun : FakeRun {
   // The listing `name` of area record `area_index` appended as the walk
   // appends it.
   void Append(std::string_view name, uint64_t area_index = 0) {
-    AppendListing(run.master_list, files, console, run.listings, name,
-                  area_index);
+    ByteFile listing(&files);
+    const HostOpen opened = listing.OpenHost(name);
+    AppendListing(run.master_list, listing, opened.status, console,
+                  run.listings, name, area_index);
   }
   int MasterListWrites() const { return Calls(FileOp::kWrite); }
   int Calls(FileOp op) const {

@@ -20,6 +20,7 @@ TEST(RunFuzzSeedsTest, EverySeedKeepsTheInvariants) {
     FuzzCase c = DecodeFuzzCase(
         reinterpret_cast<const uint8_t*>(seeds[i].data()), seeds[i].size());
     EXPECT_EQ(RunAndCheck(c), "") << "seed " << i;
+    EXPECT_EQ(CheckAgreesWithRun(c), "") << "seed " << i;
     for (AreaEnding ending : PredictRun(c).areas) {
       copied |= ending == AreaEnding::kDone;
     }

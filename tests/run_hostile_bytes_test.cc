@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "encoding/cp437.h"
+#include "encoding/code_page.h"
 #include "fuzz/run_check.h"
 #include "runstate/fatal_exit.h"
 #include "support/e2e_support.h"

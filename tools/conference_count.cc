@@ -19,7 +19,6 @@
 #include <string_view>
 
 #include "config/drive_config.h"
-#include "fileio/ascii_text.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/drive_table.h"
 #include "fileio/file_layer.h"
@@ -91,18 +90,17 @@ int main(int argc, char** argv) {
     resolver.SetDrives(drives);
   }
 
+  // Line 31 plus ".@@@", read as a run reads it.
   oqlst::TextReader reader(&files);
-  if (int failure = reader.OpenHost(argv[1]).status.number(); failure != 0)
+  const oqlst::HostConfigRead host_config =
+      oqlst::ReadHostConfig(reader, argv[1]);
+  if (int failure = host_config.opened.status.number(); failure != 0)
     return Fail(argv[1], "cannot be opened", failure);
-  // Each line replaces the one before, so the last line read stays; a
-  // failed read stays with the reader, and its close reports it.
-  oqlst::ShortText name;
-  for (int line = 1; line <= oqlst::kConferenceFileLine; ++line)
-    (void)reader.ReadLine(&name);
-  if (int failure = reader.Close().number(); failure != 0)
+  if (int failure =
+          (host_config.read ? host_config.closed : host_config.read).number();
+      failure != 0)
     return Fail(argv[1], "cannot be read", failure);
-  name.Erase(oqlst::WithoutTrailingBlanks(name.view()).size(), name.size());
-  name.Append(oqlst::kConferenceFileExtension);
+  const oqlst::ShortText& name = host_config.conference_file;
 
   oqlst::FileHandle handle = -1;
   if (oqlst::HostOpen opened = files.OpenHostFile(name.view(), &handle);
@@ -119,7 +117,7 @@ int main(int argc, char** argv) {
   oqlst::FileStatus closed = files.CloseFile(handle);
   if (int failure = (read ? closed : read).number(); failure != 0)
     return Fail(name.view(), "the conference file cannot be read", failure);
-  std::printf("%llu\n", static_cast<unsigned long long>(
-                            size / oqlst::kConferenceRecordSize));
+  std::printf("%llu\n",
+              static_cast<unsigned long long>(oqlst::ConferenceRecords(size)));
   return 0;
 }

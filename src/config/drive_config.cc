@@ -202,11 +202,6 @@ DriveTableProblem Problem(DriveTableProblem::Kind kind, int line,
   return problem;
 }
 
-char Upper(char letter) {
-  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32)
-                                        : letter;
-}
-
 // Cuts `text` into lines as the other text files are: a line ends at CR LF,
 // LF or CR, a Ctrl-Z ends the text.
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -306,7 +301,8 @@ DriveTableProblem ParseConfiguration(const std::vector<std::string_view>& lines,
       mapped = table->Map(letter, path);
     }
     if (!mapped)
-      return Problem(DriveTableProblem::kMappedAgain, number, Upper(letter));
+      return Problem(DriveTableProblem::kMappedAgain, number,
+                     UpperAscii(letter));
   }
   if (!table->MapsADirectory()) {
     return Problem(DriveTableProblem::kNoDrive, autoexec_line, 0);
@@ -386,13 +382,13 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
     if (mount.overlay) {
       if (!table->SetOverlay(mount.letter, path)) {
         return Problem(DriveTableProblem::kOverlayWithoutBase, number,
-                       Upper(mount.letter));
+                       UpperAscii(mount.letter));
       }
       continue;
     }
     if (!table->Map(mount.letter, path)) {
       return Problem(DriveTableProblem::kMappedAgain, number,
-                     Upper(mount.letter));
+                     UpperAscii(mount.letter));
     }
   }
   return DriveTableProblem();

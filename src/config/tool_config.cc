@@ -8,12 +8,6 @@
 #include "runstate/home_directory.h"
 
 namespace oqlst {
-namespace {
-
-// Line 3 of MASTER.CFG names the host configuration file.
-constexpr int kHostConfigLine = 3;
-
-}  // namespace
 
 void RequireToolConfig(FileLayer& files, Console& console,
                        const HomePath& home_path, std::string_view home_rule) {
@@ -30,43 +24,67 @@ void RequireToolConfig(FileLayer& files, Console& console,
   FatalExit(console, kCantFindConfig, detail, /*pause=*/true);
 }
 
+ToolConfigLines ReadToolConfigLines(TextReader& text, int last_line) {
+  ToolConfigLines read;
+  read.opened = text.Open(kToolConfigName);
+  if (!read.opened) return read;
+  // Each line replaces the one before, so the last one asked for stays.
+  ShortText line;
+  for (int number = 1; number <= last_line; ++number) {
+    read.read = text.ReadLine(&line);
+    if (!read.read) {
+      read.failed_line = number;
+      break;
+    }
+    if (number == kArchiverLine) read.archiver = line;
+    if (number == kHostConfigLine) read.host_config = line;
+  }
+  read.closed = text.Close();
+  return read;
+}
+
+SelectionRead ReadSelectionLine(TextReader& text, uint64_t line) {
+  SelectionRead read;
+  read.line = line;
+  read.place = kPlaceSelectionAtEnd;
+  read.status = text.AtEnd(&read.at_end);
+  if (!read.status || read.at_end) return read;
+  read.place = kPlaceReadSelectionLine;
+  read.status = text.ReadLine(&read.text);
+  read.selects = read.status.ok() && Selects(read.text.view());
+  return read;
+}
+
+Detail HomeFileNotOpened(const HomePath& home, std::string_view name,
+                         int error) {
+  return Detail().HomeFile(home, name).Reason(error);
+}
+
 ShortText ReadHostConfigPath(TextReader& text, Console& console,
                              const HomePath& home) {
-  CheckOpened(text.Open(kToolConfigName), console, kCantFindConfig,
+  const ToolConfigLines read = ReadToolConfigLines(text, kHostConfigLine);
+  CheckOpened(read.opened, console, kCantFindConfig,
               /*pause=*/true, [&](int error) {
-                return Detail().HomeFile(home, kToolConfigName).Reason(error);
+                return HomeFileNotOpened(home, kToolConfigName, error);
               });
-  // Each line replaces the one before, so line 3 is what stays.
-  ShortText line;
-  for (int number = 1; number <= kHostConfigLine; ++number) {
-    CheckIo(text.ReadLine(&line), kPlaceReadHostConfigLine, number);
-  }
-  CheckIo(text.Close(), kPlaceCloseConfigStage1);
-  return line;
+  CheckIo(read.read, kPlaceReadHostConfigLine, read.failed_line);
+  CheckIo(read.closed, kPlaceCloseConfigStage1);
+  return read.host_config;
 }
 
 ShortText ReadArchiverPath(TextReader& text) {
-  CheckIo(text.Open(kToolConfigName), kPlaceOpenConfigStage2);
-  ShortText line;
-  CheckIo(text.ReadLine(&line), kPlaceReadArchiverLine);
-  CheckIo(text.Close(), kPlaceCloseConfigStage2);
-  return line;
+  const ToolConfigLines read = ReadToolConfigLines(text, kArchiverLine);
+  CheckIo(read.opened, kPlaceOpenConfigStage2);
+  CheckIo(read.read, kPlaceReadArchiverLine);
+  CheckIo(read.closed, kPlaceCloseConfigStage2);
+  return read.archiver;
 }
 
 void OpenSelection(TextReader& text, Console& console, const HomePath& home) {
   CheckOpened(text.Open(kSelectionName), console, kCantFindSelection,
               /*pause=*/true, [&](int error) {
-                return Detail().HomeFile(home, kSelectionName).Reason(error);
+                return HomeFileNotOpened(home, kSelectionName, error);
               });
-}
-
-bool NextSelection(TextReader& text, uint64_t line, bool* at_end) {
-  CheckIo(text.AtEnd(at_end), kPlaceSelectionAtEnd, static_cast<int64_t>(line));
-  if (*at_end) return false;
-  ShortText selection;
-  CheckIo(text.ReadLine(&selection), kPlaceReadSelectionLine,
-          static_cast<int64_t>(line));
-  return selection.view() == kSelected;
 }
 
 void CloseSelection(TextReader& text) {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "console/byte_blocks.h"
-#include "encoding/cp437.h"
+#include "encoding/code_page.h"
 
 namespace oqlst {
 
@@ -60,7 +60,7 @@ size_t CellText(const uint8_t* codes, size_t count, char* text) {
   // the next one.
   size_t size = 0;
   for (size_t i = 0; i < count; ++i) {
-    const Cp437Utf8& glyph = kCp437Utf8[codes[i]];
+    const Utf8Glyph& glyph = kCp437Utf8[codes[i]];
     std::memcpy(text + size, &glyph, sizeof(glyph));
     size += glyph.size;
   }

@@ -3,13 +3,12 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "fileio/dosemu2_short_name.h"
+#include "fileio/directory_view.h"
+#include "fileio/dos_path.h"
 #include "fileio/drive_table.h"
 #include "fileio/short_name_rule.h"
 #include "platform/file_system.h"
@@ -29,7 +28,11 @@ struct Resolution {
 // finds it. The user's rule is written once, in HOW NAMES ARE FOUND of the
 // manual page (docs/OQLST.1): this class is its lookup component by
 // component; the open of the name as it stands is FileLayer::OpenHostFile's.
-// It reaches the system only through the FileSystem it is given.
+// It reaches the system only through the FileSystem it is given. The name
+// is cut into its components by ParseHostPath (dos_path.h); each directory
+// is searched in its DirectoryView (directory_view.h), which the rule of
+// the emulator gives its DOS names; this class walks the components from
+// where the name starts, through the drives, the overlay and the views.
 //
 // Each component of a DOS-form name is first made what DOS makes of it
 // (every blank dropped, ASCII letters in upper case, the name part cut to 8
@@ -37,15 +40,17 @@ struct Resolution {
 // every Linux entry, in the order the system lists the directory, gets one
 // DOS name by the short-name rule (DOSBox 0.74's unless told otherwise),
 // and the component finds the entry of that DOS name; else the entry whose
-// rule's second name it is; else an entry whose UTF-8 name has a code page
-// 437 form for every character that is that DOS name. A component that DOS
+// rule's second name it is; else an entry whose UTF-8 name has a form in
+// the rule's code page (437 for DOSBox and dosemu2) for every character
+// that is that DOS name. A component that DOS
 // refuses (a character it does not allow, a second dot) finds nothing
 // there.
 //
 // When the DOS view finds nothing, and for every component of a Linux-form
 // name, the last-resort lookup is tried: the exact name; else the one
 // entry equal to it without regard to the case of ASCII letters, a name
-// byte 128-255 matching the raw byte or its code page 437 glyph in UTF-8;
+// byte 128-255 matching the raw byte or its character in the rule's code
+// page in UTF-8;
 // else, for a component longer than 8.3, the component cut to 8.3 and
 // looked up the same way. Two or more such entries and no exact one find
 // nothing. Anything but an exact match of a Linux-form component counts as
@@ -55,26 +60,23 @@ struct Resolution {
 // is first looked for in the overlay directory, as the emulator's overlay
 // drive opens a file: the whole name as DOS makes it (from the drive's
 // root, "." and ".." gone, each component made as above) under the overlay
-// directory exactly, its bytes above 127 raw, else as their code page 437
-// glyphs in UTF-8. A name the overlay marks deleted (a DBOVERLAY_DEL_ entry
-// beside it) finds nothing; any other is looked up on the drive as above,
-// and what that finds is taken from the overlay instead when the overlay
-// holds the same Linux path.
+// directory exactly, its bytes above 127 raw, else as their characters in
+// the rule's code page in UTF-8. A name the overlay marks deleted (a
+// DBOVERLAY_DEL_ entry beside it) finds nothing; any other is looked up on the
+// drive as above, and what that finds is taken from the overlay instead when
+// the overlay holds the same Linux path.
 //
 // The views of the last 8 directories used are kept, whatever their size,
 // and made again when a directory comes back after leaving that set.
 class DosNameResolver {
  public:
-  // A DOS name byte 128-255 appears in a Linux name as its code page 437
-  // glyph in UTF-8.
   explicit DosNameResolver(FileSystem* file_system);
 
   DosNameResolver(const DosNameResolver&) = delete;
   DosNameResolver& operator=(const DosNameResolver&) = delete;
 
   // The drives from now on, and the short-name rule of the emulator the
-  // table names (DOSBox's unless it says dosemu2); nothing kept from
-  // before stays.
+  // table names (ShortNamesOf); nothing kept from before stays.
   void SetDrives(const DriveTable& drives);
   const DriveTable& drives() const { return drives_; }
   // The rule that gives DOS names from now on (it outlives the resolver);
@@ -82,7 +84,9 @@ class DosNameResolver {
   void SetShortNameRule(const ShortNameRule* rule);
 
   // True for a name with a drive at its start or a "\" anywhere.
-  static bool IsDosForm(std::string_view name);
+  static bool IsDosForm(std::string_view name) {
+    return oqlst::IsDosForm(name);
+  }
 
   // False when the name as it stands can name nothing, as what the working
   // directory holds tells: it is relative and no entry there is named as
@@ -96,105 +100,67 @@ class DosNameResolver {
   int Resolve(std::string_view name, Resolution* found);
 
   // How many directory views are kept.
-  static constexpr size_t kCachedDirectories = 8;
+  static constexpr size_t kCachedDirectories = DirectoryViews::kKept;
 
  private:
-  // A name folded for the last-resort lookup, and the entry it stands for.
-  struct FoldedEntry {
-    std::string key;
-    uint32_t index;
+  // Where the components of a name start.
+  struct Start {
+    // The directory: the working directory (empty), "/", or a drive's
+    // root, which ".." cannot leave.
+    std::string base;
+    bool on_drive = false;
+    // How many ".." the start allows before the drive's root.
+    size_t levels_up = 0;
+    // The drive the name is on; -1 for none.
+    int drive = -1;
+    // Whether the name starts at the working directory's place on that
+    // drive rather than at its root.
+    bool from_home = false;
   };
-  // A DOS name other than an entry's own, and the entry it finds.
-  struct OtherName {
-    std::string name;
-    uint32_t index;
-  };
-  struct CachedDirectory {
-    std::string path;
-    std::vector<std::string> names;      // Linux names, in listing order
-    std::vector<std::string> dos_names;  // each entry's DOS name
-    std::vector<uint32_t> by_dos_name;   // entries in DOS name order
-    // Where "." and ".." stand among them in DOSBox's list; found on demand.
-    size_t dot_at = SIZE_MAX;
-    size_t dot_dot_at = SIZE_MAX;
-    std::vector<OtherName> glyph_names;  // code page 437 forms, sorted
-    bool second_names_made = false;
-    std::vector<OtherName> second_names;  // the rule's, sorted; on demand
-    bool by_name_made = false;
-    std::vector<uint32_t> by_name;  // entries in Linux name order; on demand
-    bool folded_made = false;
-    std::vector<FoldedEntry> folded;  // sorted by key; on demand
-    uint64_t last_used = 0;
-  };
-  // What one directory holds for one name in the last-resort lookup: the
-  // name itself, and how many other entries equal it folded (the first of
-  // them kept).
-  struct Matches {
-    bool exact = false;
-    size_t folded = 0;
-    std::string first_folded;
-
-    void Consider(std::string_view entry, std::string_view entry_key,
-                  std::string_view name, std::string_view key);
-    // The one entry found, into *found; false for none or too many.
-    bool Found(std::string_view name, std::string* found) const;
-  };
-
-  // ASCII letters in lower case and, for a Linux name, each UTF-8 glyph of
-  // a code 128-255 as that code's byte.
-  std::string FoldLinuxName(std::string_view name) const;
-  // The name in code page 437 when it is UTF-8 whose every character has a
-  // code page 437 form and one of them is no ASCII; else empty.
-  std::string Cp437Form(std::string_view name) const;
+  // Where the components of `path` start, into *start; 0 or 15.
+  int FindStart(const HostPath& path, Start* start);
+  // Walks the components of `path` from `start` into *found (below
+  // start.base), *last_resort set when the last resort found one.
+  // Returns 0, 2 or 3 as Resolve.
+  int Walk(const HostPath& path, Start start, std::vector<std::string>* found,
+           bool* last_resort);
   // Finds `component` in `directory`, into *found (as DOS finds it when
   // `dos_form`); *last_resort is set when only the last resort found it.
   // Returns 0, 2 when nothing or more than one entry matches, 3 when the
   // directory is missing or no directory.
-  int Lookup(const std::string& directory, std::string_view component,
+  int Lookup(const std::string& directory, const PathComponent& component,
              bool dos_form, std::string* found, bool* last_resort);
-  // The view of `directory`, made when it is not kept; null with *error
-  // for a directory that cannot be listed.
-  CachedDirectory* View(const std::string& directory, int* error);
-  // The entry whose DOS name, second name or code page 437 form is
-  // `dos_name`; -1 for none.
-  int64_t FindDosName(CachedDirectory* view, const std::string& dos_name);
-  // The last-resort lookup of `component` in `view`.
-  bool FindLastResort(CachedDirectory* view, std::string_view component,
-                      std::string* found);
-  // Keeps a view, in place of the one used longest ago when full.
-  CachedDirectory* Keep(CachedDirectory directory);
   // True when the real root of `drive` holds the working directory; its
   // length goes to *depth.
   bool RootHoldsHome(int drive, size_t* depth);
-  // How many directories below the real root of `drive` the working
-  // directory is (which RootHoldsHome tells).
-  size_t HomeLevels(int drive);
   // The drive whose root holds the working directory, the deepest one (the
   // first letter of equal ones); -1 when none does.
   int DriveHoldingHome();
   // Finds the real paths of the working directory and of the drives' roots,
   // once for each drive table; an empty one when it cannot be found.
   void FindRealPaths();
-  // The Linux names of the directories from the real root of `drive` down
-  // to the working directory; none when the drive does not hold it.
-  std::vector<std::string> HomeBelowRoot(int drive);
+  // The real path of the working directory below the real root of
+  // `drive`; empty when the drive does not hold it.
+  std::string_view HomeBelowRoot(int drive);
   // The DOS names of those directories into *dos_path, once for each drive
   // table; false when one of them is not found.
   bool HomeDosPath(int drive, std::vector<std::string>* dos_path);
   // What the overlay of a drive holds for a name.
   enum class OverlayFinding { kNothing, kFound, kHidden };
-  // Looks the name of `components` up in the overlay of `drive`, from the
-  // drive's root or, when `from_home`, from the working directory's place
-  // on it, into *path (see the class comment).
-  OverlayFinding FindInOverlay(int drive, bool from_home,
-                               const std::vector<std::string>& components,
+  // Looks the name of `components` up in the overlay of `start.drive`, from
+  // the drive's root or from the working directory's place on it, into
+  // *path (see the class comment).
+  OverlayFinding FindInOverlay(const Start& start,
+                               const std::vector<PathComponent>& components,
                                std::string* path);
+  // The Linux path the walk found, `found` below start.base, under the
+  // overlay of start.drive when the overlay holds it; else *path as it is.
+  void TakeFromOverlay(const Start& start,
+                       const std::vector<std::string>& found,
+                       std::string* path);
 
   FileSystem* file_system_;
-  const Dosemu2ShortNames dosemu2_rule_;
-  const ShortNameRule* rule_;
-  // The UTF-8 glyph of each code 128-255 and its code, sorted by glyph.
-  std::vector<std::pair<std::string, uint8_t>> glyph_codes_;
+  DirectoryViews views_;
   DriveTable drives_;
   std::string real_home_;
   std::array<std::string, DriveTable::kDrives> real_roots_;
@@ -203,8 +169,6 @@ class DosNameResolver {
   std::array<std::vector<std::string>, DriveTable::kDrives> home_dos_paths_;
   std::array<bool, DriveTable::kDrives> home_dos_paths_known_{};
   std::array<bool, DriveTable::kDrives> home_dos_path_found_{};
-  std::vector<CachedDirectory> cache_;
-  uint64_t use_counter_ = 0;
   // The directories of the last name resolved, none of them "." or "..":
   // where its components started, the components before its last one, and
   // what they found. The next name in the same directories, as the

@@ -1,8 +1,11 @@
 #include "fileio/dosemu2_short_name.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 
-#include "encoding/cp437.h"
+#include "encoding/code_page.h"
+#include "fileio/ascii_text.h"
 
 namespace oqlst {
 namespace {
@@ -47,7 +50,7 @@ bool IsUpper(uint8_t code) {
 }
 
 char ToUpper(uint8_t code) {
-  if (code >= 'a' && code <= 'z') return static_cast<char>(code - 32);
+  if (code < 128) return UpperAscii(static_cast<char>(code));
   for (CasePair pair : kCasePairs) {
     if (pair.lower == code) return static_cast<char>(pair.upper);
   }
@@ -73,24 +76,15 @@ bool ToCodePage(std::string_view linux_name, std::string* dos_name,
       ++i;
       continue;
     }
-    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + length > linux_name.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      if ((static_cast<uint8_t>(linux_name[i + k]) & 0xC0) != 0x80) {
-        return false;
-      }
-    }
+    const size_t length = Utf8Length(linux_name.substr(i));
+    if (length == 0) return false;
     if (length == 4) {
       *dos_name += '_';
       *replaced = true;
       i += length;
       continue;
     }
-    std::string_view character = linux_name.substr(i, length);
-    int found = -1;
-    for (int code = 1; code < 256 && found < 0; ++code) {
-      if (Cp437Glyph(static_cast<uint8_t>(code)) == character) found = code;
-    }
+    const int found = CodePage437().Code(linux_name.substr(i, length));
     if (found < 0) return false;
     *dos_name += static_cast<char>(found);
     i += length;
@@ -205,20 +199,23 @@ class Dosemu2Namer : public ShortNameRule::Namer {
  public:
   std::string Next(std::string_view linux_name) override {
     std::string name = Dosemu2ShortName(linux_name);
-    if (!name.empty()) return name;
-    name.assign(linux_name);
-    for (char& c : name) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return name;
+    return name.empty() ? UpperAsciiText(linux_name) : name;
   }
+};
+
+class Dosemu2Rule : public ShortNameRule {
+ public:
+  std::unique_ptr<Namer> StartDirectory() const override {
+    return std::make_unique<Dosemu2Namer>();
+  }
+  bool FirstListedWins() const override { return true; }
 };
 
 }  // namespace
 
-std::unique_ptr<ShortNameRule::Namer> Dosemu2ShortNames::StartDirectory()
-    const {
-  return std::make_unique<Dosemu2Namer>();
+const ShortNameRule& Dosemu2ShortNames() {
+  static const Dosemu2Rule rule;
+  return rule;
 }
 
 }  // namespace oqlst

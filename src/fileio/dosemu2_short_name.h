@@ -1,8 +1,6 @@
 #ifndef OQLST_FILEIO_DOSEMU2_SHORT_NAME_H_
 #define OQLST_FILEIO_DOSEMU2_SHORT_NAME_H_
 
-#include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,11 +42,7 @@ std::string Dosemu2ShortName(std::string_view linux_name);
 // Dosemu2ShortName's, or its own name with ASCII letters in upper case; it
 // depends on the name alone. dosemu2 numbers nothing apart, so two entries
 // may share a DOS name: the one listed first is found.
-class Dosemu2ShortNames : public ShortNameRule {
- public:
-  std::unique_ptr<Namer> StartDirectory() const override;
-  bool FirstListedWins() const override { return true; }
-};
+const ShortNameRule& Dosemu2ShortNames();
 
 }  // namespace oqlst
 

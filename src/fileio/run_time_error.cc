@@ -11,14 +11,28 @@ void CheckIo(FileStatus status, Place place, int64_t subject) {
   if (!status) throw RunTimeError{status.number(), place, subject};
 }
 
-size_t FormatRunTimeErrorReport(int number, Place place, char* buffer) {
+std::string RunTimeErrorHeading(int number) {
+  char heading[kReportSize];
   int length =
-      std::snprintf(buffer, kReportSize, "Runtime error %03d at %04X:%04X.\r\n",
-                    number, static_cast<unsigned>(place.segment),
-                    static_cast<unsigned>(place.offset));
+      std::snprintf(heading, sizeof(heading), "Runtime error %03d", number);
+  return length < 0 ? std::string() : std::string(heading);
+}
+
+size_t FormatRunTimeErrorReport(int number, Place place, char* buffer) {
+  int length = std::snprintf(buffer, kReportSize, "%s at %04X:%04X.\r\n",
+                             RunTimeErrorHeading(number).c_str(),
+                             static_cast<unsigned>(place.segment),
+                             static_cast<unsigned>(place.offset));
   if (length < 0) return 0;
   return static_cast<size_t>(length) < kReportSize ? static_cast<size_t>(length)
                                                    : kReportSize - 1;
+}
+
+std::string RunTimeErrorShown(int number, Place place) {
+  char report[kReportSize];
+  std::string_view shown(report,
+                         FormatRunTimeErrorReport(number, place, report));
+  return std::string(shown.substr(0, shown.find('.')));
 }
 
 namespace {
@@ -34,8 +48,8 @@ void AppendPlain(std::string_view text, std::string* words) {
 
 }  // namespace
 
-std::string RunTimeErrorWords(const RunTimeError& error) {
-  std::string words = "OQLST: ";
+std::string RunTimeErrorDoing(const RunTimeError& error) {
+  std::string words;
   const char* place = error.place.words == nullptr ? "" : error.place.words;
   for (const char* c = place; *c != '\0'; ++c) {
     if (*c == '#') {
@@ -50,6 +64,11 @@ std::string RunTimeErrorWords(const RunTimeError& error) {
     AppendPlain(error.path, &words);
   }
   AppendPlain(error.about, &words);
+  return words;
+}
+
+std::string RunTimeErrorWords(const RunTimeError& error) {
+  std::string words = "OQLST: " + RunTimeErrorDoing(error);
   words += " failed: ";
   if (error.reason.empty()) {
     words += ReasonWords(error.number);

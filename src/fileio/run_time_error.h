@@ -39,6 +39,16 @@ void CheckIo(FileStatus status, Place place, int64_t subject = -1);
 // digits (more when it is over 999), the place upper-case hex.
 constexpr size_t kReportSize = 48;
 size_t FormatRunTimeErrorReport(int number, Place place, char* buffer);
+// How the report of error `number` starts, "Runtime error 100": the part
+// that names no place.
+std::string RunTimeErrorHeading(int number);
+// The report's first line without its full stop and line end, "Runtime
+// error 005 at 0001:0018".
+std::string RunTimeErrorShown(int number, Place place);
+
+// What the failed check was doing, as the words say it before " failed":
+// "reading line 4 of MASTER.DAT", with the error's `path` and `about`.
+std::string RunTimeErrorDoing(const RunTimeError& error);
 
 // The same failure in words, for standard error, with a line end:
 // "OQLST: reading line 4 of MASTER.DAT failed: read fault (error 161)",

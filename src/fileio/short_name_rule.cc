@@ -8,18 +8,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "fileio/ascii_text.h"
+#include "fileio/dosemu2_short_name.h"
+
 namespace oqlst {
 namespace {
 
-char UpperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
-}
-
 // A byte as C's char arithmetic sees it, ASCII letters in lower case.
-int LowerAsSigned(char c) {
-  int value = static_cast<signed char>(c);
-  return value >= 'A' && value <= 'Z' ? value + ('a' - 'A') : value;
-}
+int LowerAsSigned(char c) { return static_cast<signed char>(LowerAscii(c)); }
 
 // strncmp's order of the first `count` bytes, the end of a text standing
 // for a NUL.
@@ -400,6 +396,21 @@ class DosboxRule : public ShortNameRule {
 const ShortNameRule& DosboxShortNames() {
   static const DosboxRule rule;
   return rule;
+}
+
+const ShortNameRule& ShortNamesOf(DriveTable::Emulator emulator) {
+  struct EmulatorRule {
+    DriveTable::Emulator emulator;
+    const ShortNameRule& (*rule)();
+  };
+  static constexpr EmulatorRule kRules[] = {
+      {DriveTable::Emulator::kDosbox, &DosboxShortNames},
+      {DriveTable::Emulator::kDosemu2, &Dosemu2ShortNames},
+  };
+  for (const EmulatorRule& entry : kRules) {
+    if (entry.emulator == emulator) return entry.rule();
+  }
+  return DosboxShortNames();
 }
 
 std::string WineHashName(std::string_view linux_name) {

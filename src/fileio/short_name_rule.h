@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "encoding/code_page.h"
+#include "fileio/drive_table.h"
+
 namespace oqlst {
 
 // How an emulator gives each entry of a Linux directory the one DOS name
@@ -36,7 +39,14 @@ class ShortNameRule {
   // Of two entries given the same DOS name, whether the one listed first is
   // the one found; otherwise the one DOSBox's search by halves meets.
   virtual bool FirstListedWins() const { return false; }
+  // The code page of the DOS names: a Linux name's UTF-8 characters stand
+  // for its codes.
+  virtual const CodePage& code_page() const { return CodePage437(); }
 };
+
+// The rule of each emulator a drive table can name: the one table a new
+// emulator's rule is added to.
+const ShortNameRule& ShortNamesOf(DriveTable::Emulator emulator);
 
 // DOSBox 0.74's names. A Linux name that, in upper case, is a DOS name not
 // given to an entry read earlier (nor "." or "..", which DOSBox reads

@@ -4,15 +4,20 @@
 #include <string_view>
 #include <utility>
 
+#include "config/tool_config.h"
 #include "fileio/ascii_text.h"
 #include "fileio/file_name.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "platform/error_numbers.h"
 #include "runstate/fatal_exit.h"
+#include "runstate/run_state.h"
 
 namespace oqlst {
 namespace {
+
+// The run reads its area file in blocks of whole records.
+static_assert(kAreaFileBlock % kAreaRecordSize == 0);
 
 // Byte position of a field: record index times record size plus the
 // field's offset, in 64-bit arithmetic so no index wraps around.
@@ -22,16 +27,163 @@ int64_t FieldPosition(uint64_t index, int64_t record_size, int64_t offset) {
 
 }  // namespace
 
-void CheckConferenceRead(const ConferenceSource& source, FileStatus status,
-                         Place place, uint64_t index) {
-  if (status) return;
+ShortText ConferenceFileName(std::string_view line) {
+  ShortText name(WithoutTrailingBlanks(line));
+  name.Append(kConferenceFileExtension);
+  return name;
+}
+
+std::string ConferenceFileOrigin(std::string_view host_config_shown) {
+  std::string origin = "line " + std::to_string(kConferenceFileLine);
+  if (!host_config_shown.empty()) {
+    origin += " of ";
+    origin += host_config_shown;
+  }
+  origin += " plus ";
+  origin += kConferenceFileExtension;
+  return origin;
+}
+
+uint64_t ConferenceRecords(uint64_t size) {
+  return size / kConferenceRecordSize;
+}
+
+uint64_t ReadableConferenceRecords(uint64_t size) {
+  constexpr uint64_t kEnd =
+      static_cast<uint64_t>(kAreaFilePathOffset) + kAreaFilePathSize;
+  return size < kEnd ? 0 : (size - kEnd) / kConferenceRecordSize + 1;
+}
+
+HostConfigRead ReadHostConfig(TextReader& text,
+                              std::string_view host_config_path) {
+  HostConfigRead read;
+  read.opened = text.OpenHost(host_config_path);
+  if (!read.opened.status) return read;
+  // Each line replaces the one before, so line 31 is what stays.
+  ShortText line;
+  for (int number = 1; number <= kConferenceFileLine; ++number) {
+    read.read = text.ReadLine(&line);
+    if (!read.read) {
+      read.failed_line = number;
+      break;
+    }
+  }
+  read.closed = text.Close();
+  if (read.read) read.conference_file = ConferenceFileName(line.view());
+  return read;
+}
+
+Detail HostConfigNotOpened(FileLayer& files, std::string_view host_config_path,
+                           int error) {
+  return Detail().HostNameOnLine(files, kToolConfigName, kHostConfigLine,
+                                 host_config_path, error);
+}
+
+ShortText LocateConferenceFile(TextReader& text, FileLayer& files,
+                               Console& console, const HomePath& home,
+                               std::string_view host_config_path) {
+  const HostConfigRead read = ReadHostConfig(text, host_config_path);
+  CheckOpened(read.opened.status, console, kConfigIncorrect,
+              /*pause=*/true, [&](int error) {
+                return HostConfigNotOpened(files, host_config_path, error);
+              });
+  if (!read.read) {
+    // "reading line 4 of the host configuration file C:\BBS\HOST.CFG
+    // (/srv/bbs/c/BBS/HOST.CFG)"
+    Detail about;
+    about.Text(" ")
+        .Shown(FileName(host_config_path).view())
+        .Text(" (")
+        .LinuxFile(home, read.opened.linux_path)
+        .Text(")");
+    RunTimeError failure{read.read.number(), kPlaceReadConferenceLine,
+                         read.failed_line};
+    failure.about = about.view();
+    throw failure;
+  }
+  CheckIo(read.closed, kPlaceCloseHostConfig);
+  return read.conference_file;
+}
+
+std::string OpenConferenceFile(ByteFile& file, FileLayer& files,
+                               const HomePath& home, std::string_view name,
+                               std::string_view host_config_path) {
+  HostOpen opened = file.OpenHost(name);
+  std::string& linux_path = opened.linux_path;
+  const int error = opened.status.number();
+  if (error == 0) return std::move(linux_path);
+  // "opening the conference file C:\PCB\CNAMES.@@@ (line 31 of
+  // C:\PCB\PCBOARD.DAT plus .@@@, tried as /srv/bbs/c/PCB/CNAMES.@@@)"
+  Detail host_config;
+  if (!host_config_path.empty()) {
+    host_config.Shown(FileName(host_config_path).view());
+  }
+  Detail about;
+  about.Text(" ")
+      .Shown(FileName(name).view())
+      .Text(" (")
+      .Text(ConferenceFileOrigin(host_config.view()));
+  if (!linux_path.empty()) {
+    about.Text(", tried as ").LinuxFile(home, linux_path);
+  }
+  about.Text(")");
+  Detail reason;
+  reason.HostReason(files, name, error);
+  RunTimeError failure{error, kPlaceOpenConferenceFile};
+  failure.about = about.view();
+  // HostReason starts with ": ".
+  failure.reason = reason.view().substr(2);
+  throw failure;
+}
+
+void CloseConferenceFile(ByteFile& file) {
+  CheckIo(file.Close(), kPlaceCloseConferenceFile);
+}
+
+FileStatus SeekConferenceName(ByteFile& file, uint64_t index) {
+  return file.Seek(
+      FieldPosition(index, kConferenceRecordSize, kConferenceNameOffset));
+}
+
+FieldRead ReadConferenceName(ByteFile& file) {
+  FieldRead name;
+  name.place = kPlaceReadConferenceName;
+  uint8_t byte = 0;
+  for (int i = 0; i < kConferenceNameSize; ++i) {
+    name.status = file.ReadByte(&byte);
+    if (!name.status) return name;
+    name.bytes.Append(static_cast<char>(byte));
+  }
+  name.whole = true;
+  return name;
+}
+
+FieldRead ReadAreaFilePath(ByteFile& file, uint64_t index) {
+  FieldRead path;
+  path.place = kPlaceSeekAreaFilePath;
+  path.status = file.Seek(
+      FieldPosition(index, kConferenceRecordSize, kAreaFilePathOffset));
+  if (!path.status) return path;
+  path.place = kPlaceReadAreaFilePath;
+  uint8_t byte = 0;
+  for (int i = 0; i < kAreaFilePathSize; ++i) {
+    path.status = file.ReadByte(&byte);
+    if (!path.status) return path;
+    path.bytes.Append(static_cast<char>(byte));
+  }
+  path.whole = true;
+  return path;
+}
+
+RunTimeError ConferenceReadFailed(const ConferenceSource& source,
+                                  FileStatus status, Place place,
+                                  uint64_t index) {
   const int error = status.number();
   Detail about;
   if (error == kErrorEndOfFile) {
     FileFacts facts = source.files.Inspect(std::string(source.linux_path));
-    constexpr uint64_t kSize = kConferenceRecordSize;
-    uint64_t records = facts.size / kSize;
-    uint64_t rest = facts.size % kSize;
+    uint64_t records = ConferenceRecords(facts.size);
+    uint64_t rest = facts.size % kConferenceRecordSize;
     about.Text(" (line ")
         .Number(index + 1)
         .Text(" of MASTER.DAT selects it; the conference file ")
@@ -47,107 +199,12 @@ void CheckConferenceRead(const ConferenceSource& source, FileStatus status,
   about.Text(")");
   RunTimeError failure{error, place, static_cast<int64_t>(index)};
   failure.about = about.view();
-  throw failure;
+  return failure;
 }
 
-ShortText LocateConferenceFile(TextReader& text, FileLayer& files,
-                               Console& console, const HomePath& home,
-                               std::string_view host_config_path) {
-  const HostOpen opened = text.OpenHost(host_config_path);
-  CheckOpened(opened.status, console, kConfigIncorrect,
-              /*pause=*/true, [&](int error) {
-                return Detail().HostNameOnLine(files, "MASTER.CFG", 3,
-                                               host_config_path, error);
-              });
-  const std::string& tried = opened.linux_path;
-  // Each line replaces the one before, so line 31 is what stays.
-  ShortText name;
-  for (int line = 1; line <= kConferenceFileLine; ++line) {
-    if (int error = text.ReadLine(&name).number(); error != 0) {
-      // "reading line 4 of the host configuration file C:\BBS\HOST.CFG
-      // (/srv/bbs/c/BBS/HOST.CFG)"
-      Detail about;
-      about.Text(" ")
-          .Shown(FileName(host_config_path).view())
-          .Text(" (")
-          .LinuxFile(home, tried)
-          .Text(")");
-      RunTimeError failure{error, kPlaceReadConferenceLine, line};
-      failure.about = about.view();
-      throw failure;
-    }
-  }
-  // The host pads its names with blanks; they are no part of the name.
-  name.Erase(WithoutTrailingBlanks(name.view()).size(), name.size());
-  name.Append(kConferenceFileExtension);
-  CheckIo(text.Close(), kPlaceCloseHostConfig);
-  return name;
-}
-
-std::string OpenConferenceFile(ByteFile& file, FileLayer& files,
-                               const HomePath& home, std::string_view name,
-                               std::string_view host_config_path) {
-  HostOpen opened = file.OpenHost(name);
-  std::string& linux_path = opened.linux_path;
-  const int error = opened.status.number();
-  if (error == 0) return std::move(linux_path);
-  // "opening the conference file C:\PCB\CNAMES.@@@ (line 31 of
-  // C:\PCB\PCBOARD.DAT plus .@@@, tried as /srv/bbs/c/PCB/CNAMES.@@@)"
-  Detail about;
-  about.Text(" ").Shown(FileName(name).view()).Text(" (line 31");
-  if (!host_config_path.empty()) {
-    about.Text(" of ").Shown(FileName(host_config_path).view());
-  }
-  about.Text(" plus ").Text(kConferenceFileExtension);
-  if (!linux_path.empty()) {
-    about.Text(", tried as ").LinuxFile(home, linux_path);
-  }
-  about.Text(")");
-  Detail reason;
-  reason.HostReason(files, name, error);
-  RunTimeError failure{error, kPlaceOpenConferenceFile};
-  failure.about = about.view();
-  // HostReason starts with ": ".
-  failure.reason = reason.view().substr(2);
-  throw failure;
-}
-
-void SeekConferenceName(const ConferenceSource& source, uint64_t index) {
-  CheckConferenceRead(source,
-                      source.file.Seek(FieldPosition(
-                          index, kConferenceRecordSize, kConferenceNameOffset)),
-                      kPlaceSeekConferenceName, index);
-}
-
-FieldRead ReadConferenceName(const ConferenceSource& source) {
-  FieldRead name;
-  uint8_t byte = 0;
-  for (int i = 0; i < kConferenceNameSize; ++i) {
-    name.status = source.file.ReadByte(&byte);
-    if (!name.status) return name;
-    name.bytes.Append(static_cast<char>(byte));
-  }
-  name.whole = true;
-  return name;
-}
-
-ShortText ReadAreaFilePath(const ConferenceSource& source, uint64_t index) {
-  CheckConferenceRead(source,
-                      source.file.Seek(FieldPosition(
-                          index, kConferenceRecordSize, kAreaFilePathOffset)),
-                      kPlaceSeekAreaFilePath, index);
-  ShortText path;
-  uint8_t byte = 0;
-  for (int i = 0; i < kAreaFilePathSize; ++i) {
-    CheckConferenceRead(source, source.file.ReadByte(&byte),
-                        kPlaceReadAreaFilePath, index);
-    path.Append(static_cast<char>(byte));
-  }
-  return path;
-}
-
-int OpenAreaFile(ByteFile& area_file, std::string_view area_file_path) {
-  return area_file.OpenHost(area_file_path).status.number();
+void CheckConferenceRead(const ConferenceSource& source, FileStatus status,
+                         Place place, uint64_t index) {
+  if (!status) throw ConferenceReadFailed(source, status, place, index);
 }
 
 Detail AreaFileNotOpened(FileLayer& files, uint64_t conference_index,
@@ -222,15 +279,6 @@ FieldRead ReadAreaName(ByteFile& area_file, uint64_t index) {
   }
   name.whole = true;
   return name;
-}
-
-void CloseAreaFile(ByteFile& area_file, uint64_t conference_index) {
-  CheckIo(area_file.Close(), kPlaceCloseAreaFile,
-          static_cast<int64_t>(conference_index));
-}
-
-void CloseConferenceFile(ByteFile& file) {
-  CheckIo(file.Close(), kPlaceCloseConferenceFile);
 }
 
 }  // namespace oqlst

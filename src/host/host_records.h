@@ -9,6 +9,7 @@
 #include "fileio/byte_file.h"
 #include "fileio/file_layer.h"
 #include "fileio/place_codes.h"
+#include "fileio/run_time_error.h"
 #include "fileio/short_text.h"
 #include "fileio/text_reader.h"
 #include "runstate/fatal_exit.h"
@@ -30,9 +31,23 @@ inline constexpr int kAreaNameSize = 25;
 inline constexpr int kConferenceFileLine = 31;
 inline constexpr char kConferenceFileExtension[] = ".@@@";
 
-// The conference file as the readers of its records use it: the open
-// file, the Linux file it was opened as (which the reports name), the home
-// directory (for a relative one) and the layer that checks the reads.
+// The conference file's name that line 31 of the host configuration file
+// gives: `line` without its trailing blanks (the host pads its names with
+// them) + ".@@@", cut at 255 bytes.
+ShortText ConferenceFileName(std::string_view line);
+// Where that name comes from, as the words say it: "line 31 of HOST plus
+// .@@@", with `host_config_shown` for HOST, or "line 31 plus .@@@" when it
+// is empty.
+std::string ConferenceFileOrigin(std::string_view host_config_shown);
+// The whole records of a conference file of `size` bytes, and the records
+// of it that a walk can read: those whose name and area file path are both
+// in the file.
+uint64_t ConferenceRecords(uint64_t size);
+uint64_t ReadableConferenceRecords(uint64_t size);
+
+// The conference file as the checks of its reads name it: the open file,
+// the Linux file it was opened as, the home directory (for a relative
+// one) and the layer that looks at the file's size.
 struct ConferenceSource {
   FileLayer& files;
   ByteFile& file;
@@ -40,22 +55,41 @@ struct ConferenceSource {
   const HomePath& home;
 };
 
-// A field read byte by byte: the bytes read, up to the first read that
-// failed, whether every byte of the field was read, and the failure that
-// ended it (success when it was read whole).
+// A field read: the bytes read, up to the first read that failed, whether
+// every byte of the field was read, the failure that ended it (success when
+// it was read whole) and, for a field of the conference file, where that
+// failure stands.
 struct FieldRead {
   ShortText bytes;
   bool whole = false;
   FileStatus status;
+  Place place = {};
 };
 
-// Reads line 31 of the host configuration file `host_config_path` (line 3
-// of MASTER.CFG) through `text` and returns the conference file's name:
-// line 31 without its trailing blanks + ".@@@", cut at 255 bytes. Every
-// host file is opened by its host name (ByteFile::OpenHost). A host
+// The readers below end nothing: each returns what it read and what
+// failed. The stage functions end the run on a failure.
+
+// Line 31 of the host configuration file `host_config_path` (line 3 of
+// MASTER.CFG), read through `text`, which is left closed; every host file
+// is opened by its host name (ByteFile::OpenHost). Nothing is read or
+// closed after a failed open, nothing read after a failed read.
+struct HostConfigRead {
+  HostOpen opened;
+  FileStatus read;  // the read that failed, of line `failed_line`
+  int failed_line = 0;
+  FileStatus closed;
+  ShortText conference_file;  // ConferenceFileName of line 31
+};
+HostConfigRead ReadHostConfig(TextReader& text,
+                              std::string_view host_config_path);
+// The detail line of a host configuration file not opened with `error`:
+// "line 3 of MASTER.CFG: C:\PCB\PCBOARD.DAT: no such file".
+Detail HostConfigNotOpened(FileLayer& files, std::string_view host_config_path,
+                           int error);
+// Stage 1: the conference file's name from ReadHostConfig. A host
 // configuration file that cannot be opened ends the run with "ERROR:
-// MASTER.CFG is incorect please correct!"; a failed read ends it with the
-// report.
+// MASTER.CFG is incorect please correct!"; a failed read or close ends it
+// with the report.
 ShortText LocateConferenceFile(TextReader& text, FileLayer& files,
                                Console& console, const HomePath& home,
                                std::string_view host_config_path);
@@ -65,27 +99,27 @@ ShortText LocateConferenceFile(TextReader& text, FileLayer& files,
 std::string OpenConferenceFile(ByteFile& file, FileLayer& files,
                                const HomePath& home, std::string_view name,
                                std::string_view host_config_path = {});
-// Moves the conference file to the name field of record `index`
-// (checked). The walk shows its prompt between this and the name.
-void SeekConferenceName(const ConferenceSource& source, uint64_t index);
-// Reads the 13 name bytes of the conference record at the conference
-// file's position, one by one, up to the first read that fails. Nothing is
-// checked here: the caller shows the bytes read and then checks the
-// failure with CheckConferenceRead.
-FieldRead ReadConferenceName(const ConferenceSource& source);
-// The check after an operation on the conference file at record `index`
-// (as CheckIo): its failure (`status`) ends the run with the report for
-// `place`, whose words name the conference file, and for a record beyond
-// its end the line of MASTER.DAT that selected it and how many records
-// the file holds; so do those of the seeks and of ReadAreaFilePath.
+void CloseConferenceFile(ByteFile& file);
+
+// Moves the conference file to the name field of record `index`.
+FileStatus SeekConferenceName(ByteFile& file, uint64_t index);
+// Reads the 13 name bytes of the conference record at the file's position,
+// one by one, up to the first read that fails.
+FieldRead ReadConferenceName(ByteFile& file);
+// Reads the 33 area-file path bytes of conference record `index`, up to
+// the seek or the read that fails.
+FieldRead ReadAreaFilePath(ByteFile& file, uint64_t index);
+// What a failure (`status`) of an operation on the conference file at
+// record `index` ends the run with: the report for `place`, whose words
+// name the conference file, and for a record beyond its end the line of
+// MASTER.DAT that selected it and how many records the file holds.
+RunTimeError ConferenceReadFailed(const ConferenceSource& source,
+                                  FileStatus status, Place place,
+                                  uint64_t index);
+// The check of such an operation, as CheckIo: a failure ends the run with
+// ConferenceReadFailed.
 void CheckConferenceRead(const ConferenceSource& source, FileStatus status,
                          Place place, uint64_t index);
-// Reads the 33 area-file path bytes of conference record `index`
-// (checked) and returns them.
-ShortText ReadAreaFilePath(const ConferenceSource& source, uint64_t index);
-// Opens `area_file` as the area file `area_file_path`; returns 0, or the
-// error of the open.
-int OpenAreaFile(ByteFile& area_file, std::string_view area_file_path);
 // The detail line of an area file that could not be opened with `error`:
 // conference record `conference_index`, whose name field is
 // `conference_name`, and the file. The run ends with "Error File Area file
@@ -93,16 +127,14 @@ int OpenAreaFile(ByteFile& area_file, std::string_view area_file_path);
 Detail AreaFileNotOpened(FileLayer& files, uint64_t conference_index,
                          std::string_view conference_name,
                          std::string_view area_file_path, int error);
-// Reads the 30 listing path bytes of area record `index` (unchecked) and
-// returns them; not whole, with the newest failure, when the seek or any
-// of the reads failed (the end of the area file among them).
+// Reads the 30 listing path bytes of area record `index` and returns
+// them; not whole, with the newest failure, when the seek or any of the
+// reads failed (the end of the area file among them).
 FieldRead ReadListingPath(ByteFile& area_file, uint64_t index);
-// Reads the 25 area name bytes of area record `index` (unchecked) and
-// returns them: all 25, or those read before the first read that failed
-// (none after a failed seek), with that failure.
+// Reads the 25 area name bytes of area record `index` and returns them:
+// all 25, or those read before the first read that failed (none after a
+// failed seek), with that failure.
 FieldRead ReadAreaName(ByteFile& area_file, uint64_t index);
-void CloseAreaFile(ByteFile& area_file, uint64_t conference_index);
-void CloseConferenceFile(ByteFile& file);
 
 }  // namespace oqlst
 

@@ -9,12 +9,11 @@
 
 namespace oqlst {
 
-void AppendListing(ByteFile& master_list, FileLayer& files, Console& console,
-                   ListingTally& tally, std::string_view name,
+void AppendListing(ByteFile& master_list, ByteFile& listing, FileStatus opened,
+                   Console& console, ListingTally& tally, std::string_view name,
                    uint64_t area_index, std::string_view conference_name,
                    std::string_view area_name) {
-  ByteFile listing(&files);
-  if (int error = listing.OpenHost(name).status.number(); error != 0) {
+  if (int error = opened.number(); error != 0) {
     if (tally.failed++ == 0) {
       tally.first_failed_name.Assign(name);
       tally.first_failed_error = error;
@@ -24,7 +23,7 @@ void AppendListing(ByteFile& master_list, FileLayer& files, Console& console,
     failed.area_name.Assign(area_name);
     failed.listing_name.Assign(name);
     failed.error = error;
-    console.WriteLine("ERROR!");
+    console.WriteLine(kListingNotOpened);
     return;
   }
 

@@ -21,18 +21,22 @@ inline constexpr size_t kCopyChunkSize = 10000;
 inline constexpr size_t kSystemCopyRequest = size_t{1} << 30;
 static_assert(kSystemCopyRequest >= 100 * kCopyChunkSize);
 
-// Appends the whole content of the listing file `name`, the listing of
-// area record `area_index`, to `master_list`, byte for byte, and ends
-// the area's console line with " done." or, when the listing cannot be
-// opened, "ERROR!". The system copies the bytes in
-// requests of kSystemCopyRequest where it can; elsewhere they are read and
-// written in chunks of 10,000. Counts the listing in the run's listings
-// added or failed in `tally` (the first failure's name and error are
-// kept, and every failure with `conference_name` and `area_name`, the
-// fields of the records it belongs to). A failed copy or close ends the
-// run with the report, whose words name the conference and the area.
-void AppendListing(ByteFile& master_list, FileLayer& files, Console& console,
-                   ListingTally& tally, std::string_view name,
+// What an area whose listing cannot be opened shows at the end of its line.
+inline constexpr std::string_view kListingNotOpened = "ERROR!";
+
+// Appends the whole content of `listing`, the listing file `name` of area
+// record `area_index` as the walk opened it (`opened`: its open's outcome),
+// to `master_list`, byte for byte, and ends the area's console line with
+// " done." or, when the listing could not be opened, "ERROR!". The system
+// copies the bytes in requests of kSystemCopyRequest where it can;
+// elsewhere they are read and written in chunks of 10,000. Counts the
+// listing in the run's listings added or failed in `tally` (the first
+// failure's name and error are kept, and every failure with
+// `conference_name` and `area_name`, the fields of the records it belongs
+// to). A failed copy or close ends the run with the report, whose words
+// name the conference and the area.
+void AppendListing(ByteFile& master_list, ByteFile& listing, FileStatus opened,
+                   Console& console, ListingTally& tally, std::string_view name,
                    uint64_t area_index, std::string_view conference_name = {},
                    std::string_view area_name = {});
 

@@ -1,12 +1,10 @@
 #include "run/check_mode.h"
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "config/drive_config.h"
 #include "config/tool_config.h"
-#include "encoding/cp437.h"
+#include "encoding/code_page.h"
 #include "fileio/ascii_text.h"
 #include "fileio/byte_file.h"
 #include "fileio/dos_name_resolver.h"
@@ -15,7 +13,10 @@
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "fileio/short_text.h"
+#include "fileio/text_reader.h"
 #include "host/host_records.h"
+#include "masterlist/conference_walk.h"
+#include "masterlist/listing_copier.h"
 #include "platform/error_numbers.h"
 #include "run/home_lock.h"
 #include "runstate/fatal_exit.h"
@@ -28,42 +29,13 @@ namespace {
 
 constexpr char kArchiveName[] = "MASTER.ZIP";
 
-// Line 3 of MASTER.CFG names the host configuration file, line 1 the
-// archiver.
-constexpr int kArchiverLine = 1;
-constexpr int kHostConfigLine = 3;
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
-
-// A run reads a conference record's name at offset 2 and its area file's
-// path at 484: a record is there for it when both are in the file.
-constexpr uint64_t kConferenceRecordEnd =
-    static_cast<uint64_t>(kAreaFilePathOffset) + kAreaFilePathSize;
-
-// How many conference records a run can read in a file of `size` bytes.
-uint64_t ReadableConferences(uint64_t size) {
-  constexpr uint64_t kRecord = kConferenceRecordSize;
-  return size < kConferenceRecordEnd
-             ? 0
-             : (size - kConferenceRecordEnd) / kRecord + 1;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// Reads the `size` bytes at `position` of `file` into `field`: 0, the
-// failure of the seek or the read, or 100 when the file ends before.
-int ReadField(ByteFile& file, int64_t position, char* field, size_t size) {
-  if (FileStatus sought = file.Seek(position); !sought) return sought.number();
-  size_t count = 0;
-  if (FileStatus read = file.ReadBlock(field, size, &count); !read) {
-    return read.number();
-  }
-  return count == size ? 0 : kErrorEndOfFile;
-}
 
 // A selection line that selects nothing although it looks meant to: "1"
 // with blanks around it, "01", "Y", "1" followed by anything.
 bool LooksMeantToSelect(std::string_view line) {
-  if (line == "1") return false;
+  if (Selects(line)) return false;
   while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
   while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
   if (line == "Y" || line == "y") return true;
@@ -71,23 +43,40 @@ bool LooksMeantToSelect(std::string_view line) {
   return !line.empty() && line.front() == '1';
 }
 
+// How a run ends on `error`, in the run's own report and words: "Runtime
+// error 005 at 0001:0018: locking MASTER.LCK failed: permission denied
+// (error 5)".
+std::string RunEndsWith(const RunTimeError& error) {
+  std::string words = RunTimeErrorWords(error);
+  constexpr std::string_view kProgram = "OQLST: ";
+  if (words.starts_with(kProgram)) words.erase(0, kProgram.size());
+  if (words.ends_with('\n')) words.pop_back();
+  return RunTimeErrorShown(error.number, error.place) + ": " + words;
+}
+
+// "record" or "records" after a count.
+std::string_view Records(uint64_t count) {
+  return count == 1 ? " record" : " records";
+}
+
 // Everything the check works with: the file layer and the lookup of host
-// names as a run has them, and a run state for the operations that read
-// the host's records. There is no console: nothing goes to the screen.
-class SetUpCheck {
+// names as a run has them, and files of its own to read the host's through
+// the run's readers and walk. There is no console: nothing goes to the
+// screen. The check is the walk's consumer that reports what it reads.
+class SetUpCheck : private WalkConsumer {
  public:
   SetUpCheck(FileSystem& file_system, Process& process, const HomePath& home,
              bool found_home)
       : found_home_(found_home),
+        home_(home),
+        process_(process),
         names_(&file_system),
         files_(&file_system, nullptr, &names_),
-        report_(&process),
-        run_(std::make_unique<RunState>(&files_, nullptr, &process, home)) {}
+        report_(&process) {}
 
   int Run();
 
  private:
-  RunState& run() { return *run_; }
   // The words of error `error`, and of one opening a host name, as the
   // detail lines have them.
   std::string Reason(int error) {
@@ -97,9 +86,16 @@ class SetUpCheck {
     return std::string(
         Detail().HostReason(files_, stored, error).view().substr(2));
   }
+  // "reading line 2 of MASTER.CFG failed: read fault": what the run's
+  // words say the check at `place` was doing, and the reason.
+  std::string ReadFailed(Place place, uint64_t line, int error) {
+    return RunTimeErrorDoing(
+               RunTimeError{error, place, static_cast<int64_t>(line)}) +
+           " failed: " + Reason(error);
+  }
   // A Linux path as the report shows it: absolute.
   std::string Absolute(std::string_view path) {
-    return std::string(Detail().LinuxFile(run().home_directory, path).view());
+    return std::string(Detail().LinuxFile(home_, path).view());
   }
   void Fault(const CheckLine& line) { report_.Add(CheckMark::kFault, line); }
   void Ok(const CheckLine& line) { report_.Add(CheckMark::kOk, line); }
@@ -117,45 +113,65 @@ class SetUpCheck {
   // adapter's directory, a second name of master.lst.
   void CheckLeftovers();
   void CheckDrives();
-  // Reads MASTER.CFG's lines 1 and 3 into *archiver and *host_config;
-  // false when MASTER.CFG cannot be read.
-  bool CheckToolConfig(ShortText* archiver, ShortText* host_config);
+  // MASTER.CFG's lines 1 and 3 as a run reads them; false when MASTER.CFG
+  // cannot be read.
+  bool CheckToolConfig(ToolConfigLines* lines);
   // The conference file's name from line 31; false when the host
   // configuration file cannot be read.
   bool CheckHostConfig(const ShortText& host_config, ShortText* conferences);
-  // Opens the conference file; its size to *size. False when it cannot be
-  // opened.
+  // Opens the conference file; false when it cannot be opened.
   bool CheckConferenceFile(const ShortText& host_config,
-                           const ShortText& conferences, uint64_t* size);
-  void CheckSelection(uint64_t conference_file_size);
-  void CheckConference(uint64_t line, uint64_t index, uint64_t file_size);
-  void CheckAreas(std::string_view conference_name);
-  void CheckListing(std::string_view conference_name, uint64_t area_index,
-                    std::string_view listing, std::string_view area_name);
+                           const ShortText& conferences);
+  // MASTER.DAT and the walk of the conferences it selects.
+  void CheckSelection();
   void CheckArchiver(const ShortText& archiver);
 
+  // The walk's consumer: a line for each thing it reads.
+  void Selection(const SelectionRead& line) override;
+  bool Conference(const WalkedConference& conference,
+                  ConferenceStep step) override;
+  void Area(const WalkedConference& conference,
+            const WalkedArea& area) override;
+  void Listing(const WalkedConference& conference, const WalkedArea& area,
+               ByteFile& listing, const HostOpen& opened) override;
+  void AreaFileClosed(const WalkedConference&, FileStatus) override {}
+  // A conference record that could not be read with `status`.
+  void ConferenceNotRead(const WalkedConference& conference, FileStatus status);
+  // The sum of the lines of MASTER.DAT past the conference file's last
+  // record, once they are all read or a run stops at one of them.
+  void PastLines();
+
   bool found_home_;
+  const HomePath& home_;
+  Process& process_;
   DosNameResolver names_;
   FileLayer files_;
   CheckReport report_;
-  std::unique_ptr<RunState> run_;
+  TextReader text_{&files_};
+  ByteFile conference_file_{&files_};
+  std::string conference_file_path_;
+  uint64_t conference_file_size_ = 0;
+  uint8_t area_block_[kAreaFileBlock];
+  ByteFile area_file_{&files_, area_block_, sizeof(area_block_)};
   size_t areas_ = 0;
   size_t listings_opened_ = 0;
   size_t listings_failed_ = 0;
+  // The lines of MASTER.DAT past the conference file's last record read so
+  // far, and the first of them that selects, where a run stops (0: none).
+  uint64_t past_ = 0;
+  uint64_t selected_past_ = 0;
 };
 
 int SetUpCheck::Run() {
   if (CheckHome()) {
     CheckDrives();
-    ShortText archiver;
-    ShortText host_config;
-    if (CheckToolConfig(&archiver, &host_config)) {
+    ToolConfigLines tool_config;
+    if (CheckToolConfig(&tool_config)) {
       ShortText conferences;
-      uint64_t size = 0;
-      if (CheckHostConfig(host_config, &conferences) &&
-          CheckConferenceFile(host_config, conferences, &size)) {
-        CheckSelection(size);
-        (void)run().conference_file.Close();
+      if (CheckHostConfig(tool_config.host_config, &conferences) &&
+          CheckConferenceFile(tool_config.host_config, conferences)) {
+        CheckSelection();
+        (void)conference_file_.Close();
       }
       if (listings_failed_ > 0 && listings_opened_ == 0) {
         Fault(CheckLine()
@@ -163,14 +179,14 @@ int SetUpCheck::Run() {
                   .Text(kNoListingAdded)
                   .Text(", a run archives nothing"));
       }
-      CheckArchiver(archiver);
+      CheckArchiver(tool_config.archiver);
     }
   }
   return report_.Finish(areas_);
 }
 
 bool SetUpCheck::CheckHome() {
-  std::string_view home = run().home_directory.view();
+  std::string_view home = home_.view();
   if (!found_home_) {
     Fault(CheckLine().Text(
         "home: the program's own path is not known, so neither is its "
@@ -218,7 +234,7 @@ void SetUpCheck::CheckLock() {
           files_.InspectLockFile(kLockFileName, &entry, &record).number();
       error != 0) {
     Detail path;
-    path.HomeFile(run().home_directory, kLockFileName);
+    path.HomeFile(home_, kLockFileName);
     CheckLine line;
     line.Linux(path.view()).Text(": ");
     switch (entry.kind) {
@@ -255,19 +271,11 @@ void SetUpCheck::CheckLock() {
         line.Text(Reason(error));
         break;
     }
-    // The report and its words, as the run writes them.
-    char report[kReportSize];
-    std::string_view shown(
-        report, FormatRunTimeErrorReport(error, kPlaceLockHome, report));
-    shown = shown.substr(0, shown.find('.'));
-    std::string words = RunTimeErrorWords(RunTimeError{error, kPlaceLockHome});
-    constexpr std::string_view kProgram = "OQLST: ";
-    if (words.starts_with(kProgram)) words.erase(0, kProgram.size());
-    if (words.ends_with('\n')) words.pop_back();
-    Fault(line.Text("; a run ends with ").Text(shown).Text(": ").Text(words));
+    Fault(line.Text("; a run ends with ")
+              .Text(RunEndsWith(RunTimeError{error, kPlaceLockHome})));
     return;
   }
-  LockRecordArchiver archiver = FindLiveArchiver(record.view(), *run().process);
+  LockRecordArchiver archiver = FindLiveArchiver(record.view(), process_);
   if (archiver.named) {
     Fault(CheckLine()
               .Text("lock: the archiver of a run before still runs (process ")
@@ -305,7 +313,7 @@ void SetUpCheck::CheckWritable(std::string_view name) {
   FileFacts facts = files_.Inspect(std::string(name));
   if (facts.kind == NodeKind::kMissing || facts.may_write) return;
   Detail path;
-  path.HomeFile(run().home_directory, name);
+  path.HomeFile(home_, name);
   Fault(
       CheckLine()
           .Linux(path.view())
@@ -321,7 +329,7 @@ void SetUpCheck::CheckDrives() {
     return;
   }
   Detail path;
-  path.HomeFile(run().home_directory, kDriveTableName);
+  path.HomeFile(home_, kDriveTableName);
   const DriveTableText read = ReadDriveTableText(files_);
   if (read.error != 0) {
     Fault(CheckLine()
@@ -345,7 +353,7 @@ void SetUpCheck::CheckDrives() {
 
   DriveTable table;
   DriveTableProblem problem =
-      ParseDriveTable(read.text, run().home_directory.view(), files_, &table);
+      ParseDriveTable(read.text, home_.view(), files_, &table);
   if (problem.kind == DriveTableProblem::kNoDrive) {
     Fault(CheckLine()
               .Text("drives: ")
@@ -363,8 +371,11 @@ void SetUpCheck::CheckDrives() {
     const std::string* root = table.Root(drive);
     if (table.IsDiskImage(drive)) {
       const char letter[] = {static_cast<char>('A' + drive), ':', '\0'};
-      Ok(CheckLine().Text("drive ").Text(letter).Text(
-          " is a disk image: a name on it is error 15"));
+      Ok(CheckLine()
+             .Text("drive ")
+             .Text(letter)
+             .Text(" is a disk image: a name on it is error ")
+             .Number(kErrorInvalidDrive));
       continue;
     }
     if (root == nullptr) continue;
@@ -400,302 +411,262 @@ void SetUpCheck::CheckDrives() {
   names_.SetDrives(table);
 }
 
-bool SetUpCheck::CheckToolConfig(ShortText* archiver, ShortText* host_config) {
-  if (int error = run().text.Open(kToolConfigName).number(); error != 0) {
-    Detail path;
-    path.HomeFile(run().home_directory, kToolConfigName);
+bool SetUpCheck::CheckToolConfig(ToolConfigLines* lines) {
+  *lines = ReadToolConfigLines(text_, kHostConfigLine);
+  if (int error = lines->opened.number(); error != 0) {
     Fault(CheckLine()
               .Text(kCantFindConfig)
               .Text(": ")
-              .Linux(path.view())
-              .Text(": ")
-              .Text(Reason(error)));
+              .Linux(HomeFileNotOpened(home_, kToolConfigName, error).view()));
     return false;
   }
-  ShortText line;
-  int error = 0;
-  for (int number = 1; number <= kHostConfigLine && error == 0; ++number) {
-    error = run().text.ReadLine(&line).number();
-    if (error != 0) {
-      Fault(CheckLine()
-                .Text("reading line ")
-                .Number(static_cast<uint64_t>(number))
-                .Text(" of MASTER.CFG failed: ")
-                .Text(Reason(error)));
-    } else if (number == kArchiverLine) {
-      *archiver = line;
-    }
+  if (int error = lines->read.number(); error != 0) {
+    Fault(CheckLine().Text(ReadFailed(kPlaceReadHostConfigLine,
+                                      static_cast<uint64_t>(lines->failed_line),
+                                      error)));
+    return false;
   }
-  *host_config = line;
-  (void)run().text.Close();
-  return error == 0;
+  return true;
 }
 
 bool SetUpCheck::CheckHostConfig(const ShortText& host_config,
                                  ShortText* conferences) {
-  const HostOpen opened = run().text.OpenHost(host_config.view());
-  const std::string& tried = opened.linux_path;
-  if (int error = opened.status.number(); error != 0) {
-    Detail detail;
-    detail.NameOnLine("MASTER.CFG", kHostConfigLine, host_config.view(), error);
-    if (error == kErrorInvalidDrive) {
-      detail = Detail();
-      detail.Text("line 3 of MASTER.CFG: ")
-          .Shown(FileName(host_config.view()).view())
-          .HostReason(files_, host_config.view(), error);
-    }
-    Fault(CheckLine()
-              .Text("host configuration: ")
-              .Text(kConfigIncorrect)
-              .Text(" ")
-              .Linux(detail.view()));
+  const HostConfigRead read = ReadHostConfig(text_, host_config.view());
+  if (int error = read.opened.status.number(); error != 0) {
+    Fault(
+        CheckLine()
+            .Text("host configuration: ")
+            .Text(kConfigIncorrect)
+            .Text(" ")
+            .Linux(
+                HostConfigNotOpened(files_, host_config.view(), error).view()));
     return false;
   }
-  ShortText name;
-  for (int line = 1; line <= kConferenceFileLine; ++line) {
-    if (int error = run().text.ReadLine(&name).number(); error != 0) {
-      Fault(CheckLine()
-                .Text("reading line ")
-                .Number(static_cast<uint64_t>(line))
-                .Text(" of the host configuration file failed: ")
-                .Text(Reason(error)));
-      (void)run().text.Close();
-      return false;
-    }
+  if (int error = read.read.number(); error != 0) {
+    Fault(CheckLine().Text(ReadFailed(kPlaceReadConferenceLine,
+                                      static_cast<uint64_t>(read.failed_line),
+                                      error)));
+    return false;
   }
-  (void)run().text.Close();
-  size_t kept = WithoutTrailingBlanks(name.view()).size();
-  name.Erase(kept, name.size() - kept);
-  name.Append(kConferenceFileExtension);
-  *conferences = name;
+  *conferences = read.conference_file;
   Ok(CheckLine()
          .Text("host configuration ")
          .Linux(FileName(host_config.view()).view())
-         .Text(" (line 3 of MASTER.CFG) is ")
-         .Linux(Absolute(tried)));
+         .Text(" (line ")
+         .Number(kHostConfigLine)
+         .Text(" of ")
+         .Text(kToolConfigName)
+         .Text(") is ")
+         .Linux(Absolute(read.opened.linux_path)));
   return true;
 }
 
 bool SetUpCheck::CheckConferenceFile(const ShortText& host_config,
-                                     const ShortText& conferences,
-                                     uint64_t* size) {
-  const HostOpen opened = run().conference_file.OpenHost(conferences.view());
+                                     const ShortText& conferences) {
+  HostOpen opened = conference_file_.OpenHost(conferences.view());
   const std::string& tried = opened.linux_path;
   CheckLine line;
   line.Text("conference file ")
       .Host(FileName(conferences.view()).view())
-      .Text(" (line 31 of ")
-      .Linux(FileName(host_config.view()).view())
-      .Text(" plus .@@@)");
+      .Text(" (")
+      .Text(ConferenceFileOrigin(
+          CheckLine().Linux(FileName(host_config.view()).view()).text()))
+      .Text(")");
   if (int error = opened.status.number(); error != 0) {
     if (!tried.empty()) line.Text(", tried as ").Linux(Absolute(tried));
     Fault(line.Text(": ").Text(HostReason(conferences.view(), error)));
     return false;
   }
-  *size = files_.Inspect(tried).size;
-  constexpr uint64_t kRecord = kConferenceRecordSize;
+  conference_file_size_ = files_.Inspect(tried).size;
+  const uint64_t records = ConferenceRecords(conference_file_size_);
   Ok(line.Text(" is ")
          .Linux(Absolute(tried))
          .Text(", ")
-         .Number(*size / kRecord)
-         .Text(*size / kRecord == 1 ? " record" : " records"));
+         .Number(records)
+         .Text(Records(records)));
+  conference_file_path_ = std::move(opened.linux_path);
   return true;
 }
 
-void SetUpCheck::CheckSelection(uint64_t conference_file_size) {
-  if (int error = run().text.Open(kSelectionName).number(); error != 0) {
-    Detail path;
-    path.HomeFile(run().home_directory, kSelectionName);
+void SetUpCheck::CheckSelection() {
+  if (int error = text_.Open(kSelectionName).number(); error != 0) {
     Fault(CheckLine()
               .Text(kCantFindSelection)
               .Text(": ")
-              .Linux(path.view())
-              .Text(": ")
-              .Text(Reason(error)));
+              .Linux(HomeFileNotOpened(home_, kSelectionName, error).view()));
     return;
   }
-  // The selection lines are read first, and then each selected
-  // conference is looked at, in the order of the lines. The lines past the
-  // conference file's last record are counted, not kept, and read as a run
-  // reads them: up to the first "1" among them, where a run ends.
-  struct Line {
-    uint64_t number;
-    ShortText text;
-  };
-  std::vector<Line> lines;
-  const uint64_t records = ReadableConferences(conference_file_size);
-  uint64_t past = 0;
-  uint64_t selected_past = 0;  // the line of the first "1" past them
-  ShortText text;
-  for (uint64_t line = 1;; ++line) {
-    bool at_end = false;
-    int error = run().text.AtEnd(&at_end).number();
-    if (error == 0 && at_end) break;
-    if (error == 0) {
-      error = run().text.ReadLine(&text).number();
-    }
-    if (error != 0) {
-      Fault(CheckLine()
-                .Text("reading line ")
-                .Number(line)
-                .Text(" of MASTER.DAT failed: ")
-                .Text(Reason(error)));
-      break;
-    }
-    if (line > records) {
-      if (text.view() == kSelected) {
-        selected_past = line;
-        break;
-      }
-      ++past;
-    } else if (text.view() == kSelected || LooksMeantToSelect(text.view())) {
-      lines.push_back({line, text});
-    }
+  // MASTER.DAT is read as a run reads it: up to its end, or to the first
+  // line past the conference file's last record that selects, where a run
+  // ends.
+  const WalkFiles walk{
+      files_, text_,
+      ConferenceSource{files_, conference_file_, conference_file_path_, home_},
+      area_file_};
+  WalkConferences(walk, *this);
+  (void)text_.Close();
+}
+
+void SetUpCheck::Selection(const SelectionRead& line) {
+  if (int error = line.status.number(); error != 0) {
+    // The test for the end reads the line as much as the read does.
+    Fault(CheckLine().Text(
+        ReadFailed(kPlaceReadSelectionLine, line.line, error)));
+    PastLines();
+    return;
   }
-  (void)run().text.Close();
-  for (const Line& line : lines) {
-    if (line.text.view() == kSelected) {
-      CheckConference(line.number, line.number - 1, conference_file_size);
-      continue;
+  if (line.at_end) {
+    PastLines();
+    return;
+  }
+  if (line.line > ReadableConferenceRecords(conference_file_size_)) {
+    if (line.selects) {
+      selected_past_ = line.line;
+      PastLines();
+    } else {
+      ++past_;
     }
+    return;
+  }
+  if (LooksMeantToSelect(line.text.view())) {
     Warn(CheckLine()
              .Text("MASTER.DAT line ")
-             .Number(line.number)
+             .Number(line.line)
              .Text(": \"")
              .Host(line.text.view())
              .Text("\" does not select conference record ")
-             .Number(line.number - 1)
+             .Number(line.line - 1)
              .Text("; only a line of \"1\" alone does"));
-  }
-  if (past > 0) {
-    CheckLine line;
-    line.Text("MASTER.DAT has ")
-        .Number(past)
-        .Text(past == 1 ? " line" : " lines")
-        .Text(" past the conference file's ")
-        .Number(records)
-        .Text(records == 1 ? " record" : " records");
-    if (selected_past != 0) {
-      line.Text(" before line ")
-          .Number(selected_past)
-          .Text(", where a run stops");
-    }
-    Warn(line);
-  }
-  if (selected_past != 0) {
-    CheckConference(selected_past, selected_past - 1, conference_file_size);
   }
 }
 
-void SetUpCheck::CheckConference(uint64_t line, uint64_t index,
-                                 uint64_t file_size) {
-  constexpr uint64_t kRecord = kConferenceRecordSize;
-  // "conference SYSOPS (MASTER.DAT line 1, record 0): area file ..."
+void SetUpCheck::PastLines() {
+  if (past_ == 0) return;
+  const uint64_t records = ReadableConferenceRecords(conference_file_size_);
+  CheckLine line;
+  line.Text("MASTER.DAT has ")
+      .Number(past_)
+      .Text(past_ == 1 ? " line" : " lines")
+      .Text(" past the conference file's ")
+      .Number(records)
+      .Text(Records(records));
+  if (selected_past_ != 0) {
+    line.Text(" before line ")
+        .Number(selected_past_)
+        .Text(", where a run stops");
+  }
+  Warn(line);
+  past_ = 0;
+}
+
+// "conference (MASTER.DAT line 1, record 0): ..."
+CheckLine ConferenceAt(const WalkedConference& conference) {
   CheckLine at;
-  at.Text("MASTER.DAT line ").Number(line).Text(", record ").Number(index);
-  if (index >= ReadableConferences(file_size)) {
-    Fault(CheckLine()
-              .Text("conference (")
-              .Text(at.text())
-              .Text("): beyond the end of the conference file, which holds ")
-              .Number(file_size / kRecord)
-              .Text(file_size / kRecord == 1 ? " record" : " records")
-              .Text("; a run ends with Runtime error 100"));
-    return;
+  at.Text("MASTER.DAT line ")
+      .Number(conference.line)
+      .Text(", record ")
+      .Number(conference.index);
+  return at;
+}
+
+void SetUpCheck::ConferenceNotRead(const WalkedConference& conference,
+                                   FileStatus status) {
+  CheckLine line;
+  line.Text("conference (").Text(ConferenceAt(conference).text()).Text("): ");
+  if (status.number() == kErrorEndOfFile) {
+    const uint64_t records = ConferenceRecords(conference_file_size_);
+    Fault(line.Text("beyond the end of the conference file, which holds ")
+              .Number(records)
+              .Text(Records(records))
+              .Text("; a run ends with ")
+              .Text(RunTimeErrorHeading(status.number())));
+  } else {
+    Fault(
+        line.Text("reading the record failed: ").Text(Reason(status.number())));
   }
-  char name[kConferenceNameSize];
-  char path[kAreaFilePathSize];
-  int error =
-      ReadField(run().conference_file,
-                static_cast<int64_t>(index * kRecord) + kConferenceNameOffset,
-                name, sizeof(name));
-  if (error == 0) {
-    error =
-        ReadField(run().conference_file,
-                  static_cast<int64_t>(index * kRecord) + kAreaFilePathOffset,
-                  path, sizeof(path));
+}
+
+bool SetUpCheck::Conference(const WalkedConference& conference,
+                            ConferenceStep step) {
+  FileStatus read;
+  switch (step) {
+    case ConferenceStep::kSought:
+      read = conference.sought;
+      break;
+    case ConferenceStep::kNamed:
+      read = conference.name.status;
+      break;
+    case ConferenceStep::kAreaFileOpened:
+      read = conference.area_file_path.status;
+      break;
   }
-  if (error != 0) {
-    Fault(CheckLine()
-              .Text("conference (")
-              .Text(at.text())
-              .Text("): reading the record failed: ")
-              .Text(Reason(error)));
-    return;
+  if (!read) {
+    ConferenceNotRead(conference, read);
+    // A run ends at the record; past the conference file's records the
+    // check does too, and reads MASTER.DAT no further.
+    return conference.line <= ReadableConferenceRecords(conference_file_size_);
   }
-  const std::string_view conference_name(name, sizeof(name));
-  const std::string_view area_file(path, sizeof(path));
+  if (step != ConferenceStep::kAreaFileOpened) return true;
+
+  // "conference SYSOPS (MASTER.DAT line 1, record 0): area file ..."
+  const std::string_view area_file = conference.area_file_path.bytes.view();
   CheckLine where;
   where.Text("conference ")
-      .HostName(conference_name)
+      .HostName(conference.name.bytes.view())
       .Text(" (")
-      .Text(at.text())
+      .Text(ConferenceAt(conference).text())
       .Text("): area file ");
   Detail shown;
   shown.Name(area_file);
   if (shown.view().empty()) {
     Fault(where.Text("name is empty: ").Text(kAreaFileNotFound));
-    return;
+    return true;
   }
   where.HostName(area_file);
-  const HostOpen opened = run().area_file.OpenHost(area_file);
-  const std::string& tried = opened.linux_path;
-  if (!opened.status) {
+  const std::string& tried = conference.area_file.linux_path;
+  if (int error = conference.area_file.status.number(); error != 0) {
     if (!tried.empty()) where.Text(", tried as ").Linux(Absolute(tried));
     Fault(where.Text(": ")
-              .Text(HostReason(area_file, opened.status.number()))
+              .Text(HostReason(area_file, error))
               .Text("; a run ends with ")
               .Text(kAreaFileNotFound));
-    return;
+    return true;
   }
   Ok(where.Text(" is ").Linux(Absolute(tried)));
-  CheckAreas(conference_name);
-  (void)run().area_file.Close();
+  return true;
 }
 
-void SetUpCheck::CheckAreas(std::string_view conference_name) {
-  constexpr uint64_t kRecord = kAreaRecordSize;
-  for (uint64_t index = 0;; ++index) {
-    char path[kListingPathSize];
-    char name[kAreaNameSize];
-    const int64_t start = static_cast<int64_t>(index * kRecord);
-    bool have_path = ReadField(run().area_file, start + kListingPathOffset,
-                               path, sizeof(path)) == 0;
-    if (!have_path) break;
-    bool have_name = ReadField(run().area_file, start + kAreaNameOffset, name,
-                               sizeof(name)) == 0;
-    if (!have_name) {
-      ++areas_;
-      Fault(CheckLine()
-                .Text("area record ")
-                .Number(index)
-                .Text(" of conference ")
-                .HostName(conference_name)
-                .Text(": ")
-                .HostName(std::string_view(path, sizeof(path)))
-                .Text(": the record is cut short in its area name, a run "
-                      "leaves its line open and adds no listing for it"));
-      break;
-    }
-    CheckListing(conference_name, index, std::string_view(path, sizeof(path)),
-                 std::string_view(name, sizeof(name)));
-  }
+void SetUpCheck::Area(const WalkedConference& conference,
+                      const WalkedArea& area) {
+  if (area.area_name.whole) return;
+  ++areas_;
+  Fault(CheckLine()
+            .Text("area record ")
+            .Number(area.index)
+            .Text(" of conference ")
+            .HostName(conference.name.bytes.view())
+            .Text(": ")
+            .HostName(area.listing_path.bytes.view())
+            .Text(": the record is cut short in its area name, a run "
+                  "leaves its line open and adds no listing for it"));
 }
 
-void SetUpCheck::CheckListing(std::string_view conference_name,
-                              uint64_t area_index, std::string_view listing,
-                              std::string_view area_name) {
+void SetUpCheck::Listing(const WalkedConference& conference,
+                         const WalkedArea& area, ByteFile&,
+                         const HostOpen& opened) {
   ++areas_;
   // "area Uploads (conference SYSOPS, area record 0): C:\PCB\UP.LST is
   // /srv/bbs/c/PCB/UP.LST, 1234 bytes"; what a check adds of how the name
-  // was found goes at the end.
+  // was found goes at the end. The listing is closed again unread, so no
+  // time of the file changes.
+  const std::string_view listing = area.listing_path.bytes.view();
   CheckLine line;
   line.Text("area ")
-      .HostName(area_name)
+      .HostName(area.area_name.bytes.view())
       .Text(" (conference ")
-      .HostName(conference_name)
+      .HostName(conference.name.bytes.view())
       .Text(", area record ")
-      .Number(area_index)
+      .Number(area.index)
       .Text("): ");
   Detail stored;
   stored.Name(listing);
@@ -704,20 +675,16 @@ void SetUpCheck::CheckListing(std::string_view conference_name,
   } else {
     line.HostName(listing);
   }
-  FileHandle handle = -1;
-  const HostOpen opened = files_.OpenHostFile(listing, &handle);
   const std::string& tried = opened.linux_path;
   if (int error = opened.status.number(); error != 0) {
     ++listings_failed_;
     if (!tried.empty()) line.Text(", tried as ").Linux(Absolute(tried));
     Fault(line.Text(": ")
               .Text(HostReason(listing, error))
-              .Text("; a run shows ERROR!"));
+              .Text("; a run shows ")
+              .Text(kListingNotOpened));
     return;
   }
-  // Opened for reading and closed at once: nothing is read, so no time
-  // of the file changes.
-  files_.DropFile(handle);
   ++listings_opened_;
   FileFacts facts = files_.Inspect(tried);
   line.Text(" is ")
@@ -741,13 +708,14 @@ void SetUpCheck::CheckArchiver(const ShortText& archiver) {
   CheckLine line;
   line.Text("archiver ");
   FileName name(archiver.view(), FileName::kMaxWholeSize);
+  CheckLine origin;
+  origin.Text("line ").Number(kArchiverLine).Text(" of ").Text(kToolConfigName);
   if (name.empty()) {
-    Fault(line.Text("line 1 of MASTER.CFG is empty: ").Text(kConfigIncorrect));
+    Fault(line.Text(origin.text()).Text(" is empty: ").Text(kConfigIncorrect));
     return;
   }
-  line.Linux(name.view()).Text(" (line 1 of MASTER.CFG)");
-  if (int error =
-          run().text.Open(archiver.view(), /*whole_name=*/true).number();
+  line.Linux(name.view()).Text(" (").Text(origin.text()).Text(")");
+  if (int error = text_.Open(archiver.view(), /*whole_name=*/true).number();
       error != 0) {
     Fault(line.Text(": ")
               .Text(Reason(error))
@@ -755,7 +723,7 @@ void SetUpCheck::CheckArchiver(const ShortText& archiver) {
               .Text(kConfigIncorrect));
     return;
   }
-  (void)run().text.Close();
+  (void)text_.Close();
   FileFacts facts = files_.Inspect(std::string(name.view()));
   if (!facts.regular) {
     Fault(line.Text(": not a regular file, so it cannot be started"));

@@ -71,11 +71,12 @@ inline constexpr int kCheckFaultStatus = 1;
 // reading only, and a listing is closed again unread). Reports on standard
 // output, in this order: the home and its files (MASTER.LCK as the lock
 // takes it), each drive of MASTER.DRV, MASTER.CFG and the host's
-// configuration and conference files, each line of MASTER.DAT that selects
-// (or looks meant to) and the sum of the lines past the conference file's
-// last record, each area of a selected conference, the archiver, and the
-// summing-up. `home` is the program's directory, `found_home` whether the
-// program found its own path. Returns 0 when nothing would fail, 1 when
+// configuration and conference files, then what the run's walk of
+// MASTER.DAT yields, in its order: each selected conference and each of
+// its areas, each line that looks meant to select but does not, and the
+// sum of the lines past the conference file's last record; the archiver,
+// and the summing-up. `home` is the program's directory, `found_home` whether
+// the program found its own path. Returns 0 when nothing would fail, 1 when
 // something would.
 int RunCheck(FileSystem& file_system, Process& process, const HomePath& home,
              bool found_home);

@@ -13,7 +13,7 @@
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "host/host_records.h"
-#include "masterlist/conference_walk.h"
+#include "masterlist/master_list_walk.h"
 #include "platform/error_numbers.h"
 #include "run/arguments.h"
 #include "run/check_mode.h"
@@ -139,8 +139,8 @@ void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
       *run.files, run.text,
       ConferenceSource{*run.files, run.conference_file,
                        run.conference_file_path, run.home_directory},
-      run.area_file, run.master_list};
-  WalkConferences(walk, console, run.listings);
+      run.area_file};
+  BuildMasterList(walk, run.master_list, console, run.listings);
   CloseConferenceFile(run.conference_file);
   CloseSelection(run.text);
   CheckIo(run.master_list.Close(), kPlaceCloseMasterList);

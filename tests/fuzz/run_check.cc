@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "fakes/fake_file_system.h"
 #include "fakes/fake_process.h"
 #include "fuzz/run_model.h"
+#include "run/check_mode.h"
+#include "run/lost_listings.h"
 #include "run/run_sequence.h"
 #include "runstate/fatal_exit.h"
 
@@ -301,6 +304,28 @@ size_t ConsoleSequenceLength(std::string_view text) {
   return valid ? end + 1 : 0;
 }
 
+// The case's home on `files`, and the faults it arms.
+void LayOut(const FuzzCase& c, FakeFileSystem& files) {
+  for (const std::string& directory : c.directories) {
+    files.AddDirectory(directory);
+  }
+  for (const auto& [path, bytes] : c.files) {
+    if (c.hard_links.count(path) == 0) files.AddFile(path, bytes);
+  }
+  for (const auto& [path, existing] : c.hard_links) {
+    files.AddHardLink(path, existing);
+  }
+  for (const auto& [path, kind] : c.special_files) {
+    files.AddSpecialFile(path, kind);
+  }
+  for (const auto& [path, target] : c.symbolic_links) {
+    files.AddSymbolicLink(path, target);
+  }
+  for (const FuzzFault& fault : c.faults) {
+    files.FailCall(fault.op, fault.path, fault.nth, fault.error);
+  }
+}
+
 }  // namespace
 
 std::string CheckTerminalStream(std::string_view bytes) {
@@ -347,24 +372,7 @@ std::string RunAndCheck(const FuzzCase& c) {
   const std::string master_list = std::string(kHome) + "/master.lst";
 
   FakeFileSystem files;
-  for (const std::string& directory : c.directories) {
-    files.AddDirectory(directory);
-  }
-  for (const auto& [path, bytes] : c.files) {
-    if (c.hard_links.count(path) == 0) files.AddFile(path, bytes);
-  }
-  for (const auto& [path, existing] : c.hard_links) {
-    files.AddHardLink(path, existing);
-  }
-  for (const auto& [path, kind] : c.special_files) {
-    files.AddSpecialFile(path, kind);
-  }
-  for (const auto& [path, target] : c.symbolic_links) {
-    files.AddSymbolicLink(path, target);
-  }
-  for (const FuzzFault& fault : c.faults) {
-    files.FailCall(fault.op, fault.path, fault.nth, fault.error);
-  }
+  LayOut(c, files);
   if (c.master_list_limit >= 0) {
     files.LimitFileSize(master_list, static_cast<size_t>(c.master_list_limit));
   }
@@ -499,6 +507,107 @@ std::string RunAndCheck(const FuzzCase& c) {
     }
   }
   return "";
+}
+
+std::vector<AreaEnding> AreaEndingsOfCheck(std::string_view report) {
+  constexpr std::string_view kRunShowsError = "; a run shows ERROR!";
+  constexpr std::string_view kCutShort = "adds no listing for it";
+  std::vector<AreaEnding> endings;
+  size_t start = 0;
+  while (start < report.size()) {
+    size_t end = report.find('\n', start);
+    if (end == std::string_view::npos) end = report.size();
+    const std::string_view line = report.substr(start, end - start);
+    start = end + 1;
+    if (line.size() < 8 || line.substr(8, 5) != "area ") continue;
+    const std::string_view mark = line.substr(0, 8);
+    if (mark == "FAULT   " && line.ends_with(kRunShowsError)) {
+      endings.push_back(AreaEnding::kError);
+    } else if (mark == "FAULT   " && line.ends_with(kCutShort)) {
+      endings.push_back(AreaEnding::kOpen);
+    } else if (mark == "ok      " || mark == "warning ") {
+      endings.push_back(AreaEnding::kDone);
+    }
+  }
+  return endings;
+}
+
+std::string CheckVerdictAgrees(int check_status, std::string_view report,
+                               int run_status, std::string_view log,
+                               bool plain_fields) {
+  if (check_status == 0 && run_status != 0) {
+    return "the check found no fault, the run ended with status " +
+           std::to_string(run_status);
+  }
+  // Only a run that walked every area (its status 0, or 23 for listings
+  // lost) showed all of them.
+  if (run_status != 0 && run_status != kLostListingsStatus) return "";
+  const std::vector<AreaEnding> checked = AreaEndingsOfCheck(report);
+  const auto errors = [](const std::vector<AreaEnding>& endings) {
+    return static_cast<uint64_t>(
+        std::count(endings.begin(), endings.end(), AreaEnding::kError));
+  };
+  // "OQLST 1.0 ended with status 23: 4 areas added, 2 showed ERROR!, ..."
+  const size_t closing = log.rfind("OQLST 1.0 ended with status ");
+  const size_t count_at = log.find(" added, ", closing);
+  if (closing == std::string_view::npos || count_at == std::string_view::npos)
+    return "the run's log has no closing line";
+  const uint64_t shown =
+      std::strtoull(std::string(log.substr(count_at + 8)).c_str(), nullptr, 10);
+  if (errors(checked) != shown) {
+    return "the check marks " + std::to_string(errors(checked)) +
+           " listings \"a run shows ERROR!\", the run showed " +
+           std::to_string(shown);
+  }
+  if (!plain_fields) return "";
+  std::vector<AreaEnding> ran;
+  std::string why;
+  if (!AreaEndingsOfLog(log, &ran, &why)) return why;
+  if (checked != ran) {
+    return "the check's areas " + Names(checked) + "against the run's " +
+           Names(ran);
+  }
+  return "";
+}
+
+std::string CheckAgreesWithRun(const FuzzCase& c) {
+  if (!HasNoOutsideFault(c) || PredictRun(c).too_big) return "";
+  // Left aside: a home that holds master.lst before the run. The run cannot
+  // create one that is a link or a special file (Runtime error 005 at its
+  // creation), and refuses to read the one it writes as a listing or an
+  // area file (ERROR!, or the area file not found), where the check finds
+  // the old file: the check does not look at that name as the run takes it
+  // yet.
+  const std::string master_list = std::string(kHome) + "/master.lst";
+  if (c.files.count(master_list) != 0 ||
+      c.symbolic_links.count(master_list) != 0 ||
+      c.special_files.count(master_list) != 0) {
+    return "";
+  }
+  int statuses[2] = {-1, -1};
+  std::string outputs[2];
+  std::string report;
+  for (int run = 0; run < 2; ++run) {
+    FakeFileSystem files;
+    LayOut(c, files);
+    // An archiver that works: the programs of the home may be executed.
+    for (const auto& [path, bytes] : c.files) {
+      if (bytes.starts_with("#!")) files.SetExecutable(path);
+    }
+    FakeConsoleDevice console;
+    console.set_has_terminal(false);
+    FakeProcess process(&files);
+    const char* check[] = {"--check"};
+    statuses[run] = run == 0 ? RunProgram({&files, &console, &process}, check)
+                             : RunProgram({&files, &console, &process});
+    outputs[run] = run == 0 ? process.standard_output() : console.log();
+    if (run == 1) report = process.standard_output();
+  }
+  std::string why = CheckVerdictAgrees(statuses[0], outputs[0], statuses[1],
+                                       outputs[1], c.plain_fields);
+  if (why.empty()) return "";
+  return why + "\nthe check:\n" + outputs[0] + "the run: " + report + "\n" +
+         outputs[1];
 }
 
 }  // namespace oqlst

@@ -10,10 +10,15 @@
 #include "fuzz/run_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string failure =
-      oqlst::RunAndCheck(oqlst::DecodeFuzzCase(data, size));
+  const oqlst::FuzzCase c = oqlst::DecodeFuzzCase(data, size);
+  const std::string failure = oqlst::RunAndCheck(c);
   if (!failure.empty()) {
     std::fprintf(stderr, "run invariant broken: %s\n", failure.c_str());
+    std::abort();
+  }
+  const std::string disagreement = oqlst::CheckAgreesWithRun(c);
+  if (!disagreement.empty()) {
+    std::fprintf(stderr, "check and run disagree: %s\n", disagreement.c_str());
     std::abort();
   }
   return 0;

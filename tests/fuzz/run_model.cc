@@ -683,4 +683,10 @@ class Model {
 
 Prediction PredictRun(const FuzzCase& c) { return Model(c).Run(); }
 
+bool HasNoOutsideFault(const FuzzCase& c) {
+  return c.faults.empty() && c.master_list_limit < 0 &&
+         c.open_handle_limit < 0 && c.archiver_end == ArchiverEnd::kSucceeds &&
+         !c.archiver_removes_list;
+}
+
 }  // namespace oqlst

@@ -42,6 +42,11 @@ inline constexpr size_t kLargestPredictedList = 4 << 20;
 
 Prediction PredictRun(const FuzzCase& c);
 
+// A home with no fault from outside it: no failure armed on the file
+// system, room on the disk, no bound on open files, and an archiver that
+// works and leaves master.lst where it is.
+bool HasNoOutsideFault(const FuzzCase& c);
+
 }  // namespace oqlst
 
 #endif  // OQLST_TESTS_FUZZ_RUN_MODEL_H_

@@ -1,0 +1,162 @@
+#include "fileio/dos_path.h"
+
+#include <algorithm>
+
+#include "fileio/ascii_text.h"
+#include "fileio/drive_table.h"
+
+namespace oqlst {
+namespace {
+
+bool IsDosSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool StartsWithDrive(std::string_view name) {
+  return name.size() >= 2 && name[1] == ':' &&
+         DriveTable::DriveIndex(name[0]) >= 0;
+}
+
+// Whether DOS takes `c` in a name; bytes 128-255 are taken as the host
+// wrote them.
+bool IsDosNameCharacter(char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  if (static_cast<unsigned char>(c) >= 128) return true;
+  return std::string_view("$#@()!%{}`~_-.*?&'+^").find(c) !=
+         std::string_view::npos;
+}
+
+}  // namespace
+
+bool IsDosForm(std::string_view name) {
+  return StartsWithDrive(name) || name.find('\\') != std::string_view::npos;
+}
+
+HostPath ParseHostPath(std::string_view name) {
+  HostPath path;
+  path.dos_form = IsDosForm(name);
+  std::string_view rest = name;
+  if (path.dos_form) {
+    if (StartsWithDrive(name)) {
+      path.drive = DriveTable::DriveIndex(name[0]);
+      rest.remove_prefix(2);
+      path.start = !rest.empty() && IsDosSeparator(rest[0])
+                       ? PathStart::kDriveRoot
+                       : PathStart::kDriveCurrent;
+    } else if (!rest.empty() && IsDosSeparator(rest[0])) {
+      path.start = PathStart::kCurrentDriveRoot;
+    }
+  } else if (!name.empty() && name[0] == '/') {
+    path.start = PathStart::kLinuxRoot;
+  }
+
+  // Room for the components of most names, made at once.
+  path.components.reserve(8);
+  while (!rest.empty()) {
+    size_t end = 0;
+    while (end < rest.size() &&
+           !(path.dos_form ? IsDosSeparator(rest[end]) : rest[end] == '/')) {
+      ++end;
+    }
+    PathComponent component;
+    component.text.assign(rest.substr(0, end));
+    rest.remove_prefix(end < rest.size() ? end + 1 : end);
+    if (path.dos_form) {
+      // Blanks are no part of a DOS name; "." and ".." are known without
+      // them.
+      std::string without_blanks = component.text;
+      std::erase(without_blanks, ' ');
+      if (without_blanks.empty() || without_blanks == "." ||
+          without_blanks == "..") {
+        component.text = std::move(without_blanks);
+      } else if (!MakeDosComponent(component.text, &component.dos)) {
+        component.dos.clear();
+      }
+    }
+    if (!component.text.empty())
+      path.components.push_back(std::move(component));
+  }
+  return path;
+}
+
+bool MakeDosComponent(std::string_view component, std::string* dos) {
+  dos->clear();
+  for (char c : component) {
+    if (c == ' ') continue;
+    c = UpperAscii(c);
+    if (!IsDosNameCharacter(c)) return false;
+    *dos += c;
+  }
+  size_t dot = dos->find('.');
+  if (dot == std::string::npos) {
+    if (dos->size() > 8) dos->resize(8);
+    return true;
+  }
+  if (dos->find('.', dot + 1) != std::string::npos) return false;
+  std::string extension = dos->substr(dot, 4);
+  dos->resize(std::min<size_t>(dot, 8));
+  if (extension.size() > 1) *dos += extension;
+  return !dos->empty();
+}
+
+std::string CleanDosComponent(std::string_view component) {
+  component = WithoutTrailingBlanks(component);
+  if (component == "." || component == "..") return std::string(component);
+  size_t dot = component.find('.');
+  if (dot == std::string_view::npos) return std::string(component);
+  std::string clean(WithoutTrailingBlanks(component.substr(0, dot)));
+  // "NAME." has no extension.
+  if (dot + 1 < component.size()) {
+    clean += '.';
+    clean += component.substr(dot + 1);
+  }
+  return clean;
+}
+
+std::string CutTo83(std::string_view component) {
+  size_t dot = component.find('.');
+  std::string_view name = component.substr(0, dot);
+  std::string_view extension = dot == std::string_view::npos
+                                   ? std::string_view()
+                                   : component.substr(dot + 1);
+  if (name.size() <= 8 && extension.size() <= 3) return std::string();
+  std::string cut(name.substr(0, 8));
+  if (!extension.empty()) {
+    cut += '.';
+    cut += extension.substr(0, 3);
+  }
+  return cut;
+}
+
+void AppendComponent(std::string* path, std::string_view component) {
+  if (!path->empty() && path->back() != '/') *path += '/';
+  *path += component;
+}
+
+std::string JoinComponents(std::string_view base,
+                           const std::vector<std::string>& components) {
+  std::string joined(base);
+  for (const std::string& component : components) {
+    AppendComponent(&joined, component);
+  }
+  return joined;
+}
+
+std::vector<std::string> LinuxComponents(std::string_view path) {
+  std::vector<std::string> components;
+  while (!path.empty()) {
+    size_t end = std::min(path.find('/'), path.size());
+    if (end > 0) components.emplace_back(path.substr(0, end));
+    path.remove_prefix(end < path.size() ? end + 1 : end);
+  }
+  return components;
+}
+
+bool IsPlainDosName(std::string_view name) {
+  if (name.find(' ') != std::string_view::npos) return false;
+  size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return !name.empty() && name.size() <= 8;
+  std::string_view extension = name.substr(dot + 1);
+  return dot >= 1 && dot <= 8 && !extension.empty() && extension.size() <= 3 &&
+         extension.find('.') == std::string_view::npos;
+}
+
+}  // namespace oqlst

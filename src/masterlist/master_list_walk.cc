@@ -1,0 +1,126 @@
+#include "masterlist/master_list_walk.h"
+
+#include <cstdint>
+
+#include "fileio/place_codes.h"
+#include "fileio/run_time_error.h"
+#include "host/host_records.h"
+#include "masterlist/listing_copier.h"
+#include "runstate/fatal_exit.h"
+
+namespace oqlst {
+namespace {
+
+// The run's side of the walk: shows each field as the walk reads it,
+// appends the listings, and ends the run at a failure the run checks.
+class MasterListBuilder : public WalkConsumer {
+ public:
+  MasterListBuilder(const WalkFiles& walk, ByteFile& master_list,
+                    Console& console, ListingTally& tally)
+      : walk_(walk),
+        master_list_(master_list),
+        console_(console),
+        tally_(tally) {}
+
+  void Selection(const SelectionRead& line) override {
+    CheckIo(line.status, line.place, static_cast<int64_t>(line.line));
+    if (line.at_end) tally_.selection_walked = true;
+  }
+
+  bool Conference(const WalkedConference& conference,
+                  ConferenceStep step) override {
+    switch (step) {
+      case ConferenceStep::kSought:
+        ++tally_.conferences;
+        CheckConferenceRead(walk_.conference, conference.sought,
+                            kPlaceSeekConferenceName, conference.index);
+        console_.EndLine();
+        console_.WriteText(" Prosessing conference, ");
+        break;
+      case ConferenceStep::kNamed:
+        // Each byte read is shown, also those before a read that failed.
+        for (char byte : conference.name.bytes.view()) {
+          console_.WriteByte(static_cast<uint8_t>(byte));
+        }
+        CheckConferenceRead(walk_.conference, conference.name.status,
+                            conference.name.place, conference.index);
+        console_.EndLine();
+        break;
+      case ConferenceStep::kAreaFileOpened:
+        CheckConferenceRead(walk_.conference, conference.area_file_path.status,
+                            conference.area_file_path.place, conference.index);
+        if (int error = conference.area_file.status.number(); error != 0) {
+          FatalExit(
+              console_, kAreaFileNotFound,
+              AreaFileNotOpened(walk_.files, conference.index,
+                                conference.name.bytes.view(),
+                                conference.area_file_path.bytes.view(), error),
+              /*pause=*/false);
+        }
+        break;
+    }
+    return true;
+  }
+
+  void Area(const WalkedConference&, const WalkedArea& area) override {
+    console_.WriteText({"   Adding: ", area.listing_path.bytes.view(), " - ",
+                        area.area_name.bytes.view()});
+  }
+
+  void Listing(const WalkedConference& conference, const WalkedArea& area,
+               ByteFile& listing, const HostOpen& opened) override {
+    AppendListing(master_list_, listing, opened.status, console_, tally_,
+                  area.listing_path.bytes.view(), area.index,
+                  conference.name.bytes.view(), area.area_name.bytes.view());
+  }
+
+  // The reads' failures that ended the area file are its normal end, not
+  // a fault: the checked close reports only its own.
+  void AreaFileClosed(const WalkedConference& conference,
+                      FileStatus closed) override {
+    CheckIo(closed, kPlaceCloseAreaFile,
+            static_cast<int64_t>(conference.index));
+  }
+
+ private:
+  const WalkFiles& walk_;
+  ByteFile& master_list_;
+  Console& console_;
+  ListingTally& tally_;
+};
+
+}  // namespace
+
+void BuildMasterList(const WalkFiles& walk, ByteFile& master_list,
+                     Console& console, ListingTally& tally) {
+  MasterListBuilder builder(walk, master_list, console, tally);
+  WalkConferences(walk, builder);
+}
+
+void CheckListingsAdded(const ListingTally& tally, FileLayer& files,
+                        Console& console) {
+  if (tally.failed == 0 || tally.added != 0) return;
+  // On a line of its own, also after an area line that a record cut short
+  // left open.
+  const ScreenModel& screen = console.screen();
+  if (screen.cursor_column() != screen.window().left) console.EndLine();
+  Detail detail;
+  // "LIST1.TXT: no such file, and 2 more listings could not be opened;
+  // MASTER.ZIP is left as it was"
+  Detail name;
+  name.Name(tally.first_failed_name.view());
+  detail.Text(name.view().empty() ? "a listing of an empty name" : name.view())
+      .HostReason(files, tally.first_failed_name.view(),
+                  tally.first_failed_error);
+  uint64_t more = tally.failed - 1;
+  if (more > 0) {
+    detail.Text(", and ")
+        .Number(more)
+        .Text(more == 1 ? " more listing" : " more listings")
+        .Text(" could not be opened");
+  }
+  detail.Text("; MASTER.ZIP is left as it was");
+  FatalExit(console, kNoListingAdded, detail, /*pause=*/true);
+}
+
+}  // namespace oqlst

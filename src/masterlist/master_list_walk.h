@@ -1,0 +1,32 @@
+#ifndef OQLST_MASTERLIST_MASTER_LIST_WALK_H_
+#define OQLST_MASTERLIST_MASTER_LIST_WALK_H_
+
+#include "console/console.h"
+#include "fileio/byte_file.h"
+#include "fileio/file_layer.h"
+#include "masterlist/conference_walk.h"
+#include "runstate/listing_tally.h"
+
+namespace oqlst {
+
+// Stage 1's body: the walk of the selected conferences, each shown, with
+// the listings of all their areas appended to `master_list` (open for
+// writing) and counted in `tally`. Every field is shown as it is read, and
+// a failed read ends the run as it is checked: a failed read of
+// MASTER.DAT or of a conference record with the report (a conference name
+// cut short after the bytes read are shown), an area file that cannot be
+// opened with "Error File Area file not found"; an area record cut short
+// ends its area file, its line left open.
+void BuildMasterList(const WalkFiles& walk, ByteFile& master_list,
+                     Console& console, ListingTally& tally);
+
+// After the walk: when listings were tried and not one could be added
+// (every area showed "ERROR!"), ends the run with "ERROR: No listing could
+// be added", so that an empty list is not archived over a good one. A walk
+// that tried no listing goes on.
+void CheckListingsAdded(const ListingTally& tally, FileLayer& files,
+                        Console& console);
+
+}  // namespace oqlst
+
+#endif  // OQLST_MASTERLIST_MASTER_LIST_WALK_H_
