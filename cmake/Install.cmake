@@ -33,10 +33,19 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/OQLST.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${OQLST_INSTALL_DOC_DIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/examples/MASTER.CFG
-              ${PROJECT_SOURCE_DIR}/docs/examples/MASTER.DAT
+install(FILES ${PROJECT_SOURCE_DIR}/docs/examples/MASTER.DAT
               ${PROJECT_SOURCE_DIR}/docs/examples/MASTER.DRV
         DESTINATION ${OQLST_INSTALL_DOC_DIR}/examples)
+# The example MASTER.CFG names the archiver where this install puts it,
+# the prefix as the install is given it (/usr for the package).
+install(CODE "
+  file(READ \"${PROJECT_SOURCE_DIR}/docs/examples/MASTER.CFG\" config)
+  set(archiver \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/oqlst-zip\")
+  string(REPLACE \"/usr/local/bin/oqlst-zip\" \"\${archiver}\" config \"\${config}\")
+  file(WRITE \"${PROJECT_BINARY_DIR}/examples/MASTER.CFG\" \"\${config}\")
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${OQLST_INSTALL_DOC_DIR}/examples\"
+       TYPE FILE PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+       FILES \"${PROJECT_BINARY_DIR}/examples/MASTER.CFG\")")
 # systemd's directory for units that come with a package.
 set(OQLST_SYSTEMD_UNIT_DIR lib/systemd/system CACHE STRING
     "Where the nightly service and timer are installed, under the prefix")

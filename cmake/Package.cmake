@@ -4,7 +4,10 @@
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME oqlst)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# Another version for a rebuilt package (.ci/package upgrades to one).
+set(OQLST_PACKAGE_VERSION ${PROJECT_VERSION} CACHE STRING
+    "The package's version, as the control file and the changelog name it")
+set(CPACK_PACKAGE_VERSION ${OQLST_PACKAGE_VERSION})
 set(OQLST_PACKAGE_MAINTAINER "OQLST developers <oqlst@example.org>" CACHE STRING
     "The package's maintainer, as the control file and the changelog name them")
 set(CPACK_PACKAGE_CONTACT "${OQLST_PACKAGE_MAINTAINER}")
@@ -22,6 +25,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS zip)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The maintainer scripts: an upgrade updates the homes oqlst-setup listed,
+# a removal disables their timers, a purge removes its drop-ins.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_SOURCE_DIR}/cmake/debian/postinst
+    ${PROJECT_SOURCE_DIR}/cmake/debian/prerm
+    ${PROJECT_SOURCE_DIR}/cmake/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

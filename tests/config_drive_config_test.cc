@@ -405,7 +405,22 @@ TEST(DriveTableTest, ABadOrUnreadableTableEndsTheRunNamingWhy) {
              fs.AddSymbolicLink("/home/MASTER.DRV", "/srv/gone/MASTER.DRV");
            },
        .message = "ERROR: MASTER.DRV cannot be read",
-       .detail = "  /home/MASTER.DRV: path not found"},
+       .detail = "  MASTER.DRV is a link to /srv/gone/MASTER.DRV, which cannot "
+                 "be read: path not found"},
+      // The link is named for what it names, the file that cannot be read.
+      {.what = "a link to a configuration that may not be read",
+       .arrange =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/sysop/.dosbox/dosbox-0.74-3.conf",
+                        "[autoexec]\nmount c /c\n");
+             fs.AddSymbolicLink("/home/MASTER.DRV",
+                                "/home/sysop/.dosbox/dosbox-0.74-3.conf");
+             fs.FailCall(FileOp::kOpen, "/home/MASTER.DRV", 1, EACCES);
+           },
+       .message = "ERROR: MASTER.DRV cannot be read",
+       .detail = "  MASTER.DRV is a link to "
+                 "/home/sysop/.dosbox/dosbox-0.74-3.conf, which cannot be "
+                 "read: permission denied"},
       {.what = "too big",
        .arrange =
            [](FakeFileSystem& fs) {

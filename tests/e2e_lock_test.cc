@@ -3,6 +3,7 @@
 // And the command line of the real program.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -254,6 +255,38 @@ TEST(LockTest, AGroupKilledAnywhereInStageTwoBlocksNoLaterNight) {
   }
   // Most kills landed in the stage, not after the run had ended.
   EXPECT_GE(killed, (kGroupKills + 1) / 2);
+}
+
+// As root: refused in a home of another user's before anything is made
+// there, and let run in one of root's.
+TEST(LockTest, RootRunsOnlyInAHomeOfRoots) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  constexpr uid_t kOther = 65534;
+  ScratchDirectory home;
+  InstallProgram(home / "OQLST");
+  TwoConferenceHost("/bin/true").WriteTo(home.path());
+  ASSERT_EQ(chown(home.path().c_str(), kOther, kOther), 0);
+  struct passwd* other = getpwuid(kOther);
+  const std::string name =
+      other != nullptr ? other->pw_name : "'#" + std::to_string(kOther) + "'";
+
+  ChildResult refused = RunChild({home / "OQLST"}, home.path(), true);
+  ASSERT_TRUE(refused.ended);
+  EXPECT_EQ(refused.exit_status, kHandledFailureStatus);
+  EXPECT_NE(refused.standard_error.find(std::string(kRunsAsOwner) + "\n"),
+            std::string::npos)
+      << refused.standard_error;
+  EXPECT_NE(refused.standard_error.find("sudo -u " + name + " " +
+                                        (home / "OQLST") + "\n"),
+            std::string::npos)
+      << refused.standard_error;
+  EXPECT_FALSE(Exists(home / "MASTER.LCK"));
+  EXPECT_FALSE(Exists(home / "master.lst"));
+
+  ASSERT_EQ(chown(home.path().c_str(), 0, 0), 0);
+  ChildResult allowed = RunChild({home / "OQLST"}, home.path(), true);
+  ASSERT_TRUE(allowed.ended);
+  EXPECT_EQ(allowed.exit_status, 0) << allowed.standard_error;
 }
 
 TEST(LockTest, ArgumentsAreAnsweredWithoutARun) {

@@ -44,6 +44,20 @@ std::string LostLine(int i) {
          ".LST: no such file";
 }
 
+// The account's lines as the screen's rows show them: a line wider than
+// the screen goes on in the rows below it.
+std::vector<std::string> ScreenRows(const std::vector<std::string>& lines) {
+  std::vector<std::string> rows;
+  for (const std::string& line : lines) {
+    for (size_t at = 0; at < line.size(); at += 80) {
+      std::string row = line.substr(at, 80);
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
 TEST(LostListingsTest, TheRunEndsOnThemCappedOnTheScreenAllInTheLog) {
   const std::string heading = "1 area added, 23 showed ERROR!:";
   {
@@ -86,6 +100,55 @@ TEST(LostListingsTest, TheRunEndsOnThemCappedOnTheScreenAllInTheLog) {
     block.back().resize(std::min(block.back().size(), expected.back().size()));
     EXPECT_EQ(block, expected) << result.standard_error;
   }
+}
+
+// 30 lost areas whose lines are exactly 80 columns wide (odd ones) and 92
+// (even ones, two rows) on an 80x25 terminal: the account keeps its
+// heading on the screen, shows the lines that fit and gives no line as
+// wide as the screen a blank row after it.
+TEST(LostListingsTest, TheAccountFitsTheScreenWithItsFirstLine) {
+  constexpr int kAreas = 30;
+  ScratchDirectory home;
+  InstallProgram(home / "OQLST");
+  HostFixture host;
+  host.Config("/bin/true", "host/HOST.CFG");
+  host.HostConfig("host/HOST.CFG", "host/CONF");
+  host.Selection({"1"});
+  host.Conference(0, "SYSOPS", "host/AREAS0");
+  host.Area("host/AREAS0", "host/HERE.LST", "Here");
+  host.Listing("host/HERE.LST", "here\r\n");
+  std::vector<std::string> lines;
+  for (int i = 1; i <= kAreas; ++i) {
+    std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    // 20 bytes of area name; a path of 18 bytes gives 80 columns, one of
+    // 30 (the field's whole width) 92.
+    std::string area = "Area " + n + " of the board";
+    std::string path = i % 2 == 1 ? "host/L" + n + "-xxxxx.LST"
+                                  : "host/L" + n + "-xxxxxxxxxxxxxxxxx.LST";
+    host.Area("host/AREAS0", path, area);
+    lines.push_back("  conference SYSOPS, area " + area + ": " + path +
+                    ": no such file");
+    ASSERT_EQ(lines.back().size(), i % 2 == 1 ? 80u : 92u);
+  }
+  host.WriteTo(home.path());
+
+  TmuxSession tmux(80, 25);
+  ASSERT_TRUE(tmux.Start({home / "OQLST"}, home.path()));
+  ASSERT_TRUE(tmux.WaitForEnd());
+  EXPECT_EQ(tmux.exit_status(), kLostListingsStatus);
+  std::vector<std::string> rows = tmux.Rows();
+  const std::string heading = "1 area added, 30 showed ERROR!:";
+  auto at = std::find(rows.begin(), rows.end(), heading);
+  ASSERT_NE(at, rows.end()) << Joined(rows);
+  std::vector<std::string> block(at, rows.end());
+  while (!block.empty() && block.back().empty()) block.pop_back();
+  // 24 rows below the banner: the heading, 14 lines in 21 rows, the last
+  // line, and the row the cursor is left on.
+  std::vector<std::string> shown(lines.begin(), lines.begin() + 14);
+  shown.insert(shown.begin(), heading);
+  shown.push_back("  and 16 more; OQLST --check lists them all");
+  EXPECT_EQ(block, ScreenRows(shown)) << Joined(rows);
+  EXPECT_EQ(at - rows.begin(), 1) << Joined(rows);
 }
 
 }  // namespace

@@ -434,11 +434,11 @@ INSTANTIATE_TEST_SUITE_P(TerminalRows, ScrollTest, testing::Values(25, 24),
                          });
 
 // A master list that cannot grow: the copy fails, " done." is not shown,
-// and the listing's close reports error 101.
-// `room` is how much of the listing fits.
+// the listing's close reports error 101, and the partial master.lst is
+// deleted, so that the disk is not left full.
 void ExpectFullDiskEnding(StageOneRun& run,
                           const std::vector<std::string>& prefix,
-                          const std::function<bool()>& fill, size_t room) {
+                          const std::function<bool()>& fill) {
   const std::string listing(1000, 'L');
   HostFixture host;
   HostBase(host, run.archiver());
@@ -459,11 +459,12 @@ void ExpectFullDiskEnding(StageOneRun& run,
       {"Stage 1 - Reading host/CONF.@@@", "", " Prosessing conference, SYSOPS",
        AreaRow("host/GEN.LST", "General", ""),
        // The report's words, on standard error, the terminal here.
-       "OQLST: copying the listing of area record 0 into master.lst failed: "
-       "disk full (e",
-       "rror 101)"},
+       "OQLST: copying the listing of area record 0 into master.lst (conferen"
+       "ce SYSOPS,",
+       "area General) failed: disk full (error 101); the partial master.lst "
+       "is deleted"},
       3);
-  EXPECT_EQ(ReadFile(run.home() / "master.lst"), listing.substr(0, room));
+  EXPECT_FALSE(Exists(run.home() / "master.lst"));
   EXPECT_FALSE(Exists(run.home() / "kept.lst"));
 }
 
@@ -473,8 +474,7 @@ TEST(StageOneTest, FullDiskEndsWithErrorHundredAndOne) {
   const size_t room = std::filesystem::file_size(OQLST_BINARY) + (1 << 20);
   StageOneRun run(/*rows=*/25, /*tmpfs_bytes=*/room);
   if (!run.on_tmpfs()) GTEST_SKIP() << run.why_not();
-  ExpectFullDiskEnding(
-      run, {}, [&run] { return run.FillDisk(); }, 0);
+  ExpectFullDiskEnding(run, {}, [&run] { return run.FillDisk(); });
 }
 
 // A file-size limit below the master list's size is a full disk too, and
@@ -482,9 +482,8 @@ TEST(StageOneTest, FullDiskEndsWithErrorHundredAndOne) {
 TEST(StageOneTest, FileSizeLimitEndsWithErrorHundredAndOne) {
   StageOneRun run;
   // One block of 512 bytes (the unit of sh's ulimit -f).
-  ExpectFullDiskEnding(
-      run, {"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\""}, [] { return true; },
-      512);
+  ExpectFullDiskEnding(run, {"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\""},
+                       [] { return true; });
 }
 
 // A listing nobody may write to is still read and copied. Root may write

@@ -1,7 +1,8 @@
 // The manual page's tables of place codes, error numbers and exit statuses
 // against the program's own constants, row by row and both ways, so that
-// neither can change without the other; and every form its tables of the
-// drive table show, taken as they show it.
+// neither can change without the other; the SYNOPSIS against the
+// arguments the program takes; and every form its tables of the drive
+// table show, taken as they show it.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "config/drive_config.h"
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_process.h"
 #include "fileio/drive_table.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
@@ -161,6 +164,63 @@ std::vector<int> NumbersOf(const std::string& cell) {
     numbers.push_back(std::stoi(item));
   }
   return numbers;
+}
+
+// The options ("--check") named in `text`, a line of the manual's source
+// ("\\-\\-check") or of the usage.
+void OptionsIn(std::string_view text, std::set<std::string>* options) {
+  std::string plain = Plain(text);
+  for (size_t at = plain.find("--"); at != std::string::npos;
+       at = plain.find("--", at + 2)) {
+    size_t end = at + 2;
+    while (end < plain.size() &&
+           (std::islower(static_cast<unsigned char>(plain[end])) ||
+            plain[end] == '-')) {
+      ++end;
+    }
+    if (end > at + 2) options->insert(plain.substr(at, end - at));
+  }
+}
+
+// The SYNOPSIS, the items of OPTIONS and the usage line of --help name the
+// same options, and the program takes each of them alone and refuses a
+// word that is none of them and two of them together.
+TEST(ManualTablesTest, TheSynopsisNamesTheArgumentsTheProgramTakes) {
+  std::vector<std::string> lines = ManualLines();
+  std::set<std::string> synopsis;
+  std::set<std::string> items;
+  std::string section;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].starts_with(".SH ")) section = lines[i].substr(4);
+    if (section == "SYNOPSIS") OptionsIn(lines[i], &synopsis);
+    if (section == "OPTIONS" && lines[i] == ".TP" && i + 1 < lines.size()) {
+      OptionsIn(lines[i + 1], &items);
+    }
+  }
+  FakeFileSystem file_system;
+  FakeProcess process(&file_system);
+  const char* help[] = {"--help"};
+  ASSERT_EQ(
+      AnswerArguments(ArgumentRequest::kHelp, help, "/srv/bbs/OQLST", process),
+      0);
+  const std::string& usage = process.standard_output();
+  std::set<std::string> usage_options;
+  OptionsIn(usage.substr(0, usage.find('\n')), &usage_options);
+
+  EXPECT_EQ(synopsis,
+            (std::set<std::string>{"--check", "--help", "--version"}));
+  EXPECT_EQ(items, synopsis);
+  EXPECT_EQ(usage_options, synopsis);
+  for (const std::string& option : synopsis) {
+    const char* one[] = {option.c_str()};
+    EXPECT_NE(ReadArguments(one), ArgumentRequest::kWrong) << option;
+    const char* twice[] = {option.c_str(), option.c_str()};
+    EXPECT_EQ(ReadArguments(twice), ArgumentRequest::kWrong) << option;
+    std::string longer = option + "s";
+    const char* other[] = {longer.c_str()};
+    EXPECT_EQ(ReadArguments(other), ArgumentRequest::kWrong) << longer;
+  }
+  EXPECT_EQ(ReadArguments({}), ArgumentRequest::kRun);
 }
 
 TEST(ManualTablesTest, PlaceCodesAreTheProgramsOwn) {

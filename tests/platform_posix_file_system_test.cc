@@ -477,5 +477,23 @@ TEST_F(PosixFileSystemTest, AUsersHomeComesFromThePasswordDatabase) {
   EXPECT_EQ(home, "unchanged");
 }
 
+// A link's target as it holds it; an owner, a user's name and the running
+// user as the system tells them.
+TEST_F(PosixFileSystemTest, TellsLinkTargetsOwnersAndUsers) {
+  std::filesystem::create_symlink("../elsewhere/dosbox.conf", Path("link"));
+  std::string target = "unchanged";
+  EXPECT_TRUE(file_system_.LinkTarget(Path("link").c_str(), &target));
+  EXPECT_EQ(target, "../elsewhere/dosbox.conf");
+  EXPECT_FALSE(file_system_.LinkTarget(Path("file").c_str(), &target));
+  EXPECT_FALSE(file_system_.LinkTarget(Path("missing").c_str(), &target));
+
+  EXPECT_EQ(file_system_.Inspect(Path("dir").c_str()).owner, geteuid());
+  EXPECT_EQ(file_system_.RunningUser(), geteuid());
+  std::string name;
+  EXPECT_TRUE(file_system_.UserName(0, &name));
+  EXPECT_EQ(name, "root");
+  EXPECT_FALSE(file_system_.UserName(4000000000u, &name));
+}
+
 }  // namespace
 }  // namespace oqlst

@@ -89,21 +89,28 @@ TEST(ArgumentsTest, UsageNamesTheHomeItsFilesAndTheManual) {
     std::vector<std::string> absent;
   };
   const std::vector<std::string> files = {
-      "MASTER.CFG", "MASTER.DAT", "MASTER.DRV", "master.lst",
-      "MASTER.ZIP", "MASTER.LCK", "man OQLST",  "man oqlst-zip"};
+      "MASTER.CFG", "MASTER.DAT",      "MASTER.DRV",
+      "master.lst", "MASTER.ZIP",      "MASTER.LCK",
+      "man OQLST",  "man oqlst-setup", "man oqlst-zip"};
   const Case cases[] = {
       {"/srv/bbs/util/OQLST",
        {"Home directory: /srv/bbs/util ",
-        "PREFIX/share/man/man1/OQLST.1 beside PREFIX/lib/oqlst/OQLST"},
+        "PREFIX/share/man/man1/OQLST.1\n                beside "
+        "PREFIX/lib/oqlst/OQLST"},
        {"installed copy", "README"}},
       {"/opt/o/lib/oqlst/OQLST",
        {"Home directory: /opt/o/lib/oqlst ", "installed copy",
+        "oqlst-setup makes a home",
         "installed here:\n                /opt/o/share/man/man1/OQLST.1\n"
+        "                /opt/o/share/man/man1/oqlst-setup.1\n"
+        "                /opt/o/share/man/man1/oqlst-zip.1\n"
         "                /opt/o/share/doc/oqlst/README.md\n"},
        {"PREFIX"}},
       // Installed with the prefix "/".
       {"/lib/oqlst/OQLST",
        {"\n                /share/man/man1/OQLST.1\n"
+        "                /share/man/man1/oqlst-setup.1\n"
+        "                /share/man/man1/oqlst-zip.1\n"
         "                /share/doc/oqlst/README.md\n"},
        {"PREFIX", "//"}},
       // A copy in a directory of that name is not the installed one.

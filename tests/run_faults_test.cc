@@ -142,6 +142,75 @@ TEST(RunStage1Test, EmptySelectionStillArchivesAnEmptyMasterList) {
   EXPECT_EQ(run.archived_list, "");
 }
 
+// The log's closing line names the counts, or that MASTER.DAT selected no
+// conference once the walk has read it all; a run that ends before the
+// walk has read it gives the counts.
+TEST(RunStage1Test, TheClosingLineTellsWhenNoConferenceIsSelected) {
+  struct Case {
+    std::vector<std::string> selection;
+    bool without_host_config;
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {{"1", "0", "1"}, false, "0: 3 areas added, 0 showed ERROR!, "},
+      {{}, false, "0: no conference selected, "},
+      {{"0", "0", "0"}, false, "0: no conference selected, "},
+      {{"0", "0", "0"}, true, "1: 0 areas added, 0 showed ERROR!, "},
+  };
+  for (const Case& c : cases) {
+    HostFixture host = Host();
+    host.Selection(c.selection);
+    WholeRun run(host, [&](FakeFileSystem& files) {
+      if (c.without_host_config) files.Delete("/home/HOST.CFG");
+    });
+    std::vector<std::string> log = SplitLog(run.console_device.log());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().substr(0, log.back().rfind(", ") + 2),
+              std::string("OQLST 1.0 ended with status ") + c.outcome)
+        << log.back();
+    EXPECT_TRUE(log.back().ends_with(" seconds")) << log.back();
+  }
+}
+
+// A first OQLST of the program's path in a directory's name gives a home
+// above it: the words say so, name that directory and the home it gave.
+TEST(RunStage1Test, TheHomeRuleNamesTheDirectoryOfTheFirstTag) {
+  const std::string keep =
+      ": keep OQLST out of the names of the directories above the program";
+  {
+    SCOPED_TRACE("a home that is there");
+    WholeRun run(
+        Host(), [](FakeFileSystem& files) { files.AddDirectory("/srv/bbs"); },
+        false, false,
+        [](FakeProcess& process) {
+          process.set_own_path("/srv/bbs/OQLST/OQLST");
+        });
+    EXPECT_EQ(run.status, kHandledFailureStatus);
+    EXPECT_EQ(run.LogRows(),
+              Concat(kBeforeWindow,
+                     {"ERROR: Cant find MASTER.CFG",
+                      "  no MASTER.CFG in the home /srv/bbs: the first OQLST "
+                      "in the program's path /srv/bbs/OQLST/OQLST is in the "
+                      "directory /srv/bbs/OQLST, which gave the home "
+                      "/srv/bbs" +
+                          keep}));
+    EXPECT_FALSE(run.file_system.Exists("/srv/bbs/MASTER.LCK"));
+  }
+  {
+    SCOPED_TRACE("a home that is not");
+    WholeRun run(Host(), {}, false, false, [](FakeProcess& process) {
+      process.set_own_path("/srv/OQLSTDIR/x/OQLST");
+    });
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.process.standard_error(),
+              "OQLST: changing to the home directory /srvQLST failed: path "
+              "not found (error 3); the first OQLST in the program's path "
+              "/srv/OQLSTDIR/x/OQLST is in the directory /srv/OQLSTDIR, which "
+              "gave the home /srvQLST" +
+                  keep + "\n");
+  }
+}
+
 std::function<void(FakeFileSystem&)> Fail(FileOp op, const char* path, int nth,
                                           int error) {
   return [=](FakeFileSystem& files) {
@@ -283,16 +352,43 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
        .status = 101,
        .rows = Concat(kSysops, {kList1Done, kList2Open}),
        .paused = false,
-       .list = "one\r\n",
-       .archived = kNone},
+       .list = kNone,
+       .archived = kNone,
+       .words = "OQLST: copying the listing of area record 1 into master.lst "
+                "(conference SYSOPS, area New files) failed: disk full (error "
+                "101); the partial master.lst is deleted\n"},
       {.what = "ENOSPC on the second write of master.lst",
        .arm = Fail(FileOp::kWrite, "master.lst", 2, ENOSPC),
        .report = "Runtime error 101 at 0004:0010.\r\n",
        .status = 101,
        .rows = Concat(kSysops, {kList1Done, kList2Open}),
        .paused = false,
-       .list = "one\r\n",
-       .archived = kNone},
+       .list = kNone,
+       .archived = kNone,
+       .words = "OQLST: copying the listing of area record 1 into master.lst "
+                "(conference SYSOPS, area New files) failed: disk full (error "
+                "101); the partial master.lst is deleted\n"},
+      // The full disk's delete leaves alone a file that took the name
+      // master.lst meanwhile.
+      {.what = "full disk after another file took the name master.lst",
+       .arm =
+           [](FakeFileSystem& files) {
+             files.FailCall(FileOp::kWrite, "/home/master.lst", 2, ENOSPC);
+             files.SetCallObserver([&files](const FakeFileCall& call) {
+               if (call.op == FileOp::kOpen && call.path == "/home/LIST2.TXT") {
+                 files.AddFile("/home/master.lst", "someone else's");
+               }
+             });
+           },
+       .report = "Runtime error 101 at 0004:0010.\r\n",
+       .status = 101,
+       .rows = Concat(kSysops, {kList1Done, kList2Open}),
+       .paused = false,
+       .list = "someone else's",
+       .archived = kNone,
+       .words = "OQLST: copying the listing of area record 1 into master.lst "
+                "(conference SYSOPS, area New files) failed: disk full (error "
+                "101)\n"},
       // Closes.
       {.what = "close of a listing fails",
        .arm = Fail(FileOp::kClose, "LIST1.TXT", 1, EIO),
@@ -382,7 +478,10 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
        .rows = kBeforeWindow,
        .paused = false,
        .list = kNone,
-       .archived = kNone},
+       .archived = kNone,
+       .words = "OQLST: creating master.lst in /home failed: permission denied "
+                "(error 5); /home is owned by user 1000, and the run's user is "
+                "user 1000\n"},
       {.what = "access denied: MASTER.CFG",
        .arm = Fail(FileOp::kOpen, "MASTER.CFG", 1, EACCES),
        .report = "",
@@ -641,12 +740,13 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
            Rows(kFirstConferenceRows.begin(), kFirstConferenceRows.end() - 2),
            {kList1Open}),
        .paused = false,
-       .list = "on",
+       .list = kNone,
        .archived = kNone,
        .host = HostWithLeftovers,
        .change = {},
-       .words = "OQLST: copying the listing of area record 0 into "
-                "master.lst failed: disk full (error 101)\n"},
+       .words = "OQLST: copying the listing of area record 0 into master.lst "
+                "(conference SYSOPS, area Uploads) failed: disk full (error "
+                "101); the partial master.lst is deleted\n"},
       {.what = "read error in a listing",
        .arm = Fail(FileOp::kRead, "LIST1.TXT", 1, EIO),
        .report = "Runtime error 161 at 0004:0010.\r\n",
@@ -659,8 +759,9 @@ TEST(RunFaultsTest, EachFaultEndsTheRunAsItShould) {
        .archived = kNone,
        .host = HostWithLeftovers,
        .change = {},
-       .words = "OQLST: copying the listing of area record 0 into "
-                "master.lst failed: read fault (error 161)\n"},
+       .words = "OQLST: copying the listing of area record 0 into master.lst "
+                "(conference SYSOPS, area Uploads) failed: read fault (error "
+                "161)\n"},
       // The first read takes the whole file; the test after its
       // last line is the first to read again.
       {.what = "read error on a line of MASTER.DAT",

@@ -249,16 +249,78 @@ TEST(HomeLockTest, AnArchiverThatCouldNotStartLeavesTheRunsLineAlone) {
   EXPECT_EQ(run.file_system.Contents(kLock), kOwnRecord);
 }
 
+// The words of a lock that was denied name the home, its owner and the
+// run's user; those of another failure the home alone.
 TEST(HomeLockTest, ALockFileThatCannotBeOpenedEndsWithTheReport) {
-  WholeRun run(OneListingHost(), [](FakeFileSystem& files) {
-    files.FailCall(FileOp::kLock, kLock, 1, EACCES);
-  });
-  EXPECT_EQ(run.status, 5);
-  EXPECT_EQ(run.process.standard_output(),
-            "Runtime error 005 at 0001:0018.\r\n");
-  EXPECT_EQ(run.process.standard_error(),
-            "OQLST: locking MASTER.LCK failed: permission denied (error 5)\n");
-  EXPECT_FALSE(run.ListExists());
+  struct Case {
+    int error;
+    int status;
+    const char* report;
+    const char* words;
+  };
+  const Case cases[] = {
+      {EACCES, 5, "Runtime error 005 at 0001:0018.\r\n",
+       "OQLST: locking MASTER.LCK in /home failed: permission denied (error "
+       "5); /home is owned by root, and the run's user is bbs\n"},
+      {EMFILE, 4, "Runtime error 004 at 0001:0018.\r\n",
+       "OQLST: locking MASTER.LCK in /home failed: too many open files (error "
+       "4)\n"},
+  };
+  for (const Case& c : cases) {
+    WholeRun run(OneListingHost(), [&](FakeFileSystem& files) {
+      files.AddUser("root", "/root", 0);
+      files.AddUser("bbs", "/srv/bbs", kFakeUser);
+      files.SetOwner("/home", 0);
+      files.FailCall(FileOp::kLock, kLock, 1, c.error);
+    });
+    EXPECT_EQ(run.status, c.status) << c.words;
+    EXPECT_EQ(run.process.standard_output(), c.report);
+    EXPECT_EQ(run.process.standard_error(), c.words);
+    EXPECT_FALSE(run.ListExists());
+  }
+}
+
+// Root runs only in a home of root's: in another user's it is refused
+// after the banner, before the lock, with the command that runs it as that
+// user, and nothing is made; any other user is left to the lock.
+TEST(HomeOwnerTest, RootIsRefusedInAHomeOfAnotherUser) {
+  struct Case {
+    const char* what;
+    uint32_t running_user;
+    uint32_t owner;
+    // The detail line of the refusal; null: the run goes through.
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"root in bbs's home", 0, kFakeUser,
+       "  the home /home is bbs's: run it as bbs, sudo -u bbs /home/OQLST"},
+      {"root in the home of an unnamed user", 0, 1234,
+       "  the home /home is user 1234's: run it as user 1234, sudo -u '#1234' "
+       "/home/OQLST"},
+      {"root in root's home", 0, 0, nullptr},
+      {"bbs in root's home", kFakeUser, 0, nullptr},
+      {"bbs in its own home", kFakeUser, kFakeUser, nullptr},
+  };
+  for (const Case& c : cases) {
+    WholeRun run(OneListingHost(), [&](FakeFileSystem& files) {
+      files.AddUser("root", "/root", 0);
+      files.AddUser("bbs", "/srv/bbs", kFakeUser);
+      files.set_running_user(c.running_user);
+      files.SetOwner("/home", c.owner);
+    });
+    if (c.detail == nullptr) {
+      EXPECT_EQ(run.status, 0) << c.what;
+      EXPECT_TRUE(run.archived) << c.what;
+      continue;
+    }
+    EXPECT_EQ(run.status, kHandledFailureStatus) << c.what;
+    EXPECT_EQ(run.LogRows(),
+              (Rows{kBannerRow, "", std::string(kRunsAsOwner), c.detail}))
+        << c.what;
+    EXPECT_FALSE(run.file_system.Exists(kLock)) << c.what;
+    EXPECT_FALSE(run.ListExists()) << c.what;
+    EXPECT_FALSE(run.archived) << c.what;
+  }
 }
 
 }  // namespace

@@ -185,6 +185,22 @@ got=$?
   fail "a user of group 0: status $got:"$'\n'"$out"
 [[ ! -e $r/home ]] || fail "a user of group 0: the home was made"
 
+# A dosbox.conf the board may not read (a home directory of 0700): refused
+# with the run's own reason, and what helps, before anything is written.
+r=$scratch/unreadable-conf
+mkdir -m 755 "$r"
+mkdir -m 700 "$r/sysop"
+cp "$scratch/demo/dosbox.conf" "$r/sysop/dosbox.conf" 2>/dev/null ||
+  printf '[autoexec]\nmount c %s\n' "$scratch/demo/drive_c" >"$r/sysop/dosbox.conf"
+out=$("$setup" --dosbox-conf "$r/sysop/dosbox.conf" "$r/util" "$board" "$host_config" 2>&1)
+got=$?
+[[ $got -eq 1 &&
+   $out == *"MASTER.DRV would be a link to $r/sysop/dosbox.conf, which cannot be read: permission denied"* &&
+   $out == *"copy the configuration where $board may read it"* &&
+   $out != *--conferences* ]] ||
+  fail "an unreadable dosbox.conf: status $got:"$'\n'"$out"
+[[ ! -e $r/util ]] || fail "an unreadable dosbox.conf: the home was made"
+
 # --update on a home of root's: each line names the home.
 r=$scratch/root-home
 mkdir -m 755 "$r"

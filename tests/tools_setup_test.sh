@@ -63,6 +63,16 @@ for made in master.lst MASTER.ZIP; do
   [[ ! -e $home/$made ]] || fail "the set-up ran the job: $made"
 done
 [[ -z $(find "$home" -name '.*' ! -name . -print -quit) ]] || fail "a temporary file was left"
+# Root lists the home for the package's upgrade, once however often it is
+# set up; a set-up without root says it lists none.
+home_list=$prefix/var/lib/oqlst/homes
+if [[ $(id -u) -eq 0 ]]; then
+  [[ $out == *"$home: listed in $home_list"* && $(cat "$home_list") == "$home" ]] ||
+    fail "the home is not listed in $home_list:"$'\n'"$out"
+else
+  [[ $out == *"$home: not listed in $home_list"* && ! -e $home_list ]] ||
+    fail "a set-up without root lists the home:"$'\n'"$out"
+fi
 
 # Without --force nothing is replaced; with it all is.
 echo 1 >"$home/MASTER.DAT"
@@ -143,6 +153,10 @@ mkfifo "$second/MASTER.LCK"
 expect_status 1 "--update, a FIFO for the lock" timeout 10 "$setup" --update "$second"
 [[ $out == *"skipped: MASTER.LCK is not a regular file"* ]] || fail "a FIFO lock: $out"
 rm -f "$second/MASTER.LCK"
+if [[ $(id -u) -eq 0 ]]; then
+  [[ $(cat "$home_list") == "$home"$'\n'"$second" ]] ||
+    fail "the list of homes: $(cat "$home_list")"
+fi
 expect_status 0 "--update" "$setup" --update "$second"
 cmp -s "$prefix/lib/oqlst/OQLST" "$second/OQLST" || fail "--update left the old program"
 

@@ -492,6 +492,19 @@ std::string DriveTableDetail(const DriveTableProblem& problem) {
   return detail;
 }
 
+Detail DriveTableUnreadable(FileLayer& files, const HomePath& home, int error) {
+  Detail detail;
+  std::string target;
+  if (files.LinkTarget(kDriveTableName, &target)) {
+    return detail.Text(kDriveTableName)
+        .Text(" is a link to ")
+        .LinuxFile(home, target)
+        .Text(", which cannot be read")
+        .Reason(error);
+  }
+  return detail.HomeFile(home, kDriveTableName).Reason(error);
+}
+
 void ReadDriveTable(FileLayer& files, Console& console, const HomePath& home) {
   // Only a table that is not there at all means no drives.
   if (!files.Exists(kDriveTableName)) return;
@@ -507,8 +520,7 @@ void ReadDriveTable(FileLayer& files, Console& console, const HomePath& home) {
   }
   if (read.error != 0) {
     FatalExit(console, kDriveTableUnreadable,
-              Detail().HomeFile(home, kDriveTableName).Reason(read.error),
-              /*pause=*/true);
+              DriveTableUnreadable(files, home, read.error), /*pause=*/true);
   }
 
   DriveTable table;

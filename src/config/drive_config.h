@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "fileio/drive_table.h"
 #include "fileio/file_layer.h"
+#include "runstate/fatal_exit.h"
 #include "runstate/home_directory.h"
 
 namespace oqlst {
@@ -94,6 +95,13 @@ struct DriveTableText {
   std::string text;
 };
 DriveTableText ReadDriveTableText(FileLayer& files);
+
+// The detail line of a MASTER.DRV that cannot be read with error `error`:
+// "/srv/bbs/util/MASTER.DRV: permission denied", or for a symbolic link the
+// file it names: "MASTER.DRV is a link to
+// /home/sysop/.dosbox/dosbox-0.74-3.conf, which cannot be read: permission
+// denied" (a relative target in the home).
+Detail DriveTableUnreadable(FileLayer& files, const HomePath& home, int error);
 
 // What a run says of a problem ParseDriveTable found: the message
 // ("ERROR: MASTER.DRV line 3 is not a drive mapping") and what follows

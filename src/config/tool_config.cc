@@ -10,13 +10,17 @@
 namespace oqlst {
 
 void RequireToolConfig(FileLayer& files, Console& console,
-                       const HomePath& home_path) {
+                       const HomePath& home_path, std::string_view home_rule) {
   if (files.Exists(kToolConfigName)) return;
   Detail detail;
   detail.Text("no ").Text(kToolConfigName).Text(" in the home ");
   std::string_view home = home_path.view();
   detail.Text(home.empty() ? "(the current directory)" : home);
-  detail.Text(", the directory of the program file: ").Text(kHomeRule);
+  if (home_rule == kHomeRule) {
+    detail.Text(", the directory of the program file: ").Text(kHomeRule);
+  } else {
+    detail.Text(": ").Text(home_rule);
+  }
   FatalExit(console, kCantFindConfig, detail, /*pause=*/true);
 }
 

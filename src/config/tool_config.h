@@ -30,9 +30,11 @@ inline bool Selects(std::string_view line) { return line == "1"; }
 // all, ends the run with "ERROR: Cant find MASTER.CFG" and a detail line
 // that names the home and the home rule, so a program run outside its home
 // leaves nothing behind. One that is there but cannot be read is left to
-// ReadHostConfigPath. `home` is the run's home directory, the working one.
-void RequireToolConfig(FileLayer& files, Console& console,
-                       const HomePath& home);
+// ReadHostConfigPath. `home` is the run's home directory, the working one;
+// `home_rule` the home rule's words (see HomeRuleWords): other words than
+// kHomeRule's stand in place of "the directory of the program file".
+void RequireToolConfig(FileLayer& files, Console& console, const HomePath& home,
+                       std::string_view home_rule = kHomeRule);
 
 // The readers below read through `text`, the run's text file, and end
 // nothing: each returns what it read and what failed. The stage functions

@@ -201,6 +201,13 @@ std::string FileLayer::UserHomeDirectory() {
   return file_system_->UserHomeDirectory();
 }
 
+bool FileLayer::LinkTarget(std::string_view name, std::string* target) {
+  FileName file_name(name);
+  if (file_name.empty()) return false;
+  BeforeBlockingCall();
+  return file_system_->LinkTarget(file_name.c_str(), target);
+}
+
 bool FileLayer::HomeOfUser(std::string_view user, std::string* home) {
   if (user.find('\0') != std::string_view::npos) return false;
   BeforeBlockingCall();

@@ -128,6 +128,15 @@ class FileLayer {
   // for, into *home; false when the system knows no such user (or the name
   // holds a NUL).
   bool HomeOfUser(std::string_view user, std::string* home);
+  // The target of the symbolic link `name` (taken as FileName takes it) as
+  // the link holds it; false when it is no link.
+  bool LinkTarget(std::string_view name, std::string* target);
+  // The name of the user of id `id`; false when the system knows none.
+  bool UserName(uint32_t id, std::string* name) {
+    return file_system_->UserName(id, name);
+  }
+  // The id of the user whose rights the run has.
+  uint32_t RunningUser() { return file_system_->RunningUser(); }
 
   // The calls on an open handle. Each tells whether it succeeded.
   //

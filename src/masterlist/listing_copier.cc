@@ -5,6 +5,7 @@
 #include "fileio/byte_file.h"
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
+#include "runstate/fatal_exit.h"
 
 namespace oqlst {
 
@@ -46,8 +47,22 @@ void AppendListing(ByteFile& master_list, ByteFile& listing, FileStatus opened,
   if (listing.failure().ok()) {
     console.WriteLine(" done.");
   }
-  CheckIo(listing.Close(), kPlaceCloseListing,
-          static_cast<int64_t>(area_index));
+  if (FileStatus closed = listing.Close(); !closed) {
+    // The words name the area's conference and area, as the records store
+    // them.
+    RunTimeError error{closed.number(), kPlaceCloseListing,
+                       static_cast<int64_t>(area_index)};
+    if (!conference_name.empty() || !area_name.empty()) {
+      Detail where;
+      where.Text(" (conference ")
+          .Name(conference_name)
+          .Text(", area ")
+          .Name(area_name)
+          .Text(")");
+      error.about = where.view();
+    }
+    throw error;
+  }
   ++tally.added;
 }
 

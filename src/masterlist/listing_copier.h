@@ -33,7 +33,8 @@ inline constexpr std::string_view kListingNotOpened = "ERROR!";
 // listing in the run's listings added or failed in `tally` (the first
 // failure's name and error are kept, and every failure with
 // `conference_name` and `area_name`, the fields of the records it belongs
-// to). A failed copy or close ends the run with the report.
+// to). A failed copy or close ends the run with the report, whose words
+// name the conference and the area.
 void AppendListing(ByteFile& master_list, ByteFile& listing, FileStatus opened,
                    Console& console, ListingTally& tally, std::string_view name,
                    uint64_t area_index, std::string_view conference_name = {},

@@ -24,12 +24,14 @@ class MasterListBuilder : public WalkConsumer {
 
   void Selection(const SelectionRead& line) override {
     CheckIo(line.status, line.place, static_cast<int64_t>(line.line));
+    if (line.at_end) tally_.selection_walked = true;
   }
 
   bool Conference(const WalkedConference& conference,
                   ConferenceStep step) override {
     switch (step) {
       case ConferenceStep::kSought:
+        ++tally_.conferences;
         CheckConferenceRead(walk_.conference, conference.sought,
                             kPlaceSeekConferenceName, conference.index);
         console_.EndLine();

@@ -42,6 +42,8 @@ struct FileFacts {
   // The running user may write it, or execute (a directory: enter) it.
   bool may_write = false;
   bool may_execute = false;
+  // The user id of its owner.
+  uint32_t owner = 0;
 };
 
 // The operating system's files, as the file layer needs them. Every call
@@ -166,6 +168,14 @@ class FileSystem {
   // the one "~user" stands for, into *home; false when the system knows no
   // such user.
   virtual bool HomeOfUser(const char* user, std::string* home) = 0;
+  // The target of the symbolic link `name`, as the link holds it, into
+  // *target; false when `name` is no symbolic link or cannot be read.
+  virtual bool LinkTarget(const char* name, std::string* target) = 0;
+  // The name of the user of id `id` in the password database, into *name;
+  // false when the system knows no such user.
+  virtual bool UserName(uint32_t id, std::string* name) = 0;
+  // The id of the user whose rights every call has (the effective user).
+  virtual uint32_t RunningUser() = 0;
 };
 
 }  // namespace oqlst

@@ -444,6 +444,7 @@ FileFacts PosixFileSystem::Inspect(const char* name) {
   // As the running user's own rights decide, not the real user's.
   facts.may_write = faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0;
   facts.may_execute = faccessat(AT_FDCWD, name, X_OK, AT_EACCESS) == 0;
+  facts.owner = static_cast<uint32_t>(status.st_uid);
   return facts;
 }
 
@@ -491,6 +492,39 @@ bool PosixFileSystem::HomeOfUser(const char* user, std::string* home) {
     home->assign(found->pw_dir);
     return true;
   }
+}
+
+bool PosixFileSystem::LinkTarget(const char* name, std::string* target) {
+  std::vector<char> buffer(PATH_MAX);
+  ssize_t n = readlink(name, buffer.data(), buffer.size());
+  if (n < 0 || static_cast<size_t>(n) >= buffer.size()) return false;
+  target->assign(buffer.data(), static_cast<size_t>(n));
+  return true;
+}
+
+bool PosixFileSystem::UserName(uint32_t id, std::string* name) {
+  long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested)
+                                         : 4096);
+  for (;;) {
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    int error = getpwuid_r(static_cast<uid_t>(id), &entry, buffer.data(),
+                           buffer.size(), &found);
+    if (error == ERANGE && buffer.size() < (1u << 20)) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (error != 0 || found == nullptr || found->pw_name == nullptr) {
+      return false;
+    }
+    name->assign(found->pw_name);
+    return true;
+  }
+}
+
+uint32_t PosixFileSystem::RunningUser() {
+  return static_cast<uint32_t>(geteuid());
 }
 
 }  // namespace oqlst

@@ -70,6 +70,9 @@ class PosixFileSystem : public FileSystem {
   std::string UserHomeDirectory() override;
   // getpwnam_r.
   bool HomeOfUser(const char* user, std::string* home) override;
+  bool LinkTarget(const char* name, std::string* target) override;
+  bool UserName(uint32_t id, std::string* name) override;
+  uint32_t RunningUser() override;
 
  private:
   // A file open for writing, known by its device and inode so that no

@@ -16,6 +16,11 @@
 #ifndef OQLST_DOC_DIR
 #define OQLST_DOC_DIR "share/doc/oqlst"
 #endif
+// What the install adds to a manual page's name: ".gz" where the pages are
+// compressed (the Debian package).
+#ifndef OQLST_MAN_SUFFIX
+#define OQLST_MAN_SUFFIX ""
+#endif
 
 namespace oqlst {
 namespace {
@@ -44,8 +49,13 @@ constexpr std::string_view kUsageFiles =
     "                MASTER.ZIP (made), MASTER.LCK (the lock of a run)\n";
 
 constexpr std::string_view kInstalledCopy =
-    "                This is the installed copy: copy it into the home\n"
-    "                directory (beside MASTER.CFG) and run that copy.\n";
+    "                This is the installed copy: oqlst-setup makes a home\n"
+    "                with a copy of it (man oqlst-setup), or copy it into\n"
+    "                the home directory (beside MASTER.CFG); run that copy.\n";
+
+// The manual pages, as an install names them.
+constexpr std::string_view kManualPages[] = {"OQLST", "oqlst-setup",
+                                             "oqlst-zip"};
 
 constexpr std::string_view kProgramDir = OQLST_PROGRAM_DIR;
 
@@ -74,20 +84,26 @@ std::string Below(std::string_view prefix, std::string_view dir) {
 // The manual's lines: the installed pages by their paths when this is the
 // installed program, else where an install puts them.
 std::string ManualLines(std::string_view own_path) {
-  std::string text = "Manual:         man OQLST, man oqlst-zip";
+  std::string text =
+      "Manual:         man OQLST, man oqlst-setup, man oqlst-zip";
   std::string_view prefix;
   if (!InstalledPrefix(own_path, &prefix)) {
-    text += " (installed with the program:\n";
-    text += "                ";
+    text += "\n                (installed with the program: ";
     text += Below("PREFIX", OQLST_MAN_DIR);
-    text += "/man1/OQLST.1 beside PREFIX/";
+    text += "/man1/OQLST.1" OQLST_MAN_SUFFIX "\n                beside PREFIX/";
     text += kProgramDir;
     text += "/OQLST)\n";
     return text;
   }
-  text += "; installed here:\n                ";
-  text += Below(prefix, OQLST_MAN_DIR);
-  text += "/man1/OQLST.1\n                ";
+  text += "; installed here:\n";
+  for (std::string_view page : kManualPages) {
+    text += "                ";
+    text += Below(prefix, OQLST_MAN_DIR);
+    text += "/man1/";
+    text += page;
+    text += ".1" OQLST_MAN_SUFFIX "\n";
+  }
+  text += "                ";
   text += Below(prefix, OQLST_DOC_DIR);
   text += "/README.md\n";
   return text;

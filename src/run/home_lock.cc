@@ -1,12 +1,14 @@
 #include "run/home_lock.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "fileio/short_text.h"
 #include "platform/error_numbers.h"
+#include "run/home_owner.h"
 #include "runstate/fatal_exit.h"
 #include "runstate/lock_record.h"
 
@@ -58,7 +60,10 @@ void LockHome(RunState& run) {
     if (locked) break;
     int error = locked.number();
     if (error != kErrorLockViolation) {
-      throw RunTimeError{error, kPlaceLockHome};
+      RunTimeError failure{error, kPlaceLockHome};
+      failure.about = " in " + std::string(run.home_directory.view());
+      if (error == kErrorAccessDenied) failure.note = HomeOwnerNote(run);
+      throw failure;
     }
     LockRecordHolder holder = ParseLockRecordHolder(previous.view());
     if (!holder.id.empty() || look == kRecordLooks) {

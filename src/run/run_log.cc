@@ -53,15 +53,22 @@ void LogRunOutcome(RunState& run, int exit_status) {
   if (run.console->has_terminal()) return;
   int64_t tenths = (run.process->Milliseconds() - run.start_milliseconds) / 100;
   if (tenths < 0) tenths = 0;
+  char counts[96];
+  const ListingTally& listings = run.listings;
+  if (listings.selection_walked && listings.conferences == 0) {
+    std::snprintf(counts, sizeof(counts), "no conference selected");
+  } else {
+    std::snprintf(counts, sizeof(counts), "%llu %s added, %llu showed ERROR!",
+                  static_cast<unsigned long long>(listings.added),
+                  listings.added == 1 ? "area" : "areas",
+                  static_cast<unsigned long long>(listings.failed));
+  }
   char line[160];
-  int n = std::snprintf(
-      line, sizeof(line),
-      "OQLST 1.0 ended with status %d: %llu %s added, %llu showed ERROR!, "
-      "%lld.%lld seconds",
-      exit_status, static_cast<unsigned long long>(run.listings.added),
-      run.listings.added == 1 ? "area" : "areas",
-      static_cast<unsigned long long>(run.listings.failed),
-      static_cast<long long>(tenths / 10), static_cast<long long>(tenths % 10));
+  int n =
+      std::snprintf(line, sizeof(line),
+                    "OQLST 1.0 ended with status %d: %s, %lld.%lld seconds",
+                    exit_status, counts, static_cast<long long>(tenths / 10),
+                    static_cast<long long>(tenths % 10));
   if (n < 0) return;
   size_t size = static_cast<size_t>(n) < sizeof(line) ? static_cast<size_t>(n)
                                                       : sizeof(line) - 1;

@@ -20,7 +20,9 @@ void LogMasterListRenamed(RunState& run, uint64_t names);
 
 // Without a terminal, the line that closes the run's log, after its last
 // row: "OQLST 1.0 ended with status 0: 12 areas added, 1 showed ERROR!,
-// 2.3 seconds". Nothing is written on a terminal.
+// 2.3 seconds"; when the walk read all of MASTER.DAT and it selected no
+// conference, "no conference selected" in place of the counts. Nothing is
+// written on a terminal.
 void LogRunOutcome(RunState& run, int exit_status);
 
 }  // namespace oqlst

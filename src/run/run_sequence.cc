@@ -18,6 +18,7 @@
 #include "run/arguments.h"
 #include "run/check_mode.h"
 #include "run/home_lock.h"
+#include "run/home_owner.h"
 #include "run/lost_listings.h"
 #include "run/master_list_check.h"
 #include "run/run_log.h"
@@ -55,17 +56,20 @@ void DrawBanner(Console& console) {
 // The program's own path cut at the home tag. Without its own path (no
 // /proc, or one longer than a path can be) the run has no home: `found` is
 // then false, and the run must not fall back on the current directory.
-HomePath FindHomeDirectory(Process& process, bool* found) {
+// `path` (when given) gets the own path.
+HomePath FindHomeDirectory(Process& process, bool* found,
+                           std::string* path = nullptr) {
   char own_path[HomePath::kMaxSize + 1];
   *found = process.OwnPath(own_path, sizeof(own_path));
   if (!*found) return HomePath();
+  if (path != nullptr) *path = own_path;
   return HomeDirectoryFromPath(own_path);
 }
 
 // A failure's words name the path tried, and when it is no directory
 // (what a program file of another name leaves) the home rule; or they say
 // that the program has no path of its own.
-void EnterHomeDirectory(RunState& run, bool found) {
+void EnterHomeDirectory(RunState& run, bool found, std::string_view rule) {
   if (!found) {
     RunTimeError error{kErrorPathNotFound, kPlaceChangeToHome};
     error.note = "the system gave no path of the program file";
@@ -76,7 +80,7 @@ void EnterHomeDirectory(RunState& run, bool found) {
       number != 0) {
     RunTimeError error{number, kPlaceChangeToHome};
     error.path = run.home_directory.view();
-    if (number == kErrorPathNotFound) error.note = kHomeRule;
+    if (number == kErrorPathNotFound) error.note = rule;
     throw error;
   }
 }
@@ -90,21 +94,29 @@ int WindowBottom(const Console& console) {
 
 // The run, step by step, from the banner to the archiver. Returns at the
 // normal end; every other ending is thrown. `found_home` tells whether the
-// program found its own path.
-void RunSequence(RunState& run, bool found_home) {
+// program found its own path, `own_path`.
+void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
   Console& console = *run.console;
   LogRunStart(run);
   DrawBanner(console);
-  EnterHomeDirectory(run, found_home);
-  RequireToolConfig(*run.files, console, run.home_directory);
+  const std::string home_rule = HomeRuleWords(own_path, run.home_directory);
+  EnterHomeDirectory(run, found_home, home_rule);
+  RequireToolConfig(*run.files, console, run.home_directory, home_rule);
+  RefuseRootInOthersHome(run);
   LockHome(run);
   RefuseOtherCaseMasterList(run);
 
   // A second name (a run killed while its archiver worked leaves one)
   // stops no run: the name master.lst goes to a new file.
   uint64_t replaced_names = 0;
-  CheckIo(run.master_list.Create(kMasterListName, &replaced_names),
-          kPlaceCreateMasterList);
+  if (FileStatus created =
+          run.master_list.Create(kMasterListName, &replaced_names);
+      !created) {
+    RunTimeError error{created.number(), kPlaceCreateMasterList};
+    error.about = " in " + std::string(run.home_directory.view());
+    if (error.number == kErrorAccessDenied) error.note = HomeOwnerNote(run);
+    throw error;
+  }
   if (replaced_names > 1) LogMasterListRenamed(run, replaced_names);
   ReadDriveTable(*run.files, console, run.home_directory);
 
@@ -142,6 +154,26 @@ void RunSequence(RunState& run, bool found_home) {
   RunArchiveStage(run.text, *run.files, console, *run.process,
                   run.lock_record.view());
   ShowLostListings(run);
+}
+
+// A full disk (error 101, a file-size limit too) in a write of master.lst
+// leaves no part of a list, which would keep the disk full: the master
+// list is closed and deleted, only while its name still names the file
+// the run created (see FileSystem::Delete), and the words say so.
+bool IsPlace(const Place& place, const Place& other) {
+  return place.segment == other.segment && place.offset == other.offset;
+}
+void DeletePartialMasterList(RunState& run, RunTimeError& error) {
+  // Only the copy and the close of master.lst write it.
+  if (error.number != kErrorShortWrite ||
+      !(IsPlace(error.place, kPlaceCloseListing) ||
+        IsPlace(error.place, kPlaceCloseMasterList))) {
+    return;
+  }
+  if (run.master_list.is_open()) (void)run.master_list.Close();
+  if (run.files->DeleteFile(kMasterListName)) {
+    error.note = "the partial master.lst is deleted";
+  }
 }
 
 // The report on standard output, then the same in words on standard
@@ -184,10 +216,11 @@ int RunProgram(const Platform& platform,
   FileLayer files(platform.file_system, &console, &host_names);
   console.EndRunOnBreak();
   bool found_home = false;
+  std::string own_path;
   RunState run(&files, &console, platform.process,
-               FindHomeDirectory(*platform.process, &found_home));
+               FindHomeDirectory(*platform.process, &found_home, &own_path));
   try {
-    RunSequence(run, found_home);
+    RunSequence(run, found_home, own_path);
     console.Finish();
     // The archive is made; a night that lost listings says so.
     int status = run.listings.failed > 0 ? kLostListingsStatus : 0;
@@ -197,7 +230,8 @@ int RunProgram(const Platform& platform,
     console.Finish();
     LogRunOutcome(run, end.exit_status);
     return end.exit_status;
-  } catch (const RunTimeError& error) {
+  } catch (RunTimeError& error) {
+    DeletePartialMasterList(run, error);
     console.Finish();
     ReportRunTimeError(error, console, *platform.process);
     int status = error.number & 0xFF;

@@ -102,6 +102,9 @@ inline constexpr std::string_view kAlreadyRunning =
 // Areas were walked and every listing showed "ERROR!".
 inline constexpr std::string_view kNoListingAdded =
     "ERROR: No listing could be added";
+// A run as root in a home that is another user's.
+inline constexpr std::string_view kRunsAsOwner =
+    "ERROR: OQLST runs as the owner of its home";
 // Followed by the other file's name.
 inline constexpr std::string_view kOtherMasterList =
     "ERROR: Another master list is in the home directory, remove it: ";

@@ -28,4 +28,22 @@ HomePath HomeDirectoryFromPath(std::string_view own_path) {
   return home;
 }
 
+std::string HomeRuleWords(std::string_view own_path, const HomePath& home) {
+  size_t tag = own_path.find(kHomeTag);
+  size_t end = tag == std::string_view::npos ? tag : own_path.find('/', tag);
+  if (end == std::string_view::npos) return kHomeRule;
+  std::string words = "the first ";
+  words += kHomeTag;
+  words += " in the program's path ";
+  words += own_path;
+  words += " is in the directory ";
+  words += own_path.substr(0, end);
+  words += ", which gave the home ";
+  words += home.empty() ? std::string_view("(none)") : home.view();
+  words += ": keep ";
+  words += kHomeTag;
+  words += " out of the names of the directories above the program";
+  return words;
+}
+
 }  // namespace oqlst

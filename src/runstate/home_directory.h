@@ -2,6 +2,7 @@
 #define OQLST_RUNSTATE_HOME_DIRECTORY_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace oqlst {
@@ -36,6 +37,15 @@ class HomePath {
 // 13 characters are deleted from the character before the first "OQLST";
 // nothing when the tag is missing or stands at the very start.
 HomePath HomeDirectoryFromPath(std::string_view own_path);
+
+// The home rule as a failure that the home names no home gives it. When
+// the first tag of `own_path` stands in the name of a directory, not of
+// the program file, the rule is kept and that is said, with the directory
+// and the home it gave: "the first OQLST in the program's path
+// /srv/bbs/OQLST/OQLST is in the directory /srv/bbs/OQLST, which gave the
+// home /srv/bbs: keep OQLST out of the names of the directories above the
+// program"; otherwise kHomeRule.
+std::string HomeRuleWords(std::string_view own_path, const HomePath& home);
 
 }  // namespace oqlst
 

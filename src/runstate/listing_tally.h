@@ -20,8 +20,12 @@ struct FailedListing {
 // The listings of the walk so far, for the closing messages: those added
 // (" done.") and those not opened ("ERROR!"), and of these the first, its
 // name as stored and its error number, and every one in the order of the
-// walk.
+// walk. `conferences` counts the conferences the walk processed, and
+// `selection_walked` tells that it read MASTER.DAT to its end: a walk that
+// did and processed none had no conference selected.
 struct ListingTally {
+  uint64_t conferences = 0;
+  bool selection_walked = false;
   uint64_t added = 0;
   uint64_t failed = 0;
   ShortText first_failed_name;

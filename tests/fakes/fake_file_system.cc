@@ -510,7 +510,27 @@ FileFacts FakeFileSystem::Inspect(const char* name) {
   facts.may_write = read_only_.count(path) == 0;
   facts.may_execute =
       facts.kind == NodeKind::kDirectory || executable_.count(path) != 0;
+  auto owner = owners_.find(path);
+  facts.owner = owner == owners_.end() ? kFakeUser : owner->second;
   return facts;
+}
+
+void FakeFileSystem::SetOwner(std::string_view path, uint32_t owner) {
+  owners_[Resolve(path)] = owner;
+}
+
+bool FakeFileSystem::LinkTarget(const char* name, std::string* target) {
+  auto link = links_.find(Resolve(name));
+  if (link == links_.end()) return false;
+  *target = link->second;
+  return true;
+}
+
+bool FakeFileSystem::UserName(uint32_t id, std::string* name) {
+  auto it = user_names_.find(id);
+  if (it == user_names_.end()) return false;
+  *name = it->second;
+  return true;
 }
 
 void FakeFileSystem::SetExecutable(std::string_view path) {

@@ -16,6 +16,9 @@
 
 namespace oqlst {
 
+// The id of the user a FakeFileSystem runs as, and owned by, unless told.
+inline constexpr uint32_t kFakeUser = 1000;
+
 // What a special entry of a FakeFileSystem stands for.
 enum class FakeFileKind { kFifo, kSocket, kDevice };
 
@@ -105,10 +108,22 @@ class FakeFileSystem : public FileSystem {
   void set_user_home(std::string_view path) { user_home_ = path; }
   // The users AddUser named, and no other.
   bool HomeOfUser(const char* user, std::string* home) override;
-  // A user of the password database and that user's home directory.
-  void AddUser(std::string_view user, std::string_view home) {
+  // A user of the password database and that user's home directory, and
+  // when given, the user's id.
+  void AddUser(std::string_view user, std::string_view home, int64_t id = -1) {
     users_[std::string(user)] = home;
+    if (id >= 0) user_names_[static_cast<uint32_t>(id)] = user;
   }
+  // Not logged. The target AddSymbolicLink gave, resolved.
+  bool LinkTarget(const char* name, std::string* target) override;
+  // The names AddUser gave an id, and no other.
+  bool UserName(uint32_t id, std::string* name) override;
+  // kFakeUser unless set_running_user says otherwise.
+  uint32_t RunningUser() override { return running_user_; }
+  void set_running_user(uint32_t id) { running_user_ = id; }
+  // Every entry is the running user's (kFakeUser) unless SetOwner says
+  // otherwise.
+  void SetOwner(std::string_view path, uint32_t owner);
 
   // Creates or replaces the file, and every directory above it.
   void AddFile(std::string_view path, std::string_view bytes);
@@ -230,6 +245,9 @@ class FakeFileSystem : public FileSystem {
   std::string current_directory_;
   std::string user_home_ = "/users/sysop";
   std::map<std::string, std::string> users_;
+  std::map<uint32_t, std::string> user_names_;
+  std::map<std::string, uint32_t> owners_;
+  uint32_t running_user_ = kFakeUser;
   int handle_limit_ = -1;
   bool copy_range_allowed_ = false;
   size_t copy_size_limit_ = SIZE_MAX;

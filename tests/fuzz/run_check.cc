@@ -95,6 +95,13 @@ class BoundedFileSystem : public FileSystem {
   bool HomeOfUser(const char* user, std::string* home) override {
     return inner_->HomeOfUser(user, home);
   }
+  bool LinkTarget(const char* name, std::string* target) override {
+    return inner_->LinkTarget(name, target);
+  }
+  bool UserName(uint32_t id, std::string* name) override {
+    return inner_->UserName(id, name);
+  }
+  uint32_t RunningUser() override { return inner_->RunningUser(); }
 
  private:
   FakeFileSystem* inner_;

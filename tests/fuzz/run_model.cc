@@ -658,6 +658,12 @@ class Model {
     p_.areas.push_back(failure ? AreaEnding::kOpen : AreaEnding::kDone);
     int close = Close(name);
     if (close != 0) failure = close;
+    // A full disk leaves no part of a list: master.lst is closed (a failed
+    // close changes nothing) and deleted.
+    if (failure == 101) {
+      (void)Due(FileOp::kClose, MasterList());
+      if (Due(FileOp::kDelete, MasterList()) == 0) files_.erase(MasterList());
+    }
     Check(failure, 4, 0x10);
   }
 
