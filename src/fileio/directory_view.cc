@@ -339,25 +339,14 @@ size_t DirectoryViews::entries() const {
 }
 
 void DirectoryViews::Trim() {
-  for (;;) {
-    if (kept_.size() <= 2) return;
-    if (kept_.size() <= kKept && entries() <= kept_entries_) return;
-    // The two used last are the newest and the one before it.
-    uint64_t newest = 0;
-    uint64_t before = 0;
-    for (const Kept& kept : kept_) {
-      if (kept.last_used > newest) {
-        before = newest;
-        newest = kept.last_used;
-      } else if (kept.last_used > before) {
-        before = kept.last_used;
-      }
-    }
-    auto oldest = std::min_element(
-        kept_.begin(), kept_.end(),
-        [](const Kept& a, const Kept& b) { return a.last_used < b.last_used; });
-    if (oldest->last_used >= before) return;
-    kept_.erase(oldest);
+  // With more than two, the one used longest ago is neither of the two
+  // used last.
+  while (kept_.size() > 2 &&
+         (kept_.size() > kKept || entries() > kept_entries_)) {
+    kept_.erase(std::min_element(kept_.begin(), kept_.end(),
+                                 [](const Kept& a, const Kept& b) {
+                                   return a.last_used < b.last_used;
+                                 }));
   }
 }
 

@@ -35,21 +35,6 @@ size_t BeforeDot(std::string_view text) {
   return dot == std::string_view::npos ? text.size() : dot;
 }
 
-// Whether the name `wanted` counts as having the beginning of the numbered
-// name `given`: the part before its "~", or more of the wanted name when
-// that is longer than the given one's name part.
-int CompareWithNumbered(std::string_view wanted, std::string_view given) {
-  size_t tilde = given.find('~');
-  if (tilde == std::string_view::npos) {
-    return wanted < given ? -1 : wanted == given ? 0 : 1;
-  }
-  size_t count = tilde;
-  size_t number_size = BeforeDot(given.substr(tilde));
-  size_t wanted_size = std::min<size_t>(BeforeDot(wanted), 8);
-  if (wanted_size > count + number_size) count = wanted_size - number_size;
-  return CompareStart(wanted, given, count);
-}
-
 // "NAME." is "NAME"; "." and ".." stay.
 void DropTrailingDot(DosName* name) {
   const std::string_view text = name->view();
@@ -121,18 +106,18 @@ class NumberedNames {
   // searches its sorted list.
   size_t NextNumber(std::string_view wanted) const {
     if (size_ == 0) return 1;
+    const size_t part = std::min<size_t>(BeforeDot(wanted), 8);
     int64_t low = 0;
     int64_t high = static_cast<int64_t>(size_) - 1;
     while (low <= high) {
       int64_t middle = (low + high) / 2;
-      int result =
-          CompareWithNumbered(wanted, At(static_cast<size_t>(middle)).name());
+      int result = Compare(wanted, part, At(static_cast<size_t>(middle)));
       if (result > 0) {
         low = middle + 1;
       } else if (result < 0) {
         high = middle - 1;
       } else {
-        return LastOfRun(wanted, static_cast<size_t>(middle)).number + 1;
+        return LastOfRun(wanted, part, static_cast<size_t>(middle)).number + 1;
       }
     }
     return 1;
@@ -145,6 +130,8 @@ class NumberedNames {
     item.size = static_cast<uint8_t>(std::min(name.size(), item.text.size()));
     std::copy_n(name.begin(), item.size, item.text.begin());
     item.name_part = static_cast<uint8_t>(BeforeDot(item.name()));
+    item.tilde = static_cast<uint8_t>(
+        std::min<size_t>(item.name().find('~'), Item::kNoTilde));
     item.number = static_cast<uint32_t>(number);
     if (blocks_.empty()) {
       blocks_.emplace_back().reserve(kBlockCapacity);
@@ -211,15 +198,33 @@ class NumberedNames {
   struct Item {
     std::array<char, 12> text{};
     uint8_t size = 0;
-    // How far the name runs before its first dot.
+    // How far the name runs before its first dot, and before its first
+    // "~" (kNoTilde for none).
     uint8_t name_part = 0;
+    uint8_t tilde = 0;
     uint32_t number = 0;
+    static constexpr uint8_t kNoTilde = UINT8_MAX;
 
     std::string_view name() const { return {text.data(), size}; }
   };
   // Names a block holds at most.
   static constexpr size_t kBlockCapacity = 512;
   static constexpr size_t kNone = SIZE_MAX;
+
+  // Whether the name `wanted` counts as having the beginning of the
+  // numbered name `given`: the part before its "~", or more of the wanted
+  // name when that is longer than the given one's name part (`part`, the
+  // wanted name's length before its dot, at most 8).
+  static int Compare(std::string_view wanted, size_t part, const Item& given) {
+    const std::string_view name = given.name();
+    if (given.tilde == Item::kNoTilde) {
+      return wanted < name ? -1 : wanted == name ? 0 : 1;
+    }
+    size_t count = given.tilde;
+    const size_t number_size = given.name_part - given.tilde;
+    if (part > count + number_size) count = part - number_size;
+    return CompareStart(wanted, name, count);
+  }
 
   size_t BlockOf(size_t index) const {
     return static_cast<size_t>(
@@ -261,20 +266,19 @@ class NumberedNames {
   // its dot shares it, and a shorter one only when the wanted name has a
   // "~" after P as well: the walk compares only the shorter ones and the
   // first name past those of P, which may go on with another P.
-  const Item& LastOfRun(std::string_view wanted, size_t first) const {
-    const size_t length = std::min<size_t>(BeforeDot(wanted), 8);
+  const Item& LastOfRun(std::string_view wanted, size_t length,
+                        size_t first) const {
     size_t last = first;
     for (;;) {
-      std::string_view name = At(last).name();
-      size_t tilde = name.find('~');
+      const Item& item = At(last);
       size_t next = last + 1;
-      if (tilde != std::string_view::npos) {
+      if (item.tilde != Item::kNoTilde) {
         // Past every name that starts with P and "~".
-        std::string past(name.substr(0, tilde));
-        past += static_cast<char>('~' + 1);
-        next = FirstShorter(last + 1, LowerBound(past), length);
+        DosName past(item.name().substr(0, item.tilde));
+        past.push_back(static_cast<char>('~' + 1));
+        next = FirstShorter(last + 1, LowerBound(past.view()), length);
       }
-      if (next >= size_ || CompareWithNumbered(wanted, At(next).name()) != 0) {
+      if (next >= size_ || Compare(wanted, length, At(next)) != 0) {
         return At(next - 1);
       }
       last = next;
@@ -376,15 +380,17 @@ class DosboxNamer : public ShortNameRule::Namer {
     for (; indexed_ < earlier; ++indexed_) given_.Insert(indexed_, given_at);
 
     std::string& name = scratch_;
-    name.clear();
+    name.resize(linux_name.size());
+    size_t size = 0;
     bool numbered = false;
     for (char c : linux_name) {
       if (c == ' ') {
         numbered = true;
       } else {
-        name += UpperAscii(c);
+        name[size++] = UpperAscii(c);
       }
     }
+    name.resize(size);
     size_t dot = name.find('.');
     bool has_extension = dot != std::string::npos;
     size_t name_part = name.size();
