@@ -135,8 +135,12 @@ class NumberedNames {
     item.number = static_cast<uint32_t>(number);
     if (blocks_.empty()) {
       blocks_.emplace_back().reserve(kBlockCapacity);
+      blocks_.back().push_back(item);
       block_shortest_.push_back(UINT8_MAX);
       MakeShortestTree();
+      LowerShortest(0, item.name_part);
+      size_ = 1;
+      return;
     }
     // The first block whose last name is greater takes it.
     auto after = std::upper_bound(
