@@ -21,8 +21,8 @@ namespace {
 // DOSBox 0.74's numbering as it is written, for names it always numbers
 // (no blanks, no leading dots, a name part longer than 8 or more than 3
 // characters after the first dot): the numbered names kept in one sorted list,
-// searched by halves, and the run from the name found walked one name at a
-// time.
+// a binary search in it, and the run from the name found walked one name at
+// a time.
 class PlainNumbering {
  public:
   std::string Next(const std::string& linux_name) {
@@ -98,7 +98,7 @@ void Append(std::vector<std::string>* names, const char* format, int first,
 // between "NEWU~999.TXT" and "NEW~1000.TXT"), shorter names of the same
 // beginning ("NEWU~5.HTM" among "NEWU~4xx.TXT" and "NEWU~5xx.TXT"), a "~"
 // where the number goes; names sorting before and after them move where
-// the search by halves first meets the run. The numbers have to be the
+// the binary search first meets the run. The numbers have to be the
 // plain walk's at every length of run.
 TEST(DosboxShortNamesTest, NumbersAsAPlainWalkOfTheSortedNamesDoes) {
   std::vector<std::vector<std::string>> directories;

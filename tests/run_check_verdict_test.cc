@@ -120,6 +120,14 @@ TEST(CheckVerdictTest, TheCheckHoldsToTheRun) {
        1,
        kHandledFailureStatus,
        {}},
+      {"no conference selected",
+       [](HostFixture& host) {
+         host.Selection({"0", "0"});
+       },
+       {},
+       0,
+       0,
+       {}},
       {"a conference past the end of the file",
        [](HostFixture& host) {
          host.Selection({"1", "0", "1", "0", "1"});

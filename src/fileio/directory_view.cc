@@ -185,7 +185,7 @@ std::string DirectoryView::CodePageForm(std::string_view name) const {
 }
 
 int64_t DirectoryView::FindDosName(std::string_view dos_name) {
-  // Searched by halves as DOSBox searches its sorted list, which holds "."
+  // A binary search, as DOSBox searches its sorted list, which holds "."
   // and ".." too: of two entries given the same name, this finds the one
   // DOSBox finds.
   const std::vector<uint32_t>& sorted = by_dos_name_;

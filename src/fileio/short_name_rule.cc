@@ -102,7 +102,7 @@ class IndexedNames {
 class NumberedNames {
  public:
   // The number for a new name `wanted`: one more than that of the last
-  // given name found to share its beginning, searched by halves as DOSBox
+  // given name found to share its beginning, by a binary search as DOSBox
   // searches its sorted list.
   size_t NextNumber(std::string_view wanted) const {
     if (size_ == 0) return 1;

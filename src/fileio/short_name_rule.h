@@ -54,7 +54,7 @@ class ShortNameRule {
     return DosName();
   }
   // Of two entries given the same DOS name, whether the one listed first is
-  // the one found; otherwise the one DOSBox's search by halves meets.
+  // the one found; otherwise the one DOSBox's binary search meets.
   virtual bool FirstListedWins() const { return false; }
   // The code page of the DOS names: a Linux name's UTF-8 characters stand
   // for its codes.
