@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fileio/short_name_rule.h"
+#include "support/listing_namer.h"
 
 namespace oqlst {
 namespace {
@@ -141,10 +142,9 @@ TEST(DosboxShortNamesTest, NumbersAsAPlainWalkOfTheSortedNamesDoes) {
   }
   for (const std::vector<std::string>& names : directories) {
     PlainNumbering plain;
-    std::unique_ptr<ShortNameRule::Namer> namer =
-        DosboxShortNames().StartDirectory();
+    ListingNamer namer(DosboxShortNames());
     for (size_t i = 0; i < names.size(); ++i) {
-      ASSERT_EQ(namer->Next(names[i]), plain.Next(names[i]))
+      ASSERT_EQ(namer.Next(names[i]), plain.Next(names[i]))
           << "name " << i << " of a directory starting " << names[0] << ": "
           << names[i];
     }
