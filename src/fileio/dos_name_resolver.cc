@@ -260,7 +260,9 @@ int DosNameResolver::Walk(const HostPath& path, Start start,
 }
 
 int DosNameResolver::Resolve(std::string_view name, Resolution* result) {
-  const HostPath path = ParseHostPath(name);
+  // Parsed into the member, whose components' room serves every name.
+  ParseHostPath(name, &parsed_);
+  const HostPath& path = parsed_;
   Start start;
   int error = FindStart(path, &start);
   if (error != 0) return error;

@@ -186,6 +186,8 @@ class DosNameResolver {
     std::string directory;
   };
   LastDirectories last_directories_;
+  // The name Resolve parses.
+  HostPath parsed_;
 };
 
 }  // namespace oqlst

@@ -58,7 +58,17 @@ bool IsDosForm(std::string_view name) {
 
 HostPath ParseHostPath(std::string_view name) {
   HostPath path;
+  // Room for the components of most names, made at once.
+  path.components.reserve(8);
+  ParseHostPath(name, &path);
+  return path;
+}
+
+void ParseHostPath(std::string_view name, HostPath* parsed) {
+  HostPath& path = *parsed;
   path.dos_form = IsDosForm(name);
+  path.start = PathStart::kWorkingDirectory;
+  path.drive = -1;
   std::string_view rest = name;
   if (path.dos_form) {
     if (StartsWithDrive(name)) {
@@ -74,8 +84,8 @@ HostPath ParseHostPath(std::string_view name) {
     path.start = PathStart::kLinuxRoot;
   }
 
-  // Room for the components of most names, made at once.
-  path.components.reserve(8);
+  // The components of the name before are written over, their room kept.
+  size_t used = 0;
   while (!rest.empty()) {
     size_t end = 0;
     while (end < rest.size() &&
@@ -85,20 +95,22 @@ HostPath ParseHostPath(std::string_view name) {
     const std::string_view text = rest.substr(0, end);
     rest.remove_prefix(end < rest.size() ? end + 1 : end);
     if (text.empty()) continue;
-    PathComponent& component = path.components.emplace_back();
+    if (used == path.components.size()) path.components.emplace_back();
+    PathComponent& component = path.components[used++];
     component.text.assign(text);
+    component.dos.clear();
     if (path.dos_form) {
       // Blanks are no part of a DOS name; "." and ".." are known without
       // them.
       if (IsDotsAndBlanks(text)) {
         std::erase(component.text, ' ');
-        if (component.text.empty()) path.components.pop_back();
+        if (component.text.empty()) --used;
       } else if (!MakeDosComponent(text, &component.dos)) {
         component.dos.clear();
       }
     }
   }
-  return path;
+  path.components.resize(used);
 }
 
 bool MakeDosComponent(std::string_view component, std::string* dos) {

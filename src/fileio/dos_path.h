@@ -47,6 +47,10 @@ bool IsDosForm(std::string_view name);
 // Cuts `name` (no trailing blanks, no NUL) into its start and components.
 HostPath ParseHostPath(std::string_view name);
 
+// The same into *path, written over; the room of its components is kept
+// for the next name.
+void ParseHostPath(std::string_view name, HostPath* path);
+
 // What DOS makes of a component a program opens, into *dos: blanks
 // dropped, ASCII letters in upper case, the name part cut to 8 and the
 // extension to 3, no "." before an empty extension. False for one DOS
