@@ -53,7 +53,7 @@ int DosNameResolver::Lookup(const std::string& directory,
   }
   if (dos_form) {
     if (!component.dos.empty()) {
-      int64_t index = view->FindDosName(component.dos);
+      int64_t index = view->FindDosName(component.dos.view());
       if (index >= 0) {
         *found = view->name(static_cast<size_t>(index));
         return 0;
@@ -342,7 +342,7 @@ DosNameResolver::OverlayFinding DosNameResolver::FindInOverlay(
       continue;
     }
     if (component.dos.empty()) return OverlayFinding::kNothing;
-    dos_path.push_back(component.dos);
+    dos_path.emplace_back(component.dos.view());
   }
   if (dos_path.empty()) return OverlayFinding::kNothing;
   const std::string& overlay = *drives_.Overlay(start.drive);

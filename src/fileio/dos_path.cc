@@ -98,7 +98,7 @@ void ParseHostPath(std::string_view name, HostPath* parsed) {
     if (used == path.components.size()) path.components.emplace_back();
     PathComponent& component = path.components[used++];
     component.text.assign(text);
-    component.dos.clear();
+    component.dos = DosName();
     if (path.dos_form) {
       // Blanks are no part of a DOS name; "." and ".." are known without
       // them.
@@ -106,18 +106,17 @@ void ParseHostPath(std::string_view name, HostPath* parsed) {
         std::erase(component.text, ' ');
         if (component.text.empty()) --used;
       } else if (!MakeDosComponent(text, &component.dos)) {
-        component.dos.clear();
+        component.dos = DosName();
       }
     }
   }
   path.components.resize(used);
 }
 
-bool MakeDosComponent(std::string_view component, std::string* dos) {
+bool MakeDosComponent(std::string_view component, DosName* dos) {
   // One pass: the name part's first 8 bytes and the extension's first 3,
-  // kept as they come; DOS's result is never longer than 12.
-  char name[8] = {};
-  char extension[3] = {};
+  // kept as they come.
+  *dos = DosName();
   size_t name_size = 0;
   size_t extension_size = 0;
   bool dotted = false;
@@ -129,16 +128,11 @@ bool MakeDosComponent(std::string_view component, std::string* dos) {
       if (dotted) return false;
       dotted = true;
     } else if (!dotted) {
-      if (name_size < sizeof(name)) name[name_size] = c;
-      ++name_size;
-    } else if (extension_size < sizeof(extension)) {
-      extension[extension_size++] = c;
+      if (name_size++ < 8) dos->push_back(c);
+    } else if (extension_size < 3) {
+      if (extension_size++ == 0) dos->push_back('.');
+      dos->push_back(c);
     }
-  }
-  dos->assign(name, std::min(name_size, sizeof(name)));
-  if (extension_size > 0) {
-    *dos += '.';
-    dos->append(extension, extension_size);
   }
   return !dotted || !dos->empty();
 }
