@@ -279,9 +279,10 @@ int DosNameResolver::Resolve(std::string_view name, Resolution* result) {
         break;
     }
   }
-  // The components found, below start.base.
-  std::vector<std::string> found;
-  found.reserve(path.components.size());
+  // The components found, below start.base, in the member whose room
+  // serves every name.
+  std::vector<std::string>& found = found_;
+  found.clear();
   bool last_resort = false;
   std::string linux_path;
   error = Walk(path, start, &found, &last_resort, &linux_path);

@@ -186,8 +186,9 @@ class DosNameResolver {
     std::string directory;
   };
   LastDirectories last_directories_;
-  // The name Resolve parses.
+  // The name Resolve parses, and the components it finds.
   HostPath parsed_;
+  std::vector<std::string> found_;
 };
 
 }  // namespace oqlst
