@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -129,6 +130,9 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
   };
   const auto selection = [](const char* line) {
     return [line](HostFixture& host) { host.Selection({"1", line, "1"}); };
+  };
+  const auto settings = [](const char* text) {
+    return [text](HostFixture& host) { host.File("MASTER.INI", text); };
   };
   const auto cd_area = [](HostFixture& host) {
     host.Area("host/AREAS2", "D:\\CD\\FILES.LST", "CD-ROM");
@@ -407,6 +411,34 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
            "warning MASTER.DAT line 2: \"Y\" does not select conference record "
            "1; only a line of \"1\" alone does",
        .status = 0},
+      {.what = "a skip that matches an area",
+       .shape = settings("skip = HOST/sysop.lst\r\n"),
+       .arm = {},
+       .line = "ok      area Sysop files (conference SYSOPS, area record 1): "
+               "host/SYSOP.LST left out by MASTER.INI line 1",
+       .status = 0},
+      {.what = "a skip that matches only an area of a conference not selected",
+       .shape = settings("# the CD\r\nskip = host/SKIPPED.LST\r\n"),
+       .arm = {},
+       .line = "warning MASTER.INI line 2: skip = host/SKIPPED.LST matches no "
+               "area of a selected conference",
+       .status = 0},
+      {.what = "a line of MASTER.INI that is no setting",
+       .shape = settings("skip = A.LST\nskip A.LST\n"),
+       .arm = {},
+       .line = "FAULT   ERROR: MASTER.INI line 2 is not a setting: "
+               "/home/MASTER.INI line 2: not \"KEY = VALUE\"; MASTER.INI "
+               "takes skip",
+       .status = 1},
+      {.what = "a MASTER.INI that cannot be read",
+       .shape = settings("skip = A.LST\n"),
+       .arm =
+           [](FakeFileSystem& fs) {
+             fs.FailCall(FileOp::kRead, "/home/MASTER.INI", 1, EIO);
+           },
+       .line = "FAULT   ERROR: MASTER.INI cannot be read: /home/MASTER.INI: "
+               "read fault",
+       .status = 1},
       {.what = "\"1 yes\" in MASTER.DAT",
        .shape = selection("1 yes"),
        .arm = {},

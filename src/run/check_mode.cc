@@ -1,8 +1,10 @@
 #include "run/check_mode.h"
 
+#include <set>
 #include <string>
 
 #include "config/drive_config.h"
+#include "config/settings.h"
 #include "config/tool_config.h"
 #include "encoding/code_page.h"
 #include "fileio/ascii_text.h"
@@ -113,6 +115,11 @@ class SetUpCheck : private WalkConsumer {
   // adapter's directory, a second name of master.lst.
   void CheckLeftovers();
   void CheckDrives();
+  // MASTER.INI as a run reads it, into settings_; a fault in the run's
+  // words for what ends a run, and the check goes on without it.
+  void CheckSettings();
+  // A "skip" that left no area out of the walk.
+  void UnmatchedSkips();
   // MASTER.CFG's lines 1 and 3 as a run reads them; false when MASTER.CFG
   // cannot be read.
   bool CheckToolConfig(ToolConfigLines* lines);
@@ -134,6 +141,8 @@ class SetUpCheck : private WalkConsumer {
             const WalkedArea& area) override;
   void Listing(const WalkedConference& conference, const WalkedArea& area,
                ByteFile& listing, const HostOpen& opened) override;
+  void AreaLeftOut(const WalkedConference& conference,
+                   const WalkedArea& area) override;
   void AreaFileClosed(const WalkedConference&, FileStatus) override {}
   // A conference record that could not be read with `status`.
   void ConferenceNotRead(const WalkedConference& conference, FileStatus status);
@@ -160,17 +169,22 @@ class SetUpCheck : private WalkConsumer {
   // far, and the first of them that selects, where a run stops (0: none).
   uint64_t past_ = 0;
   uint64_t selected_past_ = 0;
+  Settings settings_;
+  // The lines of MASTER.INI whose "skip" left an area out.
+  std::set<int> skips_matched_;
 };
 
 int SetUpCheck::Run() {
   if (CheckHome()) {
     CheckDrives();
+    CheckSettings();
     ToolConfigLines tool_config;
     if (CheckToolConfig(&tool_config)) {
       ShortText conferences;
       if (CheckHostConfig(tool_config.host_config, &conferences) &&
           CheckConferenceFile(tool_config.host_config, conferences)) {
         CheckSelection();
+        UnmatchedSkips();
         (void)conference_file_.Close();
       }
       if (listings_failed_ > 0 && listings_opened_ == 0) {
@@ -411,6 +425,56 @@ void SetUpCheck::CheckDrives() {
   names_.SetDrives(table);
 }
 
+void SetUpCheck::CheckSettings() {
+  if (!files_.Exists(kSettingsName)) return;
+  Detail path;
+  path.HomeFile(home_, kSettingsName);
+  const SettingsText read = ReadSettingsText(files_);
+  CheckLine line;
+  if (read.too_big) {
+    Fault(line.Text(kSettingsUnreadable)
+              .Text(": ")
+              .Linux(path.view())
+              .Text(SettingsTooBigDetail()));
+    return;
+  }
+  if (read.error != 0) {
+    Fault(line.Text(kSettingsUnreadable)
+              .Text(": ")
+              .Linux(path.view())
+              .Text(": ")
+              .Text(Reason(read.error)));
+    return;
+  }
+  const SettingsProblem problem = ParseSettings(read.text, &settings_);
+  if (problem.kind != SettingsProblem::kNone) {
+    settings_ = Settings();
+    Fault(line.Text(SettingsMessage(problem))
+              .Text(": ")
+              .Linux(path.view())
+              .Text(SettingsDetail(problem)));
+    return;
+  }
+  const uint64_t skips = settings_.skips.size();
+  Ok(line.Text("settings ")
+         .Linux(path.view())
+         .Text(": ")
+         .Number(skips)
+         .Text(skips == 1 ? " skip line" : " skip lines"));
+}
+
+void SetUpCheck::UnmatchedSkips() {
+  for (const AreaSkip& skip : settings_.skips) {
+    if (skips_matched_.contains(skip.line)) continue;
+    Warn(CheckLine()
+             .Text("MASTER.INI line ")
+             .Number(static_cast<uint64_t>(skip.line))
+             .Text(": skip = ")
+             .Host(skip.listing)
+             .Text(" matches no area of a selected conference"));
+  }
+}
+
 bool SetUpCheck::CheckToolConfig(ToolConfigLines* lines) {
   *lines = ReadToolConfigLines(text_, kHostConfigLine);
   if (int error = lines->opened.number(); error != 0) {
@@ -502,7 +566,7 @@ void SetUpCheck::CheckSelection() {
   const WalkFiles walk{
       files_, text_,
       ConferenceSource{files_, conference_file_, conference_file_path_, home_},
-      area_file_};
+      area_file_, &settings_};
   WalkConferences(walk, *this);
   (void)text_.Close();
 }
@@ -649,6 +713,22 @@ void SetUpCheck::Area(const WalkedConference& conference,
             .HostName(area.listing_path.bytes.view())
             .Text(": the record is cut short in its area name, a run "
                   "leaves its line open and adds no listing for it"));
+}
+
+void SetUpCheck::AreaLeftOut(const WalkedConference& conference,
+                             const WalkedArea& area) {
+  skips_matched_.insert(area.left_out_by);
+  Ok(CheckLine()
+         .Text("area ")
+         .HostName(area.area_name.bytes.view())
+         .Text(" (conference ")
+         .HostName(conference.name.bytes.view())
+         .Text(", area record ")
+         .Number(area.index)
+         .Text("): ")
+         .HostName(area.listing_path.bytes.view())
+         .Text(" left out by MASTER.INI line ")
+         .Number(static_cast<uint64_t>(area.left_out_by)));
 }
 
 void SetUpCheck::Listing(const WalkedConference& conference,

@@ -124,6 +124,12 @@ inline constexpr std::string_view kEmulatorNamedAgain =
     " names the emulator again";
 inline constexpr std::string_view kDriveTableMapsNoDrive =
     "ERROR: MASTER.DRV maps no drive";
+// MASTER.INI's messages: "ERROR: MASTER.INI line 3 is not a setting",
+// "ERROR: MASTER.INI cannot be read".
+inline constexpr std::string_view kSettingsLine = "ERROR: MASTER.INI line ";
+inline constexpr std::string_view kNotASetting = " is not a setting";
+inline constexpr std::string_view kSettingsUnreadable =
+    "ERROR: MASTER.INI cannot be read";
 
 }  // namespace oqlst
 
