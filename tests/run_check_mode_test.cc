@@ -106,6 +106,11 @@ TEST(CheckModeTest, AGoodHomeGivesALineForEachThingAndStatusZero) {
           "area file host/AREAS2 is /home/host/AREAS2",
           "ok      area C and C++ (conference PROGRAMMING, area record 0): "
           "host/CPP.LST is /home/host/CPP.LST, 32 bytes",
+          "ok      MASTER.DAT line 1, record 0, conference SYSOPS: selected",
+          "ok      MASTER.DAT line 2, record 1, conference SKIPPED: not "
+          "selected",
+          "ok      MASTER.DAT line 3, record 2, conference PROGRAMMING: "
+          "selected",
           "ok      archiver /home/PACK (line 1 of MASTER.CFG): a regular "
           "file the running user may execute",
           "ok      check: 0 faults, 0 warnings, 3 areas looked at; a run "
@@ -411,6 +416,96 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
            "warning MASTER.DAT line 2: \"Y\" does not select conference record "
            "1; only a line of \"1\" alone does",
        .status = 0},
+      {.what = "nothing selected",
+       .shape =
+           [](HostFixture& host) {
+             host.Selection({"0", "0", "0"});
+           },
+       .arm = {},
+       .line = "warning MASTER.DAT selects no conference: a run archives an "
+               "empty list",
+       .status = 0},
+      {.what = "an empty MASTER.DAT",
+       .shape = [](HostFixture& host) { host.Selection({}); },
+       .arm = {},
+       .line = "warning MASTER.DAT has 0 lines for the conference file's 3 "
+               "records: record 0 (SYSOPS) and 2 more records have no line, "
+               "so no run selects them",
+       .status = 0},
+      {.what = "fewer lines than records: the record without one",
+       .shape =
+           [](HostFixture& host) {
+             host.Conference(3, "NEWCONF", "host/AREAS0");
+           },
+       .arm = {},
+       .line = "ok      MASTER.DAT line 4 (missing), record 3, conference "
+               "NEWCONF: not selected",
+       .status = 0},
+      {.what = "fewer lines than records: the warning",
+       .shape =
+           [](HostFixture& host) {
+             host.Conference(3, "NEWCONF", "host/AREAS0");
+           },
+       .arm = {},
+       .line = "warning MASTER.DAT has 3 lines for the conference file's 4 "
+               "records: record 3 (NEWCONF) has no line, so no run selects it",
+       .status = 0},
+      {.what = "\"yes\" in MASTER.DAT",
+       .shape = selection("yes"),
+       .arm = {},
+       .line = "warning MASTER.DAT line 2: \"yes\" does not select "
+               "conference record 1; only a line of \"1\" alone does",
+       .status = 0},
+      {.what = "\"TRUE\" in MASTER.DAT",
+       .shape = selection("TRUE"),
+       .arm = {},
+       .line = "warning MASTER.DAT line 2: \"TRUE\" does not select "
+               "conference record 1; only a line of \"1\" alone does",
+       .status = 0},
+      {.what = "\"On\" in MASTER.DAT",
+       .shape = selection("On"),
+       .arm = {},
+       .line = "warning MASTER.DAT line 2: \"On\" does not select "
+               "conference record 1; only a line of \"1\" alone does",
+       .status = 0},
+      {.what = "\"X\" in MASTER.DAT",
+       .shape = selection("X"),
+       .arm = {},
+       .line = "warning MASTER.DAT line 2: \"X\" does not select "
+               "conference record 1; only a line of \"1\" alone does",
+       .status = 0},
+      {.what = "\"+\" in MASTER.DAT",
+       .shape = selection("+"),
+       .arm = {},
+       .line = "warning MASTER.DAT line 2: \"+\" does not select "
+               "conference record 1; only a line of \"1\" alone does",
+       .status = 0},
+      {.what = "\"1.\" in MASTER.DAT",
+       .shape = selection("1."),
+       .arm = {},
+       .line = "warning MASTER.DAT line 2: \"1.\" does not select "
+               "conference record 1; only a line of \"1\" alone does",
+       .status = 0},
+      {.what = "a tab after a 1",
+       .shape = selection("1\t"),
+       .arm = {},
+       .line = "warning MASTER.DAT line 2: \"1<tab>\" (<tab> is a tab) does "
+               "not select conference record 1; only a line of \"1\" alone "
+               "does",
+       .status = 0},
+      {.what = "a byte-order mark before a 1",
+       .shape =
+           [](HostFixture& host) {
+             host.Selection(
+                 {"\xEF\xBB\xBF"
+                  "1",
+                  "0", "1"});
+           },
+       .arm = {},
+       .line = "warning MASTER.DAT starts with a byte-order mark (EF BB BF), "
+               "which a run takes as part of line 1: \"1\" after it does not "
+               "select conference record 0; save MASTER.DAT without it",
+       .status = 0},
       {.what = "a skip that matches an area",
        .shape = settings("skip = HOST/sysop.lst\r\n"),
        .arm = {},
@@ -462,6 +557,34 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
         << lines.back();
     ExpectNothingWritten(run);
   }
+}
+
+// Past a thousand records the table shows the first thousand and sums
+// the rest, those selected among them too.
+TEST(CheckModeTest, TheTableOfConferencesSumsTheRecordsPastAThousand) {
+  HostFixture host = GoodHost();
+  host.Conference(1001, "LAST", "host/AREAS2");
+  std::vector<std::string> selection(1002, "0");
+  selection[0] = "1";
+  selection[1001] = "1";
+  host.Selection(selection);
+  CheckRun run(host);
+  EXPECT_EQ(run.status, 0);
+  const Lines lines = run.Output();
+  const long rows =
+      std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("ok      MASTER.DAT line ");
+      });
+  EXPECT_EQ(rows, 1000);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "ok      MASTER.DAT line 1000, record 999, conference "
+                      "~~~~~~~~~~~~~: not selected"),
+            lines.end())
+      << run.process.standard_output();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "ok      records 1000 to 1001: 2 more, 1 of them "
+                      "selected"),
+            lines.end());
 }
 
 // What a run cut short leaves: its archiver still running as the lock's

@@ -1,5 +1,6 @@
 #include "run/check_mode.h"
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -34,15 +35,39 @@ constexpr char kArchiveName[] = "MASTER.ZIP";
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // A selection line that selects nothing although it looks meant to: "1"
-// with blanks around it, "01", "Y", "1" followed by anything.
+// with blanks around it, "01", "1" followed by anything, or a word for yes
+// in any case ("Y", "yes", "on", "x", "+", "true").
 bool LooksMeantToSelect(std::string_view line) {
   if (Selects(line)) return false;
   while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
   while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
-  if (line == "Y" || line == "y") return true;
+  for (std::string_view yes : {"y", "yes", "on", "x", "+", "true"}) {
+    if (EqualsIgnoringAsciiCase(line, yes)) return true;
+  }
   while (line.size() > 1 && line.front() == '0') line.remove_prefix(1);
   return !line.empty() && line.front() == '1';
+}
+
+// A line of MASTER.DAT as the warnings show it, in double quotes, each tab
+// named: "\"1<tab>\" (<tab> is a tab)".
+CheckLine& QuotedSelectionLine(CheckLine& line, std::string_view text) {
+  line.Text("\"");
+  bool tab = false;
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find('\t', start);
+    if (end == std::string_view::npos) end = text.size();
+    line.Host(text.substr(start, end - start));
+    if (end == text.size()) break;
+    line.Text("<tab>");
+    tab = true;
+    start = end + 1;
+  }
+  line.Text("\"");
+  if (tab) line.Text(" (<tab> is a tab)");
+  return line;
 }
 
 // How a run ends on `error`, in the run's own report and words: "Runtime
@@ -131,6 +156,9 @@ class SetUpCheck : private WalkConsumer {
                            const ShortText& conferences);
   // MASTER.DAT and the walk of the conferences it selects.
   void CheckSelection();
+  // Every record of the conference file with its line of MASTER.DAT as the
+  // walk read it, and the records without one.
+  void ShowConferenceTable();
   void CheckArchiver(const ShortText& archiver);
 
   // The walk's consumer: a line for each thing it reads.
@@ -170,6 +198,11 @@ class SetUpCheck : private WalkConsumer {
   uint64_t past_ = 0;
   uint64_t selected_past_ = 0;
   Settings settings_;
+  // The conferences the walk took up, and whether it read MASTER.DAT to
+  // its end.
+  uint64_t conferences_walked_ = 0;
+  std::optional<ConferenceTable> table_;
+  bool selection_at_end_ = false;
   // The lines of MASTER.INI whose "skip" left an area out.
   std::set<int> skips_matched_;
 };
@@ -569,9 +602,50 @@ void SetUpCheck::CheckSelection() {
       area_file_, &settings_};
   WalkConferences(walk, *this);
   (void)text_.Close();
+  if (table_) ShowConferenceTable();
+  if (selection_at_end_ && conferences_walked_ == 0) {
+    Warn(CheckLine().Text(
+        "MASTER.DAT selects no conference: a run archives an empty list"));
+  }
+}
+
+void SetUpCheck::ShowConferenceTable() {
+  ConferenceTable& table = *table_;
+  ReadConferenceNames(&table, conference_file_);
+  for (const ConferenceTableRow& row : table.rows) Ok(ConferenceTableLine(row));
+  if (CheckLine rest = ConferenceTableRest(table); !rest.text().empty()) {
+    Ok(rest);
+  }
+  // A failed read is the walk's to report.
+  if (!table.selection_read || table.lines >= table.records) return;
+  const uint64_t missing = table.records - table.lines;
+  CheckLine line;
+  line.Text("MASTER.DAT has ")
+      .Number(table.lines)
+      .Text(table.lines == 1 ? " line" : " lines")
+      .Text(" for the conference file's ")
+      .Number(table.records)
+      .Text(Records(table.records))
+      .Text(": record ")
+      .Number(table.lines);
+  if (table.lines < table.rows.size()) {
+    line.Text(" (")
+        .HostName(table.rows[table.lines].name.bytes.view())
+        .Text(")");
+  }
+  line.Text(missing == 1 ? " has no line" : " and ")
+      .Text(missing == 1 ? "" : std::to_string(missing - 1))
+      .Text(missing == 1 ? ""
+                         : (missing == 2 ? " more record have no line"
+                                         : " more records have no line"))
+      .Text(", so no run selects ")
+      .Text(missing == 1 ? "it" : "them");
+  Warn(line);
 }
 
 void SetUpCheck::Selection(const SelectionRead& line) {
+  if (!table_) table_.emplace(conference_file_size_);
+  NoteSelectionLine(&*table_, line);
   if (int error = line.status.number(); error != 0) {
     // The test for the end reads the line as much as the read does.
     Fault(CheckLine().Text(
@@ -580,6 +654,7 @@ void SetUpCheck::Selection(const SelectionRead& line) {
     return;
   }
   if (line.at_end) {
+    selection_at_end_ = true;
     PastLines();
     return;
   }
@@ -592,15 +667,30 @@ void SetUpCheck::Selection(const SelectionRead& line) {
     }
     return;
   }
-  if (LooksMeantToSelect(line.text.view())) {
-    Warn(CheckLine()
-             .Text("MASTER.DAT line ")
-             .Number(line.line)
-             .Text(": \"")
-             .Host(line.text.view())
-             .Text("\" does not select conference record ")
-             .Number(line.line - 1)
-             .Text("; only a line of \"1\" alone does"));
+  std::string_view text = line.text.view();
+  if (line.line == 1 && text.starts_with(kByteOrderMark)) {
+    // An editor's mark, which a run takes as part of the line.
+    text.remove_prefix(kByteOrderMark.size());
+    CheckLine warning;
+    warning.Text(
+        "MASTER.DAT starts with a byte-order mark (EF BB BF), which a run "
+        "takes as part of line 1");
+    if (Selects(text) || LooksMeantToSelect(text)) {
+      warning.Text(": ");
+      QuotedSelectionLine(warning, text)
+          .Text(" after it does not select conference record 0");
+    }
+    Warn(warning.Text("; save MASTER.DAT without it"));
+    return;
+  }
+  if (LooksMeantToSelect(text)) {
+    CheckLine warning;
+    warning.Text("MASTER.DAT line ").Number(line.line).Text(": ");
+    QuotedSelectionLine(warning, text)
+        .Text(" does not select conference record ")
+        .Number(line.line - 1)
+        .Text("; only a line of \"1\" alone does");
+    Warn(warning);
   }
 }
 
@@ -655,6 +745,7 @@ bool SetUpCheck::Conference(const WalkedConference& conference,
   FileStatus read;
   switch (step) {
     case ConferenceStep::kSought:
+      ++conferences_walked_;
       read = conference.sought;
       break;
     case ConferenceStep::kNamed:
@@ -815,6 +906,36 @@ void SetUpCheck::CheckArchiver(const ShortText& archiver) {
 }
 
 }  // namespace
+
+CheckLine ConferenceTableLine(const ConferenceTableRow& row) {
+  CheckLine line;
+  line.Text("MASTER.DAT line ").Number(row.record + 1);
+  if (!row.has_line) line.Text(" (missing)");
+  line.Text(", record ").Number(row.record).Text(", conference ");
+  if (row.name.whole) {
+    line.HostName(row.name.bytes.view());
+  } else {
+    line.Text("(its name not read: ")
+        .Text(Detail().Reason(row.name.status.number()).view().substr(2))
+        .Text(")");
+  }
+  return line.Text(row.selected ? ": selected" : ": not selected");
+}
+
+CheckLine ConferenceTableRest(const ConferenceTable& table) {
+  CheckLine line;
+  if (table.records <= kConferenceTableRows) return line;
+  const uint64_t more = table.records - kConferenceTableRows;
+  return line.Text("records ")
+      .Number(kConferenceTableRows)
+      .Text(" to ")
+      .Number(table.records - 1)
+      .Text(": ")
+      .Number(more)
+      .Text(" more, ")
+      .Number(table.more_selected)
+      .Text(" of them selected");
+}
 
 CheckLine& CheckLine::Text(std::string_view text) {
   text_ += text;
