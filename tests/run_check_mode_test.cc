@@ -136,6 +136,10 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
   const auto selection = [](const char* line) {
     return [line](HostFixture& host) { host.Selection({"1", line, "1"}); };
   };
+  const auto users = [](FakeFileSystem& fs) {
+    fs.AddUser("root", "/root", 0);
+    fs.AddUser("bbs", "/srv/bbs", kFakeUser);
+  };
   const auto settings = [](const char* text) {
     return [text](HostFixture& host) { host.File("MASTER.INI", text); };
   };
@@ -282,23 +286,38 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
            "file; a run ends with ERROR: MASTER.CFG is incorect please "
            "correct!",
        .status = 1},
-      {.what = "a home the user may not write",
-       .shape = {},
-       .arm = [](FakeFileSystem& fs) { fs.SetReadOnly("/home"); },
-       .line =
-           "FAULT   home /home: the running user may not create files in it (a "
-           "run as another user made it?)",
-       .status = 1},
-      {.what = "MASTER.ZIP left by another user",
+      {.what = "a home of root's the user may not write",
        .shape = {},
        .arm =
-           [](FakeFileSystem& fs) {
+           [&](FakeFileSystem& fs) {
+             users(fs);
+             fs.SetOwner("/home", 0);
+             fs.SetReadOnly("/home");
+           },
+       .line = "FAULT   home /home: owned by root, and the running user, bbs, "
+               "may not create files in it",
+       .status = 1},
+      {.what = "a home of the user's own it may not write",
+       .shape = {},
+       .arm =
+           [&](FakeFileSystem& fs) {
+             users(fs);
+             fs.SetReadOnly("/home");
+           },
+       .line = "FAULT   home /home: the running user, bbs, owns it but may not "
+               "create files in it",
+       .status = 1},
+      {.what = "MASTER.ZIP left by a run as root",
+       .shape = {},
+       .arm =
+           [&](FakeFileSystem& fs) {
+             users(fs);
              fs.AddFile("/home/MASTER.ZIP", "PK");
+             fs.SetOwner("/home/MASTER.ZIP", 0);
              fs.SetReadOnly("/home/MASTER.ZIP");
            },
-       .line =
-           "FAULT   /home/MASTER.ZIP: the running user may not write it (a run "
-           "as another user left it?)",
+       .line = "FAULT   /home/MASTER.ZIP: owned by root, and the running user, "
+               "bbs, may not write it",
        .status = 1},
       {.what = "another master list in the home",
        .shape = {},
@@ -709,8 +728,7 @@ TEST(CheckModeTest, SeesMasterLckAsTheRunsLockTakesIt) {
              fs.SetReadOnly(kLock);
            },
        .fault = lock_fault +
-                "the running user may not write it (a run as another user "
-                "left it?)" +
+                "the running user, user 1000, owns it but may not write it" +
                 runs_end,
        .run_status = 5},
       {.what = "a live archiver named past the first 255 bytes",

@@ -22,6 +22,7 @@
 #include "masterlist/listing_copier.h"
 #include "platform/error_numbers.h"
 #include "run/home_lock.h"
+#include "run/home_owner.h"
 #include "runstate/fatal_exit.h"
 #include "runstate/leftovers.h"
 #include "runstate/lock_record.h"
@@ -134,8 +135,33 @@ class SetUpCheck : private WalkConsumer {
   // that the record's first 255 bytes name and that still runs.
   void CheckLock();
   // A file of the home that a run writes: a fault when it is there and
-  // the running user may not write it.
+  // the running user may not write it, naming its owner.
   void CheckWritable(std::string_view name);
+  // What stands at the name master.lst, looked at without opening it: a
+  // symbolic link, a directory or a special file is a fault in the words
+  // of the run, which cannot create master.lst there.
+  void CheckMasterListName();
+  // A check as root: what a run as root would leave, or that it is
+  // refused in a home of another user's (`home` is the home's facts).
+  void CheckRoot(const FileFacts& home);
+  // For the archiver oqlst-zip: an executable zip on the PATH that a run
+  // passes on to it. Nothing is started.
+  void CheckZipOnPath();
+  // The selected listings against the free space of the home's file
+  // system: master.lst and the archive of it beside it.
+  void CheckFreeSpace();
+  // "owned by root, and the running user, bbs, may not write it"; for a
+  // file of the running user's own: "the running user, bbs, owns it but
+  // may not write it". `what`: "write it", "create files in it".
+  std::string MayNot(uint32_t owner, std::string_view what) {
+    const std::string running = UserWords(files_, files_.RunningUser());
+    if (owner == files_.RunningUser()) {
+      return "the running user, " + running + ", owns it but may not " +
+             std::string(what);
+    }
+    return "owned by " + UserWords(files_, owner) + ", and the running user, " +
+           running + ", may not " + std::string(what);
+  }
   // What else a run cut short may leave that stops the next one: the
   // adapter's directory, a second name of master.lst.
   void CheckLeftovers();
@@ -193,6 +219,7 @@ class SetUpCheck : private WalkConsumer {
   size_t areas_ = 0;
   size_t listings_opened_ = 0;
   size_t listings_failed_ = 0;
+  uint64_t listing_bytes_ = 0;  // the sizes of the listings opened
   // The lines of MASTER.DAT past the conference file's last record read so
   // far, and the first of them that selects, where a run stops (0: none).
   uint64_t past_ = 0;
@@ -226,6 +253,7 @@ int SetUpCheck::Run() {
                   .Text(kNoListingAdded)
                   .Text(", a run archives nothing"));
       }
+      CheckFreeSpace();
       CheckArchiver(tool_config.archiver);
     }
   }
@@ -248,14 +276,13 @@ bool SetUpCheck::CheckHome() {
   CheckLine line;
   line.Text("home ").Linux(home.empty() ? "(the current directory)" : home);
   if (!facts.may_write || !facts.may_execute) {
-    Fault(line.Text(
-        ": the running user may not create files in it (a run as another "
-        "user made it?)"));
+    Fault(line.Text(": ").Text(MayNot(facts.owner, "create files in it")));
   } else {
     Ok(line.Text(": the running user may create files in it"));
   }
+  CheckRoot(facts);
   CheckLock();
-  CheckWritable(kMasterListName);
+  CheckMasterListName();
   CheckWritable(kArchiveName);
   CheckLeftovers();
 
@@ -308,9 +335,7 @@ void SetUpCheck::CheckLock() {
           break;
         }
         if (error == kErrorAccessDenied) {
-          line.Text(
-              "the running user may not write it (a run as another user left "
-              "it?)");
+          line.Text(MayNot(files_.Inspect(kLockFileName).owner, "write it"));
           break;
         }
         [[fallthrough]];
@@ -361,12 +386,58 @@ void SetUpCheck::CheckWritable(std::string_view name) {
   if (facts.kind == NodeKind::kMissing || facts.may_write) return;
   Detail path;
   path.HomeFile(home_, name);
-  Fault(
-      CheckLine()
-          .Linux(path.view())
-          .Text(
-              ": the running user may not write it (a run as another user left "
-              "it?)"));
+  Fault(CheckLine()
+            .Linux(path.view())
+            .Text(": ")
+            .Text(MayNot(facts.owner, "write it")));
+}
+
+void SetUpCheck::CheckMasterListName() {
+  // The run creates master.lst without following a link, and only as a
+  // regular file.
+  std::string target;
+  const bool link = files_.LinkTarget(kMasterListName, &target);
+  const FileFacts facts = files_.Inspect(kMasterListName);
+  CheckLine what;
+  if (link) {
+    what.Text("a symbolic link, which a run does not follow");
+  } else if (facts.kind == NodeKind::kDirectory) {
+    what.Text("a directory, not a regular file");
+  } else if (facts.kind == NodeKind::kFile && !facts.regular) {
+    what.Text("a FIFO, a socket or a device, not a regular file");
+  } else {
+    CheckWritable(kMasterListName);
+    return;
+  }
+  Detail path;
+  path.HomeFile(home_, kMasterListName);
+  RunTimeError error{kErrorAccessDenied, kPlaceCreateMasterList};
+  error.about = " in " + std::string(home_.view());
+  Fault(CheckLine()
+            .Linux(path.view())
+            .Text(": ")
+            .Text(what.text())
+            .Text("; a run ends with ")
+            .Text(RunEndsWith(error)));
+}
+
+void SetUpCheck::CheckRoot(const FileFacts& home) {
+  constexpr uint32_t kRoot = 0;
+  if (files_.RunningUser() != kRoot) return;
+  if (home.kind == NodeKind::kDirectory && home.owner != kRoot) {
+    const std::string owner = UserWords(files_, home.owner);
+    Warn(CheckLine()
+             .Text("the check runs as root in a home of ")
+             .Text(owner)
+             .Text("'s: a run as root is refused here (")
+             .Text(kRunsAsOwner)
+             .Text("); run it as ")
+             .Text(owner));
+    return;
+  }
+  Warn(CheckLine().Text(
+      "the check runs as root: what a run as root makes in the home is "
+      "root's, and a run as another user cannot replace it"));
 }
 
 void SetUpCheck::CheckDrives() {
@@ -858,6 +929,7 @@ void SetUpCheck::Listing(const WalkedConference& conference,
   }
   ++listings_opened_;
   FileFacts facts = files_.Inspect(tried);
+  listing_bytes_ += facts.size;
   line.Text(" is ")
       .Linux(Absolute(tried))
       .Text(", ")
@@ -903,6 +975,62 @@ void SetUpCheck::CheckArchiver(const ShortText& archiver) {
   } else {
     Ok(line.Text(": a regular file the running user may execute"));
   }
+  // The archiver the install gives packs with Info-ZIP's zip, which it
+  // finds on the PATH.
+  const std::string_view path = name.view();
+  const size_t slash = path.rfind('/');
+  if (path.substr(slash == std::string_view::npos ? 0 : slash + 1) ==
+      "oqlst-zip") {
+    CheckZipOnPath();
+  }
+}
+
+void SetUpCheck::CheckZipOnPath() {
+  std::string path;
+  CheckLine line;
+  line.Text("zip, which oqlst-zip runs");
+  if (!process_.EnvironmentValue("PATH", &path)) {
+    // What the shell of oqlst-zip (Debian's dash) searches without one.
+    path = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
+    line.Text(" (no PATH is set: ").Text(path).Text(")");
+  }
+  for (size_t start = 0; start <= path.size();) {
+    size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    std::string directory = path.substr(start, end - start);
+    // An empty entry is the working directory, the home.
+    if (directory.empty()) directory = ".";
+    const std::string candidate = directory + "/zip";
+    const FileFacts facts = files_.Inspect(candidate);
+    if (facts.regular && facts.may_execute) {
+      Ok(line.Text(" is ").Linux(Absolute(candidate)));
+      return;
+    }
+    start = end + 1;
+  }
+  Fault(line.Text(": no executable zip on the PATH a run passes on (")
+            .Linux(path)
+            .Text("); a run ends with ")
+            .Text(kArchiverFailed)
+            .Text(" (install zip)"));
+}
+
+void SetUpCheck::CheckFreeSpace() {
+  uint64_t free_bytes = 0;
+  if (!files_.FreeSpace(".", &free_bytes)) return;
+  // master.lst, and the archive of it beside it, which is at most about as
+  // big.
+  const uint64_t needed = listing_bytes_ * 2;
+  if (free_bytes >= needed) return;
+  Warn(CheckLine()
+           .Text("home: ")
+           .Number(free_bytes)
+           .Text(" bytes free on its file system, less than twice the ")
+           .Number(listing_bytes_)
+           .Text(" bytes of the selected listings (master.lst and ")
+           .Text(kArchiveName)
+           .Text(" beside it); a run may end with ")
+           .Text(RunTimeErrorHeading(kErrorShortWrite)));
 }
 
 }  // namespace
