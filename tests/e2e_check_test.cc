@@ -2,8 +2,8 @@
 // host with faults, each left exactly as it was.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>

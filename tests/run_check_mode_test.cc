@@ -126,6 +126,7 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
     std::function<void(FakeFileSystem&)> arm;
     std::string line;  // a line the report must hold
     int status;
+    std::function<void(FakeProcess&)> prepare = {};
   };
   const auto remove = [](const char* path) {
     return [path](FakeFileSystem& fs) { fs.Delete(path); };
@@ -139,6 +140,23 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
   const auto users = [](FakeFileSystem& fs) {
     fs.AddUser("root", "/root", 0);
     fs.AddUser("bbs", "/srv/bbs", kFakeUser);
+  };
+  // The install's archiver, and zip where PATH may find it.
+  const auto oqlst_zip = [](HostFixture& host) {
+    host.Config("/home/bin/oqlst-zip", "host/HOST.CFG");
+    host.File("bin/oqlst-zip", "#!/bin/sh\n");
+    host.File("usr/bin/zip",
+              "\x7f"
+              "ELF");
+  };
+  const auto executables = [](FakeFileSystem& fs) {
+    fs.SetExecutable("/home/bin/oqlst-zip");
+    fs.SetExecutable("/home/usr/bin/zip");
+  };
+  const auto path = [](const char* value) {
+    return [value](FakeProcess& process) {
+      process.set_environment("PATH", value);
+    };
   };
   const auto settings = [](const char* text) {
     return [text](HostFixture& host) { host.File("MASTER.INI", text); };
@@ -435,6 +453,81 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
            "warning MASTER.DAT line 2: \"Y\" does not select conference record "
            "1; only a line of \"1\" alone does",
        .status = 0},
+      {.what = "zip on the PATH of oqlst-zip",
+       .shape = oqlst_zip,
+       .arm = executables,
+       .line = "ok      zip (which oqlst-zip runs) is /home/usr/bin/zip",
+       .status = 0,
+       .prepare = path("/home/none:/home/usr/bin")},
+      {.what = "no zip on the PATH of oqlst-zip",
+       .shape = oqlst_zip,
+       .arm = executables,
+       .line = "FAULT   zip (which oqlst-zip runs): no executable zip on the "
+               "PATH a run passes on (/home/bin:/home/none); a run ends with "
+               "ERROR: Archiver failed, MASTER.LST kept (install zip)",
+       .status = 1,
+       .prepare = path("/home/bin:/home/none")},
+      {.what = "a zip that may not be executed",
+       .shape = oqlst_zip,
+       .arm =
+           [](FakeFileSystem& fs) { fs.SetExecutable("/home/bin/oqlst-zip"); },
+       .line = "FAULT   zip (which oqlst-zip runs): no executable zip on the "
+               "PATH a run passes on (/home/usr/bin); a run ends with "
+               "ERROR: Archiver failed, MASTER.LST kept (install zip)",
+       .status = 1,
+       .prepare = path("/home/usr/bin")},
+      {.what = "short of space for the list and its archive",
+       .shape = {},
+       .arm = [](FakeFileSystem& fs) { fs.set_free_space(191); },
+       .line = "warning home: 191 bytes free on its file system, less than "
+               "twice the 96 bytes of the selected listings (master.lst and "
+               "MASTER.ZIP beside it); a run may end with Runtime error 101",
+       .status = 0},
+      {.what = "a check as root in root's home",
+       .shape = {},
+       .arm =
+           [&](FakeFileSystem& fs) {
+             users(fs);
+             fs.SetOwner("/home", 0);
+             fs.set_running_user(0);
+           },
+       .line = "warning the check runs as root: what a run as root makes in "
+               "the home is root's, and a run as another user cannot replace "
+               "it",
+       .status = 0},
+      {.what = "a check as root in a home of another user's",
+       .shape = {},
+       .arm =
+           [&](FakeFileSystem& fs) {
+             users(fs);
+             fs.set_running_user(0);
+           },
+       .line = "warning the check runs as root in a home of bbs's: a run as "
+               "root is refused here (ERROR: OQLST runs as the owner of its "
+               "home); run it as bbs",
+       .status = 0},
+      {.what = "master.lst a symbolic link",
+       .shape = {},
+       .arm =
+           [](FakeFileSystem& fs) {
+             fs.AddSymbolicLink("/home/master.lst", "/tmp/list");
+           },
+       .line = "FAULT   /home/master.lst: a symbolic link, which a run does "
+               "not follow; a run ends with Runtime error 005 at 0001:0020: "
+               "creating master.lst in /home failed: permission denied (error "
+               "5)",
+       .status = 1},
+      {.what = "master.lst a FIFO",
+       .shape = {},
+       .arm =
+           [](FakeFileSystem& fs) {
+             fs.AddSpecialFile("/home/master.lst", FakeFileKind::kFifo);
+           },
+       .line = "FAULT   /home/master.lst: a FIFO, a socket or a device, not a "
+               "regular file; a run ends with Runtime error 005 at 0001:0020: "
+               "creating master.lst in /home failed: permission denied (error "
+               "5)",
+       .status = 1},
       {.what = "nothing selected",
        .shape =
            [](HostFixture& host) {
@@ -565,7 +658,7 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
     SCOPED_TRACE(c.what);
     HostFixture host = GoodHost();
     if (c.shape) c.shape(host);
-    CheckRun run(host, c.arm);
+    CheckRun run(host, c.arm, c.prepare);
     EXPECT_EQ(run.status, c.status);
     const Lines lines = run.Output();
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end())

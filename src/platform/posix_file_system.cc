@@ -530,7 +530,8 @@ uint32_t PosixFileSystem::RunningUser() {
 
 int PosixFileSystem::FreeSpace(const char* path, uint64_t* bytes) {
   struct statvfs info;
-  if (statvfs(path, &info) != 0) return FileErrorFromErrno(errno, FileOp::kOpen);
+  if (statvfs(path, &info) != 0)
+    return FileErrorFromErrno(errno, FileOp::kOpen);
   *bytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
   return 0;
 }

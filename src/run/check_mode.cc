@@ -988,7 +988,7 @@ void SetUpCheck::CheckArchiver(const ShortText& archiver) {
 void SetUpCheck::CheckZipOnPath() {
   std::string path;
   CheckLine line;
-  line.Text("zip, which oqlst-zip runs");
+  line.Text("zip (which oqlst-zip runs)");
   if (!process_.EnvironmentValue("PATH", &path)) {
     // What the shell of oqlst-zip (Debian's dash) searches without one.
     path = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
