@@ -1,7 +1,8 @@
 // oqlst_workload: lays out a home directory with a host system of any size
 // for timing OQLST, and points its MASTER.CFG at an archiver.
 //
-//   oqlst_workload layout DIR CONFERENCES AREAS LISTING_BYTES [dos | long]
+//   oqlst_workload layout DIR CONFERENCES AREAS LISTING_BYTES
+//                  [dos | long | long-dosemu2]
 //   oqlst_workload bigdir DIR ENTRIES NAMES
 //   oqlst_workload archiver DIR ARCHIVER
 //
@@ -19,7 +20,9 @@
 // a000.lst), as dosemu2 leaves them; listings.txt names the files on the
 // disk. With `long` the same, but each directory and listing on the disk
 // has a long name (host/c000-conference/a000-listing.lst) and the records
-// hold the names DOSBox shows for them (C:\HOST\C000-C~1\A000-L~1.LST).
+// hold the names DOSBox shows for them (C:\HOST\C000-C~1\A000-L~1.LST);
+// with `long-dosemu2` the names dosemu2 shows (C:\HOST\C000-~XX\...),
+// MASTER.DRV naming that emulator.
 // `bigdir` writes a DOS host whose one area file names NAMES listings of
 // one directory of ENTRIES entries (see BigDirectory). `archiver` rewrites
 // MASTER.CFG so that line 1 names ARCHIVER. All three
@@ -39,6 +42,7 @@
 #include <system_error>
 #include <vector>
 
+#include "fileio/dosemu2_short_name.h"
 #include "tools/host_tree.h"
 
 namespace {
@@ -85,6 +89,18 @@ struct Naming {
   // The files on the disk have long names, the records the names that
   // DOSBox shows for them.
   bool long_names = false;
+  // The long names as dosemu2 shows them, not DOSBox.
+  bool dosemu2 = false;
+
+  // The name the emulator shows for one component, given in upper case;
+  // on the disk it is in lower case.
+  std::string Shown(std::string_view component) const {
+    if (!dosemu2) return ShownName(component);
+    std::string on_disk(component);
+    for (char& c : on_disk) c = static_cast<char>(std::tolower(c));
+    std::string shown = oqlst::Dosemu2ShortName(on_disk);
+    return shown.empty() ? std::string(component) : shown;
+  }
 
   // The name the host stores for the file at `path` (below the home; its
   // letters given in upper case).
@@ -98,7 +114,7 @@ struct Naming {
         component += static_cast<char>(std::toupper(c));
       }
       name += '\\';
-      name += long_names ? ShownName(component) : component;
+      name += long_names ? Shown(component) : component;
       path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
     }
     return name;
@@ -208,7 +224,9 @@ int Layout(const fs::path& dir, uint64_t conferences, uint64_t areas,
   host.Config("/bin/true", naming.Stored("host/HOST.CFG"),
               "Benchmark home: line 2 is a note");
   if (naming.dos) {
-    host.File("MASTER.DRV", "mount c \"" + home.string() + "\"\r\n");
+    host.File("MASTER.DRV",
+              std::string(naming.dosemu2 ? "emulator dosemu2\r\n" : "") +
+                  "mount c \"" + home.string() + "\"\r\n");
   }
   std::vector<std::string> settings;
   for (int line = 1; line < host_layout::kConferenceFileLine; ++line) {
@@ -310,12 +328,14 @@ int main(int argc, char** argv) {
   uint64_t areas = 0;
   uint64_t listing_bytes = 0;
   const bool dos = argc == 7 && std::strcmp(argv[6], "dos") == 0;
-  const bool long_names = argc == 7 && std::strcmp(argv[6], "long") == 0;
+  const bool dosemu2 = argc == 7 && std::strcmp(argv[6], "long-dosemu2") == 0;
+  const bool long_names =
+      dosemu2 || (argc == 7 && std::strcmp(argv[6], "long") == 0);
   if ((argc == 6 || dos || long_names) && std::strcmp(argv[1], "layout") == 0 &&
       ParseCount(argv[3], &conferences) && ParseCount(argv[4], &areas) &&
       ParseCount(argv[5], &listing_bytes)) {
     return Layout(argv[2], conferences, areas, listing_bytes,
-                  Naming{dos || long_names, long_names});
+                  Naming{dos || long_names, long_names, dosemu2});
   }
   uint64_t entries = 0;
   uint64_t names = 0;
@@ -327,7 +347,7 @@ int main(int argc, char** argv) {
     return WriteConfig(fs::absolute(argv[2]), argv[3]) ? 0 : 1;
   }
   std::cerr << "usage: oqlst_workload layout DIR CONFERENCES AREAS "
-               "LISTING_BYTES [dos | long]\n"
+               "LISTING_BYTES [dos | long | long-dosemu2]\n"
                "       oqlst_workload bigdir DIR ENTRIES NAMES\n"
                "       oqlst_workload archiver DIR ARCHIVER\n";
   return 2;

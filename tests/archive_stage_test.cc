@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_places.h"
 #include "fakes/fake_console_device.h"
 #include "fakes/fake_file_system.h"
 #include "fakes/fake_process.h"
-#include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "runstate/fatal_exit.h"
 #include "support/host_fixture.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "config/config_places.h"
 #include "config/tool_config.h"
-#include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "runstate/fatal_exit.h"
 #include "support/host_fixture.h"

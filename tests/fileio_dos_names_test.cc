@@ -687,7 +687,7 @@ TEST(DosemuNamesTest, TheDriveTableNamesTheRuleOfTheView) {
   fs.AddFile("/c/areas/readme.txt", "lower");
   fs.AddFile("/c/areas/README.TXT", "upper");
   fs.AddFile("/c/areas/Readme.txt", "mixed");
-  // Names around the three of one DOS name, so that a search by halves
+  // Names around the three of one DOS name, so that a binary search
   // would meet the last of them.
   for (const char* name : {"a1", "a2", "a3", "a4", "z1", "z2"}) {
     fs.AddFile(std::string("/c/areas/") + name, name);

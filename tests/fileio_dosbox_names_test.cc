@@ -27,6 +27,7 @@
 #include "fileio/short_name_rule.h"
 #include "platform/posix_file_system.h"
 #include "support/dosbox_name_table.h"
+#include "support/listing_namer.h"
 #include "support/test_system.h"
 
 namespace oqlst {
@@ -272,11 +273,10 @@ TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
       many.push_back(name);
       if (i == 999) many.push_back("newvaults.txt");
     }
-    std::unique_ptr<ShortNameRule::Namer> namer =
-        DosboxShortNames().StartDirectory();
+    ListingNamer namer(DosboxShortNames());
     std::set<std::string> given;
     for (const std::string& entry : lay_out("many", many)) {
-      given.insert(namer->Next(entry));
+      given.insert(namer.Next(entry));
     }
     for (int i = 1000; i <= 1010; ++i) {
       given.insert("NEW~" + std::to_string(i) + ".TXT");

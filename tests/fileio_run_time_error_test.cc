@@ -3,11 +3,14 @@
 #include <cerrno>
 #include <string>
 
+#include "config/config_places.h"
 #include "fakes/fake_file_system.h"
 #include "fileio/byte_file.h"
 #include "fileio/file_layer.h"
-#include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
+#include "host/host_places.h"
+#include "masterlist/master_list_places.h"
+#include "run/run_places.h"
 
 namespace oqlst {
 namespace {
@@ -62,7 +65,7 @@ TEST(RunTimeErrorTest, WordsNameTheSubjectThePathAndTheNote) {
 }
 
 TEST(RunTimeErrorTest, CheckIoPassesASuccess) {
-  EXPECT_NO_THROW(CheckIo(FileStatus(), kPlaceCloseListing));
+  EXPECT_NO_THROW(CheckIo(FileStatus(), kPlaceCopyListing));
 }
 
 TEST(RunTimeErrorTest, CheckedCloseOfAFileNeverOpened) {
@@ -110,10 +113,10 @@ TEST(RunTimeErrorTest, CheckedCloseReportsItOrAFailedWriteBeforeIt) {
         << c.what;
     int reported = 0;
     try {
-      CheckIo(file.Close(), kPlaceCloseListing, 4);
+      CheckIo(file.Close(), kPlaceCopyListing, 4);
     } catch (const RunTimeError& error) {
       reported = error.number;
-      EXPECT_EQ(error.place.offset, kPlaceCloseListing.offset) << c.what;
+      EXPECT_EQ(error.place.offset, kPlaceCopyListing.offset) << c.what;
       EXPECT_EQ(error.subject, 4) << c.what;
     }
     EXPECT_EQ(reported, c.reported) << c.what;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fileio/short_name_rule.h"
+#include "support/listing_namer.h"
 
 namespace oqlst {
 namespace {
@@ -20,8 +21,8 @@ namespace {
 // DOSBox 0.74's numbering as it is written, for names it always numbers
 // (no blanks, no leading dots, a name part longer than 8 or more than 3
 // characters after the first dot): the numbered names kept in one sorted list,
-// searched by halves, and the run from the name found walked one name at a
-// time.
+// a binary search in it, and the run from the name found walked one name at
+// a time.
 class PlainNumbering {
  public:
   std::string Next(const std::string& linux_name) {
@@ -97,7 +98,7 @@ void Append(std::vector<std::string>* names, const char* format, int first,
 // between "NEWU~999.TXT" and "NEW~1000.TXT"), shorter names of the same
 // beginning ("NEWU~5.HTM" among "NEWU~4xx.TXT" and "NEWU~5xx.TXT"), a "~"
 // where the number goes; names sorting before and after them move where
-// the search by halves first meets the run. The numbers have to be the
+// the binary search first meets the run. The numbers have to be the
 // plain walk's at every length of run.
 TEST(DosboxShortNamesTest, NumbersAsAPlainWalkOfTheSortedNamesDoes) {
   std::vector<std::vector<std::string>> directories;
@@ -141,10 +142,9 @@ TEST(DosboxShortNamesTest, NumbersAsAPlainWalkOfTheSortedNamesDoes) {
   }
   for (const std::vector<std::string>& names : directories) {
     PlainNumbering plain;
-    std::unique_ptr<ShortNameRule::Namer> namer =
-        DosboxShortNames().StartDirectory();
+    ListingNamer namer(DosboxShortNames());
     for (size_t i = 0; i < names.size(); ++i) {
-      ASSERT_EQ(namer->Next(names[i]), plain.Next(names[i]))
+      ASSERT_EQ(namer.Next(names[i]), plain.Next(names[i]))
           << "name " << i << " of a directory starting " << names[0] << ": "
           << names[i];
     }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
+#include "host/host_places.h"
 #include "host/host_records.h"
 #include "runstate/fatal_exit.h"
 #include "support/host_fixture.h"

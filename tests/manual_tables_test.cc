@@ -19,12 +19,12 @@
 #include "fakes/fake_file_system.h"
 #include "fakes/fake_process.h"
 #include "fileio/drive_table.h"
-#include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "platform/error_numbers.h"
 #include "platform/signals.h"
 #include "run/arguments.h"
 #include "run/lost_listings.h"
+#include "run/place_table.h"
 #include "runstate/fatal_exit.h"
 
 namespace oqlst {

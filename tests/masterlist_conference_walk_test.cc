@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "config/tool_config.h"
-#include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
+#include "host/host_places.h"
 #include "host/host_records.h"
 #include "masterlist/conference_walk.h"
 #include "masterlist/master_list_walk.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "masterlist/listing_copier.h"
+#include "masterlist/master_list_places.h"
 #include "support/host_fixture.h"
 
 namespace oqlst {
@@ -153,8 +153,8 @@ TEST(ListingCopierTest, FailuresEndTheRunAtTheCloseWithoutDone) {
       ADD_FAILURE() << c.what << ": no report";
     } catch (const RunTimeError& error) {
       EXPECT_EQ(error.number, c.number) << c.what;
-      EXPECT_EQ(error.place.segment, kPlaceCloseListing.segment) << c.what;
-      EXPECT_EQ(error.place.offset, kPlaceCloseListing.offset) << c.what;
+      EXPECT_EQ(error.place.segment, kPlaceCopyListing.segment) << c.what;
+      EXPECT_EQ(error.place.offset, kPlaceCopyListing.offset) << c.what;
     }
     fake.console.Finish();
     EXPECT_EQ(fake.LogRows(), std::vector<std::string>{"area -"}) << c.what;

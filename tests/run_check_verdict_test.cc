@@ -150,6 +150,14 @@ TEST(CheckVerdictTest, TheCheckHoldsToTheRun) {
        1,
        5,
        {}},
+      {"no conference selected",
+       [](HostFixture& host) {
+         host.Selection({"0", "0"});
+       },
+       {},
+       0,
+       0,
+       {}},
       {"a conference past the end of the file",
        [](HostFixture& host) {
          host.Selection({"1", "0", "1", "0", "1"});

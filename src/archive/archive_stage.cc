@@ -2,14 +2,14 @@
 
 #include <cstddef>
 
+#include "archive/archive_places.h"
 #include "config/tool_config.h"
-#include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "fileio/short_text.h"
 #include "platform/process.h"
 #include "runstate/fatal_exit.h"
 #include "runstate/lock_record.h"
-#include "runstate/run_state.h"
+#include "runstate/master_list_name.h"
 
 namespace oqlst {
 namespace {

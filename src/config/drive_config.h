@@ -13,7 +13,22 @@
 
 namespace oqlst {
 
-inline constexpr char kDriveTableName[] = "MASTER.DRV";
+// The drive table's messages: "ERROR: MASTER.DRV line 3 is not a drive
+// mapping", "ERROR: MASTER.DRV line 4 maps drive C: again", "ERROR:
+// MASTER.DRV cannot be read".
+inline constexpr std::string_view kDriveTableLine = "ERROR: MASTER.DRV line ";
+inline constexpr std::string_view kNotADriveMapping = " is not a drive mapping";
+inline constexpr std::string_view kDriveMappedAgain = " maps drive ";
+inline constexpr std::string_view kDriveMappedAgainEnd = ": again";
+inline constexpr std::string_view kDriveTableUnreadable =
+    "ERROR: MASTER.DRV cannot be read";
+inline constexpr std::string_view kDriveTableTooBig =
+    "ERROR: MASTER.DRV is too big";
+// "ERROR: MASTER.DRV line 5 names the emulator again".
+inline constexpr std::string_view kEmulatorNamedAgain =
+    " names the emulator again";
+inline constexpr std::string_view kDriveTableMapsNoDrive =
+    "ERROR: MASTER.DRV maps no drive";
 
 // What is wrong with a drive table, and where.
 struct DriveTableProblem {

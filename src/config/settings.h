@@ -13,6 +13,13 @@
 
 namespace oqlst {
 
+// MASTER.INI's messages: "ERROR: MASTER.INI line 3 is not a setting",
+// "ERROR: MASTER.INI cannot be read".
+inline constexpr std::string_view kSettingsLine = "ERROR: MASTER.INI line ";
+inline constexpr std::string_view kNotASetting = " is not a setting";
+inline constexpr std::string_view kSettingsUnreadable =
+    "ERROR: MASTER.INI cannot be read";
+
 inline constexpr char kSettingsName[] = "MASTER.INI";
 
 // An area left out of the master list: "skip = UPLOADS.LST" on line

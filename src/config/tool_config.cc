@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "fileio/place_codes.h"
+#include "config/config_places.h"
 #include "fileio/run_time_error.h"
 #include "runstate/fatal_exit.h"
 #include "runstate/home_directory.h"

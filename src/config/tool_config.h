@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "fileio/file_layer.h"
 #include "fileio/file_status.h"
-#include "fileio/place_codes.h"
+#include "fileio/place.h"
 #include "fileio/short_text.h"
 #include "fileio/text_reader.h"
 #include "runstate/fatal_exit.h"

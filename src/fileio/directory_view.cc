@@ -28,25 +28,87 @@ struct DirectoryView::Matches {
   }
 };
 
+const char* DirectoryView::NameStore::Add(std::string_view name) {
+  // The length in 7-bit groups, the last without the high bit.
+  unsigned char length[10];
+  size_t length_size = 0;
+  for (size_t rest = name.size();; rest >>= 7) {
+    length[length_size++] =
+        static_cast<unsigned char>((rest & 0x7F) | (rest > 0x7F ? 0x80 : 0));
+    if (rest <= 0x7F) break;
+  }
+  const size_t need = length_size + name.size();
+  if (room_ - used_ < need) {
+    // Blocks grow with the names kept, to 1 MiB.
+    room_ = std::max(need, std::clamp<size_t>(kept_, 4096, 1 << 20));
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(room_));
+    used_ = 0;
+  }
+  char* kept = blocks_.back().get() + used_;
+  std::copy_n(length, length_size, kept);
+  std::copy(name.begin(), name.end(), kept + length_size);
+  used_ += need;
+  kept_ += need;
+  return kept;
+}
+
+std::string_view DirectoryView::NameStore::At(const char* kept) {
+  size_t size = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    const unsigned char byte = static_cast<unsigned char>(*kept++);
+    size |= static_cast<size_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) break;
+  }
+  return {kept, size};
+}
+
+class DirectoryView::Named : public ShortNameRule::NamedEntries {
+ public:
+  explicit Named(const DirectoryView& view) : view_(view) {}
+  size_t size() const override { return view_.size(); }
+  std::string_view name(size_t entry) const override {
+    return view_.name(entry);
+  }
+  const DosName& dos_name(size_t entry) const override {
+    return view_.dos_names_[entry];
+  }
+
+ private:
+  const DirectoryView& view_;
+};
+
+std::string_view DirectoryView::LongDosName(size_t entry) const {
+  auto it =
+      std::lower_bound(long_dos_names_.begin(), long_dos_names_.end(), entry,
+                       [](const std::pair<uint32_t, std::string>& kept,
+                          size_t index) { return kept.first < index; });
+  return it->second;
+}
+
 int DirectoryView::List(FileSystem* file_system, const std::string& path,
                         const ShortNameRule& rule) {
   *this = DirectoryView();
   rule_ = &rule;
   path_ = path;
-  std::unique_ptr<ShortNameRule::Namer> namer = rule.StartDirectory();
+  const Named named(*this);
+  std::unique_ptr<ShortNameRule::Namer> namer = rule.StartDirectory(named);
   const std::string listed = path.empty() ? std::string(".") : path;
   int error =
       file_system->ListDirectory(listed.c_str(), [&](std::string_view entry) {
-        names_.emplace_back(entry);
-        dos_names_.push_back(namer->Next(entry));
+        const DosName dos_name = namer->Next(entry);
+        if (dos_name.IsLinuxNameInUpperCase()) {
+          long_dos_names_.emplace_back(static_cast<uint32_t>(names_.size()),
+                                       UpperAsciiText(entry));
+        }
+        names_.push_back(name_store_.Add(entry));
+        dos_names_.push_back(dos_name);
         return true;
       });
+  namer.reset();
   if (error != 0) {
-    names_.clear();
-    dos_names_.clear();
+    *this = DirectoryView();
     return error;
   }
-  namer.reset();
   names_.shrink_to_fit();
   dos_names_.shrink_to_fit();
   const uint32_t count = static_cast<uint32_t>(names_.size());
@@ -54,16 +116,17 @@ int DirectoryView::List(FileSystem* file_system, const std::string& path,
   for (uint32_t i = 0; i < count; ++i) by_dos_name_[i] = i;
   std::stable_sort(
       by_dos_name_.begin(), by_dos_name_.end(),
-      [&](uint32_t a, uint32_t b) { return dos_names_[a] < dos_names_[b]; });
+      [&](uint32_t a, uint32_t b) { return dos_name(a) < dos_name(b); });
   for (uint32_t i = 0; i < count; ++i) {
-    std::string form = UpperAsciiText(CodePageForm(names_[i]));
+    std::string form = UpperAsciiText(CodePageForm(name(i)));
     if (!form.empty() && IsPlainDosName(form)) {
-      code_page_names_.push_back({std::move(form), i});
+      code_page_names_.push_back({DosName(form), i});
     }
   }
   std::sort(code_page_names_.begin(), code_page_names_.end(),
             [](const OtherName& a, const OtherName& b) {
-              return a.name < b.name || (a.name == b.name && a.index < b.index);
+              return a.name.view() < b.name.view() ||
+                     (a.name == b.name && a.index < b.index);
             });
   return 0;
 }
@@ -72,10 +135,11 @@ int64_t DirectoryView::FindOther(const std::vector<OtherName>& names,
                                  std::string_view name) {
   auto it = std::lower_bound(names.begin(), names.end(), name,
                              [](const OtherName& other, std::string_view text) {
-                               return other.name < text;
+                               return other.name.view() < text;
                              });
-  return it != names.end() && it->name == name ? static_cast<int64_t>(it->index)
-                                               : -1;
+  return it != names.end() && it->name.view() == name
+             ? static_cast<int64_t>(it->index)
+             : -1;
 }
 
 std::string DirectoryView::FoldLinuxName(std::string_view name) const {
@@ -121,7 +185,7 @@ std::string DirectoryView::CodePageForm(std::string_view name) const {
 }
 
 int64_t DirectoryView::FindDosName(std::string_view dos_name) {
-  // Searched by halves as DOSBox searches its sorted list, which holds "."
+  // A binary search, as DOSBox searches its sorted list, which holds "."
   // and ".." too: of two entries given the same name, this finds the one
   // DOSBox finds.
   const std::vector<uint32_t>& sorted = by_dos_name_;
@@ -129,7 +193,7 @@ int64_t DirectoryView::FindDosName(std::string_view dos_name) {
     return static_cast<size_t>(
         std::lower_bound(sorted.begin(), sorted.end(), text,
                          [&](uint32_t index, std::string_view t) {
-                           return dos_names_[index] < t;
+                           return this->dos_name(index) < t;
                          }) -
         sorted.begin());
   };
@@ -140,7 +204,7 @@ int64_t DirectoryView::FindDosName(std::string_view dos_name) {
   if (rule_->FirstListedWins()) {
     // The sort kept the listing order among equal names.
     size_t first = count_below(dos_name);
-    if (first < sorted.size() && dos_names_[sorted[first]] == dos_name) {
+    if (first < sorted.size() && this->dos_name(sorted[first]) == dos_name) {
       return sorted[first];
     }
   }
@@ -152,7 +216,7 @@ int64_t DirectoryView::FindDosName(std::string_view dos_name) {
     size_t real =
         place - (place > dot_at ? 1 : 0) - (place > dot_dot_at ? 1 : 0);
     *index = sorted[real];
-    return dos_names_[sorted[real]];
+    return this->dos_name(sorted[real]);
   };
   int64_t low = 0;
   int64_t high = static_cast<int64_t>(sorted.size()) + 1;
@@ -173,15 +237,15 @@ int64_t DirectoryView::FindDosName(std::string_view dos_name) {
   if (!second_names_made_) {
     second_names_made_ = true;
     for (uint32_t i = 0; i < names_.size(); ++i) {
-      std::string second = rule_->SecondName(names_[i]);
-      if (!second.empty()) second_names_.push_back({std::move(second), i});
+      const DosName second = rule_->SecondName(name(i));
+      if (!second.empty()) second_names_.push_back({second, i});
     }
     // Of entries with the same second name, the first in DOS name order
     // finds it.
     std::sort(second_names_.begin(), second_names_.end(),
               [&](const OtherName& a, const OtherName& b) {
-                if (a.name != b.name) return a.name < b.name;
-                return dos_names_[a.index] < dos_names_[b.index];
+                if (!(a.name == b.name)) return a.name.view() < b.name.view();
+                return this->dos_name(a.index) < this->dos_name(b.index);
               });
   }
   int64_t found = FindOther(second_names_, dos_name);
@@ -192,15 +256,15 @@ void DirectoryView::Scan(std::string_view name, Matches* matches) const {
   auto scan = [&](std::string_view range_key, std::string_view name_key,
                   Matches* into) {
     auto it = std::lower_bound(folded_.begin(), folded_.end(), range_key,
-                               [](const OtherName& entry, std::string_view k) {
+                               [](const FoldedName& entry, std::string_view k) {
                                  return entry.name < k;
                                });
     for (; it != folded_.end() && it->name == range_key; ++it) {
-      const std::string& entry = names_[it->index];
+      const std::string_view entry = this->name(it->index);
       if (entry == name) {
         into->exact = true;
       } else if (it->name == name_key) {
-        if (into->folded++ == 0) into->first_folded = entry;
+        if (into->folded++ == 0) into->first_folded.assign(entry);
       }
     }
   };
@@ -222,10 +286,10 @@ bool DirectoryView::FindLastResort(std::string_view component,
     folded_made_ = true;
     folded_.reserve(names_.size());
     for (uint32_t i = 0; i < names_.size(); ++i) {
-      folded_.push_back({FoldLinuxName(names_[i]), i});
+      folded_.push_back({FoldLinuxName(name(i)), i});
     }
     std::sort(folded_.begin(), folded_.end(),
-              [](const OtherName& a, const OtherName& b) {
+              [](const FoldedName& a, const FoldedName& b) {
                 return a.name < b.name ||
                        (a.name == b.name && a.index < b.index);
               });
@@ -245,46 +309,64 @@ int64_t DirectoryView::FindName(std::string_view name) {
     by_name_made_ = true;
     by_name_.resize(names_.size());
     for (uint32_t i = 0; i < by_name_.size(); ++i) by_name_[i] = i;
-    std::sort(by_name_.begin(), by_name_.end(),
-              [&](uint32_t a, uint32_t b) { return names_[a] < names_[b]; });
+    std::sort(by_name_.begin(), by_name_.end(), [&](uint32_t a, uint32_t b) {
+      return this->name(a) < this->name(b);
+    });
   }
   auto it = std::lower_bound(by_name_.begin(), by_name_.end(), name,
                              [&](uint32_t index, std::string_view text) {
-                               return names_[index] < text;
+                               return this->name(index) < text;
                              });
-  return it != by_name_.end() && names_[*it] == name ? static_cast<int64_t>(*it)
-                                                     : -1;
+  return it != by_name_.end() && this->name(*it) == name
+             ? static_cast<int64_t>(*it)
+             : -1;
 }
 
-DirectoryViews::DirectoryViews(FileSystem* file_system)
-    : file_system_(file_system), rule_(&DosboxShortNames()) {}
+DirectoryViews::DirectoryViews(FileSystem* file_system, size_t kept_entries)
+    : file_system_(file_system),
+      kept_entries_(kept_entries),
+      rule_(&DosboxShortNames()) {}
 
 void DirectoryViews::SetRule(const ShortNameRule* rule) {
   rule_ = rule;
   kept_.clear();
 }
 
+size_t DirectoryViews::entries() const {
+  size_t entries = 0;
+  for (const Kept& kept : kept_) entries += kept.view->size();
+  return entries;
+}
+
+void DirectoryViews::Trim() {
+  // With more than two, the one used longest ago is neither of the two
+  // used last.
+  while (kept_.size() > 2 &&
+         (kept_.size() > kKept || entries() > kept_entries_)) {
+    kept_.erase(std::min_element(kept_.begin(), kept_.end(),
+                                 [](const Kept& a, const Kept& b) {
+                                   return a.last_used < b.last_used;
+                                 }));
+  }
+}
+
 DirectoryView* DirectoryViews::Find(const std::string& directory, int* error) {
   for (Kept& kept : kept_) {
-    if (kept.view.path() == directory) {
+    if (kept.view->path() == directory) {
       kept.last_used = ++use_counter_;
-      return &kept.view;
+      return kept.view.get();
     }
   }
   Kept made;
-  *error = made.view.List(file_system_, directory, *rule_);
+  made.view = std::make_unique<DirectoryView>();
+  *error = made.view->List(file_system_, directory, *rule_);
   if (*error != 0) return nullptr;
   made.last_used = ++use_counter_;
-  if (kept_.size() < kKept) {
-    kept_.push_back(std::move(made));
-    return &kept_.back().view;
-  }
-  auto oldest = std::min_element(
-      kept_.begin(), kept_.end(),
-      [](const Kept& a, const Kept& b) { return a.last_used < b.last_used; });
-  // The view it replaces gives its memory back here.
-  *oldest = std::move(made);
-  return &oldest->view;
+  DirectoryView* view = made.view.get();
+  kept_.push_back(std::move(made));
+  // The views it replaces give their memory back here.
+  Trim();
+  return view;
 }
 
 }  // namespace oqlst

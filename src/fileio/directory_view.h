@@ -3,10 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fileio/dos_name.h"
 #include "fileio/short_name_rule.h"
 #include "platform/file_system.h"
 
@@ -26,8 +28,13 @@ class DirectoryView {
   const std::string& path() const { return path_; }
   size_t size() const { return names_.size(); }
   // The Linux name and the DOS name of entry `entry`.
-  const std::string& name(size_t entry) const { return names_[entry]; }
-  const std::string& dos_name(size_t entry) const { return dos_names_[entry]; }
+  std::string_view name(size_t entry) const {
+    return NameStore::At(names_[entry]);
+  }
+  std::string_view dos_name(size_t entry) const {
+    const DosName& name = dos_names_[entry];
+    return name.IsLinuxNameInUpperCase() ? LongDosName(entry) : name.view();
+  }
 
   // The entry the DOS name `dos_name` finds: the entry of that DOS name (of
   // two, the one the emulator finds); else the one whose rule's second name
@@ -48,11 +55,35 @@ class DirectoryView {
   int64_t FindName(std::string_view name);
 
  private:
+  // The Linux names, each its length and its bytes, in blocks that never
+  // move.
+  class NameStore {
+   public:
+    // Keeps `name`; returns where it is kept.
+    const char* Add(std::string_view name);
+    // The name kept at `kept`.
+    static std::string_view At(const char* kept);
+
+   private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    size_t used_ = 0;
+    size_t room_ = 0;
+    size_t kept_ = 0;
+  };
+  // The entries listed so far, as a namer sees them.
+  class Named;
   // A name other than an entry's own, and the entry it finds.
   struct OtherName {
+    DosName name;
+    uint32_t index;
+  };
+  // A folded Linux name and its entry.
+  struct FoldedName {
     std::string name;
     uint32_t index;
   };
+  // The DOS name of an entry too long to keep in place.
+  std::string_view LongDosName(size_t entry) const;
   // The entry of the first of `names` (sorted by name) that is `name`; -1
   // for none.
   static int64_t FindOther(const std::vector<OtherName>& names,
@@ -69,9 +100,12 @@ class DirectoryView {
 
   const ShortNameRule* rule_ = nullptr;
   std::string path_;
-  std::vector<std::string> names_;      // in listing order
-  std::vector<std::string> dos_names_;  // each entry's DOS name
-  std::vector<uint32_t> by_dos_name_;   // entries in DOS name order
+  NameStore name_store_;
+  std::vector<const char*> names_;  // in listing order
+  std::vector<DosName> dos_names_;  // each entry's DOS name
+  // The DOS names not kept in place, by entry.
+  std::vector<std::pair<uint32_t, std::string>> long_dos_names_;
+  std::vector<uint32_t> by_dos_name_;  // entries in DOS name order
   // Where "." and ".." stand among them in DOSBox's list; found on demand.
   size_t dot_at_ = SIZE_MAX;
   size_t dot_dot_at_ = SIZE_MAX;
@@ -81,19 +115,26 @@ class DirectoryView {
   bool by_name_made_ = false;
   std::vector<uint32_t> by_name_;  // entries in Linux name order; on demand
   bool folded_made_ = false;
-  std::vector<OtherName> folded_;  // folded names, sorted; on demand
+  std::vector<FoldedName> folded_;  // folded names, sorted; on demand
 };
 
-// The views of the last directories used, whatever their size, made again
-// when a directory comes back after leaving that set.
+// The views of the last directories used, made again when a directory
+// comes back after leaving that set: the last 8, as long as they hold at
+// most 1,000,000 entries in all. The two used last stay whatever their
+// size, as a name's walk goes from the home to the directory that holds
+// it and back, and a big directory is read once, not once a name.
 class DirectoryViews {
  public:
   // How many views are kept.
   static constexpr size_t kKept = 8;
+  // How many entries they hold at most, but for the two used last.
+  static constexpr size_t kKeptEntries = 1000000;
 
   // Lists directories through `file_system`, naming entries by DOSBox's
-  // rule until told another.
-  explicit DirectoryViews(FileSystem* file_system);
+  // rule until told another; the views kept hold at most `kept_entries`
+  // entries but for the two used last.
+  explicit DirectoryViews(FileSystem* file_system,
+                          size_t kept_entries = kKeptEntries);
 
   // The rule from now on (it outlives the views); no view stays.
   void SetRule(const ShortNameRule* rule);
@@ -102,18 +143,25 @@ class DirectoryViews {
   void Clear() { kept_.clear(); }
 
   // The view of `directory` (empty: the working directory), made when it
-  // is not kept, in place of the one used longest ago when full; null with
-  // *error for a directory that cannot be listed. It stays valid until the
-  // next call.
+  // is not kept; null with *error for a directory that cannot be listed.
+  // It stays valid until the next call.
   DirectoryView* Find(const std::string& directory, int* error);
+
+  // How many views and entries are kept.
+  size_t views() const { return kept_.size(); }
+  size_t entries() const;
 
  private:
   struct Kept {
-    DirectoryView view;
+    std::unique_ptr<DirectoryView> view;
     uint64_t last_used = 0;
   };
+  // Drops views used longest ago, but for the two used last, while more
+  // than kKept or more than kept_entries_ entries are kept.
+  void Trim();
 
   FileSystem* file_system_;
+  size_t kept_entries_;
   const ShortNameRule* rule_;
   std::vector<Kept> kept_;
   uint64_t use_counter_ = 0;

@@ -296,7 +296,8 @@ bool DosNameResolver::HomeDosPath(int drive,
         home_dos_path_found_[index] = false;
         break;
       }
-      home_dos_paths_[index].push_back(view->dos_name(static_cast<size_t>(at)));
+      home_dos_paths_[index].emplace_back(
+          view->dos_name(static_cast<size_t>(at)));
       AppendComponent(&directory, component);
     }
   }

@@ -57,12 +57,6 @@ char ToUpper(uint8_t code) {
   return static_cast<char>(code);
 }
 
-std::string UpperCase(std::string_view name) {
-  std::string upper;
-  for (char c : name) upper += ToUpper(static_cast<uint8_t>(c));
-  return upper;
-}
-
 // `linux_name` in code page 437, a character beyond U+FFFF as "_" (which
 // sets *replaced); false when a character has no code there.
 bool ToCodePage(std::string_view linux_name, std::string* dos_name,
@@ -134,32 +128,38 @@ bool AsDosName(std::string_view name, std::string_view* kept) {
   return true;
 }
 
-// Up to `limit` allowed characters of `part`, dots left out.
-std::string AllowedPrefix(std::string_view part, size_t limit) {
-  std::string prefix;
+// Up to `limit` allowed characters of `part`, dots left out, in upper
+// case, added to *name.
+void AppendAllowed(std::string_view part, size_t limit, DosName* name) {
+  size_t added = 0;
   for (char c : part) {
-    if (prefix.size() == limit) break;
-    if (c != '.' && IsAllowed(static_cast<uint8_t>(c))) prefix += c;
+    if (added == limit) break;
+    if (c != '.' && IsAllowed(static_cast<uint8_t>(c))) {
+      name->push_back(ToUpper(static_cast<uint8_t>(c)));
+      ++added;
+    }
   }
-  return prefix;
 }
 
-}  // namespace
-
-std::string Dosemu2ShortName(std::string_view linux_name) {
-  std::string name;
+// Dosemu2ShortName's name, made in place; *scratch is room for the name in
+// the code page.
+DosName ShortName(std::string_view linux_name, std::string* scratch) {
+  std::string& name = *scratch;
+  name.clear();
   bool replaced = false;
-  if (!ToCodePage(linux_name, &name, &replaced)) return std::string();
+  if (!ToCodePage(linux_name, &name, &replaced)) return DosName();
   std::string_view kept;
   if (AsDosName(name, &kept)) {
-    return kept.size() == name.size() && !replaced ? std::string()
-                                                   : UpperCase(kept);
+    DosName upper;
+    if (kept.size() == name.size() && !replaced) return upper;
+    for (char c : kept) upper.push_back(ToUpper(static_cast<uint8_t>(c)));
+    return upper;
   }
 
   const size_t dot = name.rfind('.');
   std::string_view base = name;
   std::string_view checked = name;
-  std::string extension;
+  DosName extension;
   if (dot != std::string::npos) {
     std::string_view after = std::string_view(name).substr(dot + 1);
     bool has_upper = false;
@@ -169,10 +169,10 @@ std::string Dosemu2ShortName(std::string_view linux_name) {
       checked = std::string_view(name).substr(0, dot);
     }
     if (dot == 0) {
-      extension = "___";
+      extension = DosName("___");
     } else {
       base = std::string_view(name).substr(0, dot);
-      extension = AllowedPrefix(after, 3);
+      AppendAllowed(after, 3, &extension);
     }
   }
   // The checksum, an int, is taken modulo 43 * 43 as a 64-bit unsigned
@@ -182,30 +182,50 @@ std::string Dosemu2ShortName(std::string_view linux_name) {
   const uint64_t base_count = kChecksumCharacters.size();
   const uint64_t value = sum % (base_count * base_count);
 
-  std::string short_name = AllowedPrefix(base, 5);
-  short_name += '~';
-  short_name += kChecksumCharacters[(value / base_count) % base_count];
-  short_name += kChecksumCharacters[value % base_count];
+  // At most 5 bytes, "~", 2 and the extension's dot and 3.
+  DosName short_name;
+  AppendAllowed(base, 5, &short_name);
+  short_name.push_back('~');
+  short_name.push_back(kChecksumCharacters[(value / base_count) % base_count]);
+  short_name.push_back(kChecksumCharacters[value % base_count]);
   if (!extension.empty()) {
-    short_name += '.';
-    short_name += extension;
+    short_name.push_back('.');
+    short_name.Append(extension.view());
   }
-  return UpperCase(short_name);
+  return short_name;
+}
+
+class Dosemu2Namer : public ShortNameRule::Namer {
+ public:
+  DosName Next(std::string_view linux_name) override {
+    DosName name = ShortName(linux_name, &scratch_);
+    if (!name.empty()) return name;
+    // Its own name; one too long to keep in place is the mark of it.
+    if (linux_name.size() > DosName::kMaxSize) {
+      return DosName::LinuxNameInUpperCase();
+    }
+    for (char c : linux_name) name.push_back(UpperAscii(c));
+    return name;
+  }
+
+ private:
+  std::string scratch_;
+};
+
+}  // namespace
+
+std::string Dosemu2ShortName(std::string_view linux_name) {
+  std::string scratch;
+  return std::string(ShortName(linux_name, &scratch).view());
 }
 
 namespace {
 
-class Dosemu2Namer : public ShortNameRule::Namer {
- public:
-  std::string Next(std::string_view linux_name) override {
-    std::string name = Dosemu2ShortName(linux_name);
-    return name.empty() ? UpperAsciiText(linux_name) : name;
-  }
-};
-
 class Dosemu2Rule : public ShortNameRule {
  public:
-  std::unique_ptr<Namer> StartDirectory() const override {
+  std::unique_ptr<Namer> StartDirectory(
+      const NamedEntries& named) const override {
+    (void)named;
     return std::make_unique<Dosemu2Namer>();
   }
   bool FirstListedWins() const override { return true; }

@@ -7,6 +7,9 @@
 
 namespace oqlst {
 
+// The file in the home directory that the drive table is read from.
+inline constexpr char kDriveTableName[] = "MASTER.DRV";
+
 // The DOS drives of the host system: the Linux directory each drive letter
 // stands for, the directory laid over it (an overlay drive), the letters
 // that stand for a disk image instead, the drive that is current, if one is

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fileio/file_status.h"
-#include "fileio/place_codes.h"
+#include "fileio/place.h"
 
 namespace oqlst {
 

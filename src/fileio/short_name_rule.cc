@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "fileio/ascii_text.h"
@@ -35,27 +35,66 @@ size_t BeforeDot(std::string_view text) {
   return dot == std::string_view::npos ? text.size() : dot;
 }
 
-// Whether the name `wanted` counts as having the beginning of the numbered
-// name `given`: the part before its "~", or more of the wanted name when
-// that is longer than the given one's name part.
-int CompareWithNumbered(std::string_view wanted, std::string_view given) {
-  size_t tilde = given.find('~');
-  if (tilde == std::string_view::npos) {
-    return wanted < given ? -1 : wanted == given ? 0 : 1;
-  }
-  size_t count = tilde;
-  size_t number_size = BeforeDot(given.substr(tilde));
-  size_t wanted_size = std::min<size_t>(BeforeDot(wanted), 8);
-  if (wanted_size > count + number_size) count = wanted_size - number_size;
-  return CompareStart(wanted, given, count);
-}
-
 // "NAME." is "NAME"; "." and ".." stay.
-void DropTrailingDot(std::string* name) {
-  if (name->empty() || name->back() != '.') return;
-  if (name->size() == 1 || (name->size() == 2 && (*name)[0] == '.')) return;
+void DropTrailingDot(DosName* name) {
+  const std::string_view text = name->view();
+  if (text.empty() || text.back() != '.') return;
+  if (text.size() == 1 || (text.size() == 2 && text[0] == '.')) return;
   name->pop_back();
 }
+
+// Wine's hashed short form, kept in place.
+DosName WineHash(std::string_view linux_name);
+
+// A set of DOS names kept elsewhere, each held by its index there: open
+// addressing in a table at most half full.
+class IndexedNames {
+ public:
+  // Whether `name` is among them; name_at(i) is the name of index i.
+  template <typename NameAt>
+  bool Contains(std::string_view name, const NameAt& name_at) const {
+    if (slots_.empty()) return false;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = Hash(name) & mask;; at = (at + 1) & mask) {
+      const uint32_t slot = slots_[at];
+      if (slot == 0) return false;
+      if (name_at(slot - 1) == name) return true;
+    }
+  }
+
+  template <typename NameAt>
+  void Insert(size_t index, const NameAt& name_at) {
+    if (2 * (count_ + 1) > slots_.size()) {
+      std::vector<uint32_t> old(std::max<size_t>(16, 2 * slots_.size()), 0);
+      old.swap(slots_);
+      for (uint32_t slot : old) {
+        if (slot != 0) Place(slot, name_at(slot - 1));
+      }
+    }
+    Place(static_cast<uint32_t>(index + 1), name_at(index));
+    ++count_;
+  }
+
+ private:
+  static size_t Hash(std::string_view name) {
+    uint32_t hash = 2166136261u;
+    for (char c : name) {
+      hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    }
+    return hash ^ (hash >> 15);
+  }
+
+  void Place(uint32_t slot, std::string_view name) {
+    const size_t mask = slots_.size() - 1;
+    size_t at = Hash(name) & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
+
+  // Each index plus one; 0 for a free slot.
+  std::vector<uint32_t> slots_;
+  size_t count_ = 0;
+};
 
 // The numbered names given so far in one directory, in byte order, each
 // with its number, in blocks so that a name goes in without moving all
@@ -63,22 +102,22 @@ void DropTrailingDot(std::string* name) {
 class NumberedNames {
  public:
   // The number for a new name `wanted`: one more than that of the last
-  // given name found to share its beginning, searched by halves as DOSBox
+  // given name found to share its beginning, by a binary search as DOSBox
   // searches its sorted list.
   size_t NextNumber(std::string_view wanted) const {
     if (size_ == 0) return 1;
+    const size_t part = std::min<size_t>(BeforeDot(wanted), 8);
     int64_t low = 0;
     int64_t high = static_cast<int64_t>(size_) - 1;
     while (low <= high) {
       int64_t middle = (low + high) / 2;
-      int result =
-          CompareWithNumbered(wanted, At(static_cast<size_t>(middle)).name());
+      int result = Compare(wanted, part, At(static_cast<size_t>(middle)));
       if (result > 0) {
         low = middle + 1;
       } else if (result < 0) {
         high = middle - 1;
       } else {
-        return LastOfRun(wanted, static_cast<size_t>(middle)).number + 1;
+        return LastOfRun(wanted, part, static_cast<size_t>(middle)).number + 1;
       }
     }
     return 1;
@@ -87,6 +126,22 @@ class NumberedNames {
   // Adds a name (at most 12 bytes, as every numbered name) after every name
   // not greater than it.
   void Insert(std::string_view name, size_t number) {
+    Item item;
+    item.size = static_cast<uint8_t>(std::min(name.size(), item.text.size()));
+    std::copy_n(name.begin(), item.size, item.text.begin());
+    item.name_part = static_cast<uint8_t>(BeforeDot(item.name()));
+    item.tilde = static_cast<uint8_t>(
+        std::min<size_t>(item.name().find('~'), Item::kNoTilde));
+    item.number = static_cast<uint32_t>(number);
+    if (blocks_.empty()) {
+      blocks_.emplace_back().reserve(kBlockCapacity);
+      blocks_.back().push_back(item);
+      block_shortest_.push_back(UINT8_MAX);
+      MakeShortestTree();
+      LowerShortest(0, item.name_part);
+      size_ = 1;
+      return;
+    }
     // The first block whose last name is greater takes it.
     auto after = std::upper_bound(
         blocks_.begin(), blocks_.end(), name,
@@ -94,40 +149,48 @@ class NumberedNames {
           return text < items.back().name();
         });
     size_t block = after == blocks_.end()
-                       ? (blocks_.empty() ? 0 : blocks_.size() - 1)
+                       ? blocks_.size() - 1
                        : static_cast<size_t>(after - blocks_.begin());
-    if (blocks_.empty()) {
-      blocks_.emplace_back();
-      block_shortest_.push_back(UINT8_MAX);
-      MakeShortestTree();
-    }
     std::vector<Item>& items = blocks_[block];
-    auto at = std::upper_bound(items.begin(), items.end(), name,
-                               [](std::string_view text, const Item& item) {
-                                 return text < item.name();
-                               });
-    Item item;
-    item.size = static_cast<uint8_t>(std::min(name.size(), item.text.size()));
-    std::copy_n(name.begin(), item.size, item.text.begin());
-    item.name_part = static_cast<uint8_t>(BeforeDot(item.name()));
-    item.number = number;
-    items.insert(at, item);
-    ++size_;
-    if (items.size() > 2 * kBlockSize) {
-      std::vector<Item> upper(
-          std::make_move_iterator(items.begin() + kBlockSize),
-          std::make_move_iterator(items.end()));
-      items.resize(kBlockSize);
+    size_t offset = static_cast<size_t>(
+        std::upper_bound(items.begin(), items.end(), name,
+                         [](std::string_view text, const Item& i) {
+                           return text < i.name();
+                         }) -
+        items.begin());
+    if (items.size() < kBlockCapacity) {
+      items.insert(items.begin() + static_cast<ptrdiff_t>(offset), item);
+      LowerShortest(block, item.name_part);
+    } else {
+      // A full block is cut in halves; at either end of all the names (a
+      // directory listed in order) the new name starts a block of its own.
+      size_t split = kBlockCapacity / 2;
+      if (block + 1 == blocks_.size() && offset == items.size()) {
+        split = offset;
+      } else if (block == 0 && offset == 0) {
+        split = 0;
+      }
+      std::vector<Item> upper;
+      upper.reserve(kBlockCapacity);
+      upper.assign(items.begin() + static_cast<ptrdiff_t>(split), items.end());
+      items.resize(split);
       blocks_.insert(blocks_.begin() + static_cast<ptrdiff_t>(block) + 1,
                      std::move(upper));
+      const size_t lower = block;
+      if (offset >= split && split != 0) {
+        ++block;
+        offset -= split;
+      }
+      std::vector<Item>& into = blocks_[block];
+      into.insert(into.begin() + static_cast<ptrdiff_t>(offset), item);
       block_shortest_.insert(
-          block_shortest_.begin() + static_cast<ptrdiff_t>(block) + 1,
-          Shortest(blocks_[block + 1]));
-      block_shortest_[block] = Shortest(blocks_[block]);
+          block_shortest_.begin() + static_cast<ptrdiff_t>(lower) + 1,
+          Shortest(blocks_[lower + 1]));
+      block_shortest_[lower] = Shortest(blocks_[lower]);
       MakeShortestTree();
-    } else {
-      LowerShortest(block, item.name_part);
+      block = lower;
     }
+    ++size_;
     starts_.resize(blocks_.size());
     for (size_t i = block + 1; i < blocks_.size(); ++i) {
       starts_[i] = starts_[i - 1] + blocks_[i - 1].size();
@@ -139,14 +202,33 @@ class NumberedNames {
   struct Item {
     std::array<char, 12> text{};
     uint8_t size = 0;
-    // How far the name runs before its first dot.
+    // How far the name runs before its first dot, and before its first
+    // "~" (kNoTilde for none).
     uint8_t name_part = 0;
-    size_t number = 0;
+    uint8_t tilde = 0;
+    uint32_t number = 0;
+    static constexpr uint8_t kNoTilde = UINT8_MAX;
 
     std::string_view name() const { return {text.data(), size}; }
   };
-  static constexpr size_t kBlockSize = 256;
+  // Names a block holds at most.
+  static constexpr size_t kBlockCapacity = 512;
   static constexpr size_t kNone = SIZE_MAX;
+
+  // Whether the name `wanted` counts as having the beginning of the
+  // numbered name `given`: the part before its "~", or more of the wanted
+  // name when that is longer than the given one's name part (`part`, the
+  // wanted name's length before its dot, at most 8).
+  static int Compare(std::string_view wanted, size_t part, const Item& given) {
+    const std::string_view name = given.name();
+    if (given.tilde == Item::kNoTilde) {
+      return wanted < name ? -1 : wanted == name ? 0 : 1;
+    }
+    size_t count = given.tilde;
+    const size_t number_size = given.name_part - given.tilde;
+    if (part > count + number_size) count = part - number_size;
+    return CompareStart(wanted, name, count);
+  }
 
   size_t BlockOf(size_t index) const {
     return static_cast<size_t>(
@@ -188,20 +270,19 @@ class NumberedNames {
   // its dot shares it, and a shorter one only when the wanted name has a
   // "~" after P as well: the walk compares only the shorter ones and the
   // first name past those of P, which may go on with another P.
-  const Item& LastOfRun(std::string_view wanted, size_t first) const {
-    const size_t length = std::min<size_t>(BeforeDot(wanted), 8);
+  const Item& LastOfRun(std::string_view wanted, size_t length,
+                        size_t first) const {
     size_t last = first;
     for (;;) {
-      std::string_view name = At(last).name();
-      size_t tilde = name.find('~');
+      const Item& item = At(last);
       size_t next = last + 1;
-      if (tilde != std::string_view::npos) {
+      if (item.tilde != Item::kNoTilde) {
         // Past every name that starts with P and "~".
-        std::string past(name.substr(0, tilde));
-        past += static_cast<char>('~' + 1);
-        next = FirstShorter(last + 1, LowerBound(past), length);
+        DosName past(item.name().substr(0, item.tilde));
+        past.push_back(static_cast<char>('~' + 1));
+        next = FirstShorter(last + 1, LowerBound(past.view()), length);
       }
-      if (next >= size_ || CompareWithNumbered(wanted, At(next).name()) != 0) {
+      if (next >= size_ || Compare(wanted, length, At(next)) != 0) {
         return At(next - 1);
       }
       last = next;
@@ -291,17 +372,29 @@ class NumberedNames {
 
 class DosboxNamer : public ShortNameRule::Namer {
  public:
-  std::string Next(std::string_view linux_name) override {
-    std::string name;
-    name.reserve(linux_name.size());
+  explicit DosboxNamer(const ShortNameRule::NamedEntries& named)
+      : named_(named) {}
+
+  DosName Next(std::string_view linux_name) override {
+    // The names the view kept since are given ones now.
+    const size_t earlier = named_.size();
+    auto given_at = [this](size_t entry) {
+      return named_.dos_name(entry).view();
+    };
+    for (; indexed_ < earlier; ++indexed_) given_.Insert(indexed_, given_at);
+
+    std::string& name = scratch_;
+    name.resize(linux_name.size());
+    size_t size = 0;
     bool numbered = false;
     for (char c : linux_name) {
       if (c == ' ') {
         numbered = true;
       } else {
-        name += UpperAscii(c);
+        name[size++] = UpperAscii(c);
       }
     }
+    name.resize(size);
     size_t dot = name.find('.');
     bool has_extension = dot != std::string::npos;
     size_t name_part = name.size();
@@ -317,37 +410,35 @@ class DosboxNamer : public ShortNameRule::Namer {
       name_part = has_extension ? dot : name.size();
     }
     numbered = numbered || name_part > 8;
+    DosName dos_name;
     if (!numbered) {
-      std::string plain = name;
-      DropTrailingDot(&plain);
-      numbered = given_.count(plain) != 0 || IsWineName(plain);
+      // At most 8 bytes, a dot and 3.
+      dos_name = DosName(name);
+      DropTrailingDot(&dos_name);
+      const std::string_view plain = dos_name.view();
+      numbered = plain == "." || plain == ".." ||
+                 given_.Contains(plain, given_at) || IsWineName(plain);
     }
-
-    std::string dos_name;
     if (numbered) {
-      size_t number = numbered_.NextNumber(name);
-      std::string digits = std::to_string(number);
-      size_t kept = name_part + digits.size() + 1 > 8
-                        ? 8 - std::min<size_t>(digits.size() + 1, 8)
+      const size_t number = numbered_.NextNumber(name);
+      char digits[24];
+      const size_t digits_size = static_cast<size_t>(
+          std::to_chars(digits, digits + sizeof(digits), number).ptr - digits);
+      size_t kept = name_part + digits_size + 1 > 8
+                        ? 8 - std::min<size_t>(digits_size + 1, 8)
                         : name_part;
-      dos_name = name.substr(0, kept);
-      dos_name += '~';
-      dos_name += digits;
-      if (has_extension) dos_name += name.substr(name.rfind('.'), 4);
-      if (dos_name.size() > 12) dos_name.resize(12);
+      dos_name = DosName(std::string_view(name).substr(0, kept));
+      dos_name.push_back('~');
+      // Past 12 bytes nothing is added.
+      dos_name.Append(std::string_view(digits, digits_size));
+      if (has_extension) {
+        dos_name.Append(std::string_view(name).substr(name.rfind('.'), 4));
+      }
       // Kept without a trailing dot, as later names are compared with it.
       DropTrailingDot(&dos_name);
-      numbered_.Insert(dos_name, number);
-    } else {
-      dos_name = std::move(name);
-      DropTrailingDot(&dos_name);
+      numbered_.Insert(dos_name.view(), number);
     }
-    given_.insert(dos_name);
-    if (wine_names_made_) {
-      wine_names_.insert(WineHashName(linux_name));
-    } else {
-      read_.emplace_back(linux_name);
-    }
+    if (wine_names_made_) AddWineName(linux_name);
     return dos_name;
   }
 
@@ -355,39 +446,47 @@ class DosboxNamer : public ShortNameRule::Namer {
   // Whether `name`, of Wine's form, is the Wine name of an entry read
   // before: 0.74 takes such a name as given too. The Wine names are made
   // when a name of that form first comes.
-  bool IsWineName(const std::string& name) {
+  bool IsWineName(std::string_view name) {
     if (name.size() < 8 || name[4] != '~' || name[5] == '.' || name[6] == '.' ||
         name[7] == '.') {
       return false;
     }
     if (!wine_names_made_) {
       wine_names_made_ = true;
-      for (const std::string& earlier : read_) {
-        wine_names_.insert(WineHashName(earlier));
-      }
-      std::vector<std::string>().swap(read_);
+      for (size_t i = 0; i < named_.size(); ++i) AddWineName(named_.name(i));
     }
-    return wine_names_.count(name) != 0;
+    return wine_index_.Contains(
+        name, [this](size_t i) { return wine_names_[i].view(); });
   }
 
-  // DOSBox reads "." and ".." first, as the system lists them, and keeps
-  // them among the names given: "..." (".." without its trailing dot) is
-  // numbered.
-  std::unordered_set<std::string> given_{".", ".."};
-  // The Linux names read, until the Wine names are made.
-  std::vector<std::string> read_;
+  void AddWineName(std::string_view linux_name) {
+    wine_names_.push_back(WineHash(linux_name));
+    wine_index_.Insert(wine_names_.size() - 1,
+                       [this](size_t i) { return wine_names_[i].view(); });
+  }
+
+  const ShortNameRule::NamedEntries& named_;
+  // The DOS names given so far ("." and ".." are too: DOSBox reads them
+  // first, so "..." (".." without its trailing dot) is numbered), by
+  // their entries; indexed_ counts the entries in it.
+  IndexedNames given_;
+  size_t indexed_ = 0;
+  // The name being made, its room kept from one entry to the next.
+  std::string scratch_;
   bool wine_names_made_ = false;
-  std::unordered_set<std::string> wine_names_;
+  std::vector<DosName> wine_names_;
+  IndexedNames wine_index_;
   NumberedNames numbered_;
 };
 
 class DosboxRule : public ShortNameRule {
  public:
-  std::unique_ptr<Namer> StartDirectory() const override {
-    return std::make_unique<DosboxNamer>();
+  std::unique_ptr<Namer> StartDirectory(
+      const NamedEntries& named) const override {
+    return std::make_unique<DosboxNamer>(named);
   }
-  std::string SecondName(std::string_view linux_name) const override {
-    return WineHashName(linux_name);
+  DosName SecondName(std::string_view linux_name) const override {
+    return WineHash(linux_name);
   }
 };
 
@@ -414,9 +513,15 @@ const ShortNameRule& ShortNamesOf(DriveTable::Emulator emulator) {
 }
 
 std::string WineHashName(std::string_view linux_name) {
+  return std::string(WineHash(linux_name).view());
+}
+
+namespace {
+
+DosName WineHash(std::string_view linux_name) {
   static constexpr char kHashChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
   static constexpr std::string_view kInvalid = "*?<>|\"+=,;[] ~.";
-  if (linux_name.empty()) return std::string();
+  if (linux_name.empty()) return DosName();
   auto step = [](uint16_t hash, int value) {
     int mixed = (hash << 3) ^ (hash >> 5) ^ value;
     return static_cast<uint16_t>(static_cast<unsigned>(mixed) & 0xFFFF);
@@ -443,21 +548,24 @@ std::string WineHashName(std::string_view linux_name) {
                ? '_'
                : UpperAscii(c);
   };
-  std::string name;
+  // At most 4 bytes, "~", 3 and the extension's dot and 3.
+  DosName name;
   for (size_t i = 0; i < 4 && i < size && i != extension; ++i) {
-    name += shown(linux_name[i]);
+    name.push_back(shown(linux_name[i]));
   }
-  name.append(5 - name.size(), '~');
-  name += kHashChars[(hash >> 10) & 0x1f];
-  name += kHashChars[(hash >> 5) & 0x1f];
-  name += kHashChars[hash & 0x1f];
+  while (name.size() < 5) name.push_back('~');
+  name.push_back(kHashChars[(hash >> 10) & 0x1f]);
+  name.push_back(kHashChars[(hash >> 5) & 0x1f]);
+  name.push_back(kHashChars[hash & 0x1f]);
   if (extension != std::string_view::npos) {
-    name += '.';
+    name.push_back('.');
     for (size_t i = extension + 1; i < size && i <= extension + 3; ++i) {
-      name += shown(linux_name[i]);
+      name.push_back(shown(linux_name[i]));
     }
   }
   return name;
 }
+
+}  // namespace
 
 }  // namespace oqlst

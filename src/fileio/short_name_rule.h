@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "encoding/code_page.h"
+#include "fileio/dos_name.h"
 #include "fileio/drive_table.h"
 
 namespace oqlst {
@@ -16,28 +17,44 @@ namespace oqlst {
 // the order the system lists the directory, and drops it.
 class ShortNameRule {
  public:
+  // The entries of the directory named so far, as the view keeps them: a
+  // namer looks at them here rather than keep copies of its own.
+  class NamedEntries {
+   public:
+    // How many entries were named before the one being named.
+    virtual size_t size() const = 0;
+    virtual std::string_view name(size_t entry) const = 0;
+    virtual const DosName& dos_name(size_t entry) const = 0;
+
+   protected:
+    ~NamedEntries() = default;
+  };
+
   // Names the entries of one directory.
   class Namer {
    public:
     virtual ~Namer() = default;
     // The DOS name (upper-case, as DOS lists it) of the next entry read;
-    // it may depend on the entries read before.
-    virtual std::string Next(std::string_view linux_name) = 0;
+    // it may depend on the entries read before, which the view has kept
+    // by then.
+    virtual DosName Next(std::string_view linux_name) = 0;
   };
 
   virtual ~ShortNameRule() = default;
 
-  // A namer for a directory about to be read from its start.
-  virtual std::unique_ptr<Namer> StartDirectory() const = 0;
+  // A namer for a directory about to be read from its start, whose
+  // entries the view keeps in `named` (which outlives the namer).
+  virtual std::unique_ptr<Namer> StartDirectory(
+      const NamedEntries& named) const = 0;
   // Another DOS name that finds the entry when no entry of the directory
   // has it as its own DOS name; empty when the rule knows none. It depends
   // on the Linux name alone.
-  virtual std::string SecondName(std::string_view linux_name) const {
+  virtual DosName SecondName(std::string_view linux_name) const {
     (void)linux_name;
-    return std::string();
+    return DosName();
   }
   // Of two entries given the same DOS name, whether the one listed first is
-  // the one found; otherwise the one DOSBox's search by halves meets.
+  // the one found; otherwise the one DOSBox's binary search meets.
   virtual bool FirstListedWins() const { return false; }
   // The code page of the DOS names: a Linux name's UTF-8 characters stand
   // for its codes.

@@ -7,17 +7,13 @@
 #include "config/tool_config.h"
 #include "fileio/ascii_text.h"
 #include "fileio/file_name.h"
-#include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
+#include "host/host_places.h"
 #include "platform/error_numbers.h"
 #include "runstate/fatal_exit.h"
-#include "runstate/run_state.h"
 
 namespace oqlst {
 namespace {
-
-// The run reads its area file in blocks of whole records.
-static_assert(kAreaFileBlock % kAreaRecordSize == 0);
 
 // Byte position of a field: record index times record size plus the
 // field's offset, in 64-bit arithmetic so no index wraps around.

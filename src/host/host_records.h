@@ -1,6 +1,7 @@
 #ifndef OQLST_HOST_HOST_RECORDS_H_
 #define OQLST_HOST_HOST_RECORDS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,7 +9,7 @@
 #include "console/console.h"
 #include "fileio/byte_file.h"
 #include "fileio/file_layer.h"
-#include "fileio/place_codes.h"
+#include "fileio/place.h"
 #include "fileio/run_time_error.h"
 #include "fileio/short_text.h"
 #include "fileio/text_reader.h"
@@ -28,6 +29,9 @@ inline constexpr int64_t kListingPathOffset = 0;
 inline constexpr int kListingPathSize = 30;
 inline constexpr int64_t kAreaNameOffset = 60;
 inline constexpr int kAreaNameSize = 25;
+// An area file is read 512 records at a time: most take one read and one
+// that finds the end.
+inline constexpr size_t kAreaFileBlock = 512 * kAreaRecordSize;
 inline constexpr int kConferenceFileLine = 31;
 inline constexpr char kConferenceFileExtension[] = ".@@@";
 

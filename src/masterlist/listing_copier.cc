@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "fileio/byte_file.h"
-#include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
+#include "masterlist/master_list_places.h"
 #include "runstate/fatal_exit.h"
 
 namespace oqlst {
@@ -50,7 +50,7 @@ void AppendListing(ByteFile& master_list, ByteFile& listing, FileStatus opened,
   if (FileStatus closed = listing.Close(); !closed) {
     // The words name the area's conference and area, as the records store
     // them.
-    RunTimeError error{closed.number(), kPlaceCloseListing,
+    RunTimeError error{closed.number(), kPlaceCopyListing,
                        static_cast<int64_t>(area_index)};
     if (!conference_name.empty() || !area_name.empty()) {
       Detail where;

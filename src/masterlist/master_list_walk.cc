@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
+#include "host/host_places.h"
 #include "host/host_records.h"
 #include "masterlist/listing_copier.h"
 #include "runstate/fatal_exit.h"

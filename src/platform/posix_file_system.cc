@@ -22,6 +22,27 @@
 namespace oqlst {
 namespace {
 
+// One entry of the password database by `look_up` (getpwnam_r or
+// getpwuid_r with its key bound), its buffer grown while the entry does not
+// fit; `take` keeps what is wanted of it. False when there is no such entry
+// or `take` finds nothing in it.
+template <typename LookUp, typename Take>
+bool FindPasswordEntry(LookUp look_up, Take take) {
+  long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested)
+                                         : 4096);
+  for (;;) {
+    passwd entry;
+    passwd* found = nullptr;
+    int error = look_up(&entry, buffer.data(), buffer.size(), &found);
+    if (error == ERANGE && buffer.size() < (1u << 20)) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    return error == 0 && found != nullptr && take(*found);
+  }
+}
+
 static_assert(sizeof(off_t) >= sizeof(int64_t),
               "file positions need a 64-bit off_t");
 
@@ -476,23 +497,15 @@ std::string PosixFileSystem::UserHomeDirectory() {
 }
 
 bool PosixFileSystem::HomeOfUser(const char* user, std::string* home) {
-  long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested)
-                                         : 4096);
-  for (;;) {
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    int error = getpwnam_r(user, &entry, buffer.data(), buffer.size(), &found);
-    if (error == ERANGE && buffer.size() < (1u << 20)) {
-      buffer.resize(buffer.size() * 2);
-      continue;
-    }
-    if (error != 0 || found == nullptr || found->pw_dir == nullptr) {
-      return false;
-    }
-    home->assign(found->pw_dir);
-    return true;
-  }
+  return FindPasswordEntry(
+      [user](passwd* entry, char* buffer, size_t size, passwd** found) {
+        return getpwnam_r(user, entry, buffer, size, found);
+      },
+      [home](const passwd& found) {
+        if (found.pw_dir == nullptr) return false;
+        home->assign(found.pw_dir);
+        return true;
+      });
 }
 
 bool PosixFileSystem::LinkTarget(const char* name, std::string* target) {
@@ -504,24 +517,15 @@ bool PosixFileSystem::LinkTarget(const char* name, std::string* target) {
 }
 
 bool PosixFileSystem::UserName(uint32_t id, std::string* name) {
-  long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested)
-                                         : 4096);
-  for (;;) {
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    int error = getpwuid_r(static_cast<uid_t>(id), &entry, buffer.data(),
-                           buffer.size(), &found);
-    if (error == ERANGE && buffer.size() < (1u << 20)) {
-      buffer.resize(buffer.size() * 2);
-      continue;
-    }
-    if (error != 0 || found == nullptr || found->pw_name == nullptr) {
-      return false;
-    }
-    name->assign(found->pw_name);
-    return true;
-  }
+  return FindPasswordEntry(
+      [id](passwd* entry, char* buffer, size_t size, passwd** found) {
+        return getpwuid_r(static_cast<uid_t>(id), entry, buffer, size, found);
+      },
+      [name](const passwd& found) {
+        if (found.pw_name == nullptr) return false;
+        name->assign(found.pw_name);
+        return true;
+      });
 }
 
 uint32_t PosixFileSystem::RunningUser() {

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "config/config_places.h"
 #include "config/drive_config.h"
 #include "config/settings.h"
 #include "config/tool_config.h"
@@ -13,20 +14,21 @@
 #include "fileio/dos_name_resolver.h"
 #include "fileio/file_layer.h"
 #include "fileio/file_name.h"
-#include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "fileio/short_text.h"
 #include "fileio/text_reader.h"
+#include "host/host_places.h"
 #include "host/host_records.h"
 #include "masterlist/conference_walk.h"
 #include "masterlist/listing_copier.h"
 #include "platform/error_numbers.h"
 #include "run/home_lock.h"
 #include "run/home_owner.h"
+#include "run/run_places.h"
 #include "runstate/fatal_exit.h"
 #include "runstate/leftovers.h"
 #include "runstate/lock_record.h"
-#include "runstate/run_state.h"
+#include "runstate/master_list_name.h"
 
 namespace oqlst {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "fileio/short_text.h"
 #include "platform/error_numbers.h"
 #include "run/home_owner.h"
+#include "run/run_places.h"
 #include "runstate/fatal_exit.h"
 #include "runstate/lock_record.h"
 

@@ -1,7 +1,7 @@
 #ifndef OQLST_RUN_HOME_LOCK_H_
 #define OQLST_RUN_HOME_LOCK_H_
 
-#include "runstate/run_state.h"
+#include "run/run_state.h"
 
 namespace oqlst {
 

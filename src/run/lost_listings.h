@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "runstate/run_state.h"
+#include "run/run_state.h"
 
 namespace oqlst {
 

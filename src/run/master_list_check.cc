@@ -1,8 +1,8 @@
 #include "run/master_list_check.h"
 
-#include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "fileio/short_text.h"
+#include "run/run_places.h"
 #include "runstate/fatal_exit.h"
 
 namespace oqlst {

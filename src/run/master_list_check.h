@@ -1,7 +1,7 @@
 #ifndef OQLST_RUN_MASTER_LIST_CHECK_H_
 #define OQLST_RUN_MASTER_LIST_CHECK_H_
 
-#include "runstate/run_state.h"
+#include "run/run_state.h"
 
 namespace oqlst {
 

@@ -11,9 +11,9 @@
 #include "console/console.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/file_layer.h"
-#include "fileio/place_codes.h"
 #include "fileio/run_time_error.h"
 #include "host/host_records.h"
+#include "masterlist/master_list_places.h"
 #include "masterlist/master_list_walk.h"
 #include "platform/error_numbers.h"
 #include "run/arguments.h"
@@ -23,9 +23,10 @@
 #include "run/lost_listings.h"
 #include "run/master_list_check.h"
 #include "run/run_log.h"
+#include "run/run_places.h"
+#include "run/run_state.h"
 #include "runstate/fatal_exit.h"
 #include "runstate/home_directory.h"
-#include "runstate/run_state.h"
 
 namespace oqlst {
 namespace {
@@ -169,7 +170,7 @@ bool IsPlace(const Place& place, const Place& other) {
 void DeletePartialMasterList(RunState& run, RunTimeError& error) {
   // Only the copy and the close of master.lst write it.
   if (error.number != kErrorShortWrite ||
-      !(IsPlace(error.place, kPlaceCloseListing) ||
+      !(IsPlace(error.place, kPlaceCopyListing) ||
         IsPlace(error.place, kPlaceCloseMasterList))) {
     return;
   }

@@ -8,12 +8,6 @@
 #include "platform/error_numbers.h"
 
 namespace oqlst {
-namespace {
-
-// The drive table of the host, beside the program.
-constexpr char kDriveTableFile[] = "MASTER.DRV";
-
-}  // namespace
 
 Detail& Detail::Text(std::string_view text) {
   for (char c : text) {
@@ -89,7 +83,7 @@ Detail& Detail::HostReason(FileLayer& files, std::string_view stored,
   } else if (files.resolver() != nullptr) {
     drive = files.resolver()->drives().current();
   }
-  const bool table = files.Exists(kDriveTableFile);
+  const bool table = files.Exists(kDriveTableName);
   if (drive < 0) {
     Text(", the name has no drive and ");
     return Text(table ? "MASTER.DRV names no current drive"

@@ -108,28 +108,6 @@ inline constexpr std::string_view kRunsAsOwner =
 // Followed by the other file's name.
 inline constexpr std::string_view kOtherMasterList =
     "ERROR: Another master list is in the home directory, remove it: ";
-// The drive table's messages: "ERROR: MASTER.DRV line 3 is not a drive
-// mapping", "ERROR: MASTER.DRV line 4 maps drive C: again", "ERROR:
-// MASTER.DRV cannot be read".
-inline constexpr std::string_view kDriveTableLine = "ERROR: MASTER.DRV line ";
-inline constexpr std::string_view kNotADriveMapping = " is not a drive mapping";
-inline constexpr std::string_view kDriveMappedAgain = " maps drive ";
-inline constexpr std::string_view kDriveMappedAgainEnd = ": again";
-inline constexpr std::string_view kDriveTableUnreadable =
-    "ERROR: MASTER.DRV cannot be read";
-inline constexpr std::string_view kDriveTableTooBig =
-    "ERROR: MASTER.DRV is too big";
-// "ERROR: MASTER.DRV line 5 names the emulator again".
-inline constexpr std::string_view kEmulatorNamedAgain =
-    " names the emulator again";
-inline constexpr std::string_view kDriveTableMapsNoDrive =
-    "ERROR: MASTER.DRV maps no drive";
-// MASTER.INI's messages: "ERROR: MASTER.INI line 3 is not a setting",
-// "ERROR: MASTER.INI cannot be read".
-inline constexpr std::string_view kSettingsLine = "ERROR: MASTER.INI line ";
-inline constexpr std::string_view kNotASetting = " is not a setting";
-inline constexpr std::string_view kSettingsUnreadable =
-    "ERROR: MASTER.INI cannot be read";
 
 }  // namespace oqlst
 

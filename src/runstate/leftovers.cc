@@ -1,7 +1,7 @@
 #include "runstate/leftovers.h"
 
 #include "platform/error_numbers.h"
-#include "runstate/run_state.h"
+#include "runstate/master_list_name.h"
 
 namespace oqlst {
 

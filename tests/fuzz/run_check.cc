@@ -550,24 +550,27 @@ std::string CheckVerdictAgrees(int check_status, std::string_view report,
     return static_cast<uint64_t>(
         std::count(endings.begin(), endings.end(), AreaEnding::kError));
   };
-  // "OQLST 1.0 ended with status 23: 4 areas added, 2 showed ERROR!, ..."
-  // "OQLST 1.0 ended with status 0: no conference selected, ..." when it
-  // walked none.
+  // "OQLST 1.0 ended with status 23: 4 areas added, 2 showed ERROR!, ...",
+  // or "...: no conference selected, ..." when MASTER.DAT selects none.
   const size_t closing = log.rfind("OQLST 1.0 ended with status ");
   if (closing == std::string_view::npos) {
     return "the run's log has no closing line";
   }
-  const bool none_selected =
-      log.find(": no conference selected, ", closing) != std::string_view::npos;
+  if (log.find(": no conference selected, ", closing) !=
+      std::string_view::npos) {
+    if (errors(checked) != 0) {
+      return "the check marks " + std::to_string(errors(checked)) +
+             " listings \"a run shows ERROR!\", the run selected no "
+             "conference";
+    }
+    return "";
+  }
   const size_t count_at = log.find(" added, ", closing);
-  if (!none_selected && count_at == std::string_view::npos) {
-    return "the run's log has no closing line";
+  if (count_at == std::string_view::npos) {
+    return "the run's closing line has no count of areas";
   }
   const uint64_t shown =
-      none_selected
-          ? 0
-          : std::strtoull(std::string(log.substr(count_at + 8)).c_str(),
-                          nullptr, 10);
+      std::strtoull(std::string(log.substr(count_at + 8)).c_str(), nullptr, 10);
   if (errors(checked) != shown) {
     return "the check marks " + std::to_string(errors(checked)) +
            " listings \"a run shows ERROR!\", the run showed " +

@@ -10,7 +10,7 @@
 #include "fakes/fake_file_system.h"
 #include "fakes/fake_process.h"
 #include "fileio/file_layer.h"
-#include "runstate/run_state.h"
+#include "run/run_state.h"
 #include "tools/host_tree.h"
 
 namespace oqlst {

@@ -1,5 +1,5 @@
-#ifndef OQLST_RUNSTATE_RUN_STATE_H_
-#define OQLST_RUNSTATE_RUN_STATE_H_
+#ifndef OQLST_RUN_RUN_STATE_H_
+#define OQLST_RUN_RUN_STATE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -10,18 +10,13 @@
 #include "fileio/file_layer.h"
 #include "fileio/short_text.h"
 #include "fileio/text_reader.h"
+#include "host/host_records.h"
 #include "platform/process.h"
 #include "runstate/home_directory.h"
 #include "runstate/listing_tally.h"
+#include "runstate/master_list_name.h"
 
 namespace oqlst {
-
-// The master list, created in the home directory at the start of the run.
-inline constexpr char kMasterListName[] = "master.lst";
-
-// An area file is read 512 records of 96 bytes at a time: most take one
-// read and one that finds the end.
-inline constexpr size_t kAreaFileBlock = 512 * 96;
 
 // The run's one state record: what lives for the whole run. The layers
 // the stages work through, the home directory, every file the run keeps
@@ -69,4 +64,4 @@ struct RunState {
 
 }  // namespace oqlst
 
-#endif  // OQLST_RUNSTATE_RUN_STATE_H_
+#endif  // OQLST_RUN_RUN_STATE_H_

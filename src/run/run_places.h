@@ -1,0 +1,27 @@
+#ifndef OQLST_RUN_RUN_PLACES_H_
+#define OQLST_RUN_RUN_PLACES_H_
+
+#include "fileio/place.h"
+
+namespace oqlst {
+
+// The run sequence's checks (see fileio/place.h).
+inline constexpr Place kPlaceChangeToHome{0x0001, 0x0010,
+                                          "changing to the home directory"};
+inline constexpr Place kPlaceListHome{
+    0x0001, 0x0015, "looking for another master list in the home"};
+inline constexpr Place kPlaceLockHome{0x0001, 0x0018, "locking MASTER.LCK"};
+inline constexpr Place kPlaceCreateMasterList{0x0001, 0x0020,
+                                              "creating master.lst"};
+inline constexpr Place kPlaceCloseMasterList{0x0001, 0x0050,
+                                             "closing master.lst"};
+
+// Every place above; a new one belongs here too.
+inline constexpr Place kRunPlaces[] = {
+    kPlaceChangeToHome,     kPlaceListHome,        kPlaceLockHome,
+    kPlaceCreateMasterList, kPlaceCloseMasterList,
+};
+
+}  // namespace oqlst
+
+#endif  // OQLST_RUN_RUN_PLACES_H_

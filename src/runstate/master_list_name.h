@@ -1,0 +1,11 @@
+#ifndef OQLST_RUNSTATE_MASTER_LIST_NAME_H_
+#define OQLST_RUNSTATE_MASTER_LIST_NAME_H_
+
+namespace oqlst {
+
+// The master list, created in the home directory at the start of the run.
+inline constexpr char kMasterListName[] = "master.lst";
+
+}  // namespace oqlst
+
+#endif  // OQLST_RUNSTATE_MASTER_LIST_NAME_H_
