@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -62,7 +63,8 @@ TEST(CheckTest, WritesNothingOnAGoodHomeOrOnAFaultyHost) {
   struct Case {
     const char* what;
     int status;
-    // Lines the report must hold; "%s" is the home.
+    // Lines the report must hold; "%s" is the home, "%w" the warnings:
+    // none, but for the one of a check as root.
     std::vector<std::string> lines;
   };
   const Case cases[] = {
@@ -73,8 +75,8 @@ TEST(CheckTest, WritesNothingOnAGoodHomeOrOnAFaultyHost) {
         "host/UPLOADS.LST is %s/host/UPLOADS.LST, 32 bytes",
         "ok      archiver %s/PACK (line 1 of MASTER.CFG): a regular file the "
         "running user may execute",
-        "ok      check: 0 faults, 0 warnings, 3 areas looked at; a run would "
-        "go through"}},
+        "ok      check: 0 faults, %w, 3 areas looked at; a run would go "
+        "through"}},
       {"a DOS host with a listing missing and one on drive D:",
        1,
        {"ok      drive C: %s/drive/c (the current drive)",
@@ -84,7 +86,7 @@ TEST(CheckTest, WritesNothingOnAGoodHomeOrOnAFaultyHost) {
         "FAULT   area On drive D: (conference GAMES, area record 2): "
         "D:\\GAMES.LST: invalid drive, D: is not mapped in MASTER.DRV; a run "
         "shows ERROR!",
-        "FAULT   check: 2 faults, 0 warnings, 6 areas looked at"}},
+        "FAULT   check: 2 faults, %w, 6 areas looked at"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,6 +114,9 @@ TEST(CheckTest, WritesNothingOnAGoodHomeOrOnAFaultyHost) {
     for (std::string line : c.lines) {
       for (size_t at; (at = line.find("%s")) != std::string::npos;) {
         line.replace(at, 2, home.path());
+      }
+      if (size_t at = line.find("%w"); at != std::string::npos) {
+        line.replace(at, 2, geteuid() == 0 ? "1 warning" : "0 warnings");
       }
       EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
           << line << "\nin\n"

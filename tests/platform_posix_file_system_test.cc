@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -493,6 +494,20 @@ TEST_F(PosixFileSystemTest, TellsLinkTargetsOwnersAndUsers) {
   EXPECT_TRUE(file_system_.UserName(0, &name));
   EXPECT_EQ(name, "root");
   EXPECT_FALSE(file_system_.UserName(4000000000u, &name));
+}
+
+// The free space of a file system as statvfs tells it to a user, and the
+// error of a path that is not there.
+TEST_F(PosixFileSystemTest, TellsTheFreeSpaceOfAFileSystem) {
+  uint64_t bytes = 0;
+  ASSERT_EQ(file_system_.FreeSpace(Path("dir").c_str(), &bytes), 0);
+  struct statvfs info;
+  ASSERT_EQ(statvfs(Path("dir").c_str(), &info), 0);
+  // Other processes write meanwhile: the same within a mebibyte.
+  const uint64_t expected =
+      static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+  EXPECT_LT(bytes > expected ? bytes - expected : expected - bytes, 1u << 20);
+  EXPECT_NE(file_system_.FreeSpace(Path("missing/below").c_str(), &bytes), 0);
 }
 
 }  // namespace

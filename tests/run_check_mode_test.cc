@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,6 +106,11 @@ TEST(CheckModeTest, AGoodHomeGivesALineForEachThingAndStatusZero) {
           "area file host/AREAS2 is /home/host/AREAS2",
           "ok      area C and C++ (conference PROGRAMMING, area record 0): "
           "host/CPP.LST is /home/host/CPP.LST, 32 bytes",
+          "ok      MASTER.DAT line 1, record 0, conference SYSOPS: selected",
+          "ok      MASTER.DAT line 2, record 1, conference SKIPPED: not "
+          "selected",
+          "ok      MASTER.DAT line 3, record 2, conference PROGRAMMING: "
+          "selected",
           "ok      archiver /home/PACK (line 1 of MASTER.CFG): a regular "
           "file the running user may execute",
           "ok      check: 0 faults, 0 warnings, 3 areas looked at; a run "
@@ -120,6 +126,7 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
     std::function<void(FakeFileSystem&)> arm;
     std::string line;  // a line the report must hold
     int status;
+    std::function<void(FakeProcess&)> prepare = {};
   };
   const auto remove = [](const char* path) {
     return [path](FakeFileSystem& fs) { fs.Delete(path); };
@@ -129,6 +136,30 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
   };
   const auto selection = [](const char* line) {
     return [line](HostFixture& host) { host.Selection({"1", line, "1"}); };
+  };
+  const auto users = [](FakeFileSystem& fs) {
+    fs.AddUser("root", "/root", 0);
+    fs.AddUser("bbs", "/srv/bbs", kFakeUser);
+  };
+  // The install's archiver, and zip where PATH may find it.
+  const auto oqlst_zip = [](HostFixture& host) {
+    host.Config("/home/bin/oqlst-zip", "host/HOST.CFG");
+    host.File("bin/oqlst-zip", "#!/bin/sh\n");
+    host.File("usr/bin/zip",
+              "\x7f"
+              "ELF");
+  };
+  const auto executables = [](FakeFileSystem& fs) {
+    fs.SetExecutable("/home/bin/oqlst-zip");
+    fs.SetExecutable("/home/usr/bin/zip");
+  };
+  const auto path = [](const char* value) {
+    return [value](FakeProcess& process) {
+      process.set_environment("PATH", value);
+    };
+  };
+  const auto settings = [](const char* text) {
+    return [text](HostFixture& host) { host.File("MASTER.INI", text); };
   };
   const auto cd_area = [](HostFixture& host) {
     host.Area("host/AREAS2", "D:\\CD\\FILES.LST", "CD-ROM");
@@ -273,23 +304,38 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
            "file; a run ends with ERROR: MASTER.CFG is incorect please "
            "correct!",
        .status = 1},
-      {.what = "a home the user may not write",
-       .shape = {},
-       .arm = [](FakeFileSystem& fs) { fs.SetReadOnly("/home"); },
-       .line =
-           "FAULT   home /home: the running user may not create files in it (a "
-           "run as another user made it?)",
-       .status = 1},
-      {.what = "MASTER.ZIP left by another user",
+      {.what = "a home of root's the user may not write",
        .shape = {},
        .arm =
-           [](FakeFileSystem& fs) {
+           [&](FakeFileSystem& fs) {
+             users(fs);
+             fs.SetOwner("/home", 0);
+             fs.SetReadOnly("/home");
+           },
+       .line = "FAULT   home /home: owned by root, and the running user, bbs, "
+               "may not create files in it",
+       .status = 1},
+      {.what = "a home of the user's own it may not write",
+       .shape = {},
+       .arm =
+           [&](FakeFileSystem& fs) {
+             users(fs);
+             fs.SetReadOnly("/home");
+           },
+       .line = "FAULT   home /home: the running user, bbs, owns it but may not "
+               "create files in it",
+       .status = 1},
+      {.what = "MASTER.ZIP left by a run as root",
+       .shape = {},
+       .arm =
+           [&](FakeFileSystem& fs) {
+             users(fs);
              fs.AddFile("/home/MASTER.ZIP", "PK");
+             fs.SetOwner("/home/MASTER.ZIP", 0);
              fs.SetReadOnly("/home/MASTER.ZIP");
            },
-       .line =
-           "FAULT   /home/MASTER.ZIP: the running user may not write it (a run "
-           "as another user left it?)",
+       .line = "FAULT   /home/MASTER.ZIP: owned by root, and the running user, "
+               "bbs, may not write it",
        .status = 1},
       {.what = "another master list in the home",
        .shape = {},
@@ -407,6 +453,199 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
            "warning MASTER.DAT line 2: \"Y\" does not select conference record "
            "1; only a line of \"1\" alone does",
        .status = 0},
+      {.what = "zip on the PATH of oqlst-zip",
+       .shape = oqlst_zip,
+       .arm = executables,
+       .line = "ok      zip (which oqlst-zip runs) is /home/usr/bin/zip",
+       .status = 0,
+       .prepare = path("/home/none:/home/usr/bin")},
+      {.what = "no zip on the PATH of oqlst-zip",
+       .shape = oqlst_zip,
+       .arm = executables,
+       .line = "FAULT   zip (which oqlst-zip runs): no executable zip on the "
+               "PATH a run passes on (/home/bin:/home/none); a run ends with "
+               "ERROR: Archiver failed, MASTER.LST kept (install zip)",
+       .status = 1,
+       .prepare = path("/home/bin:/home/none")},
+      {.what = "a zip that may not be executed",
+       .shape = oqlst_zip,
+       .arm =
+           [](FakeFileSystem& fs) { fs.SetExecutable("/home/bin/oqlst-zip"); },
+       .line = "FAULT   zip (which oqlst-zip runs): no executable zip on the "
+               "PATH a run passes on (/home/usr/bin); a run ends with "
+               "ERROR: Archiver failed, MASTER.LST kept (install zip)",
+       .status = 1,
+       .prepare = path("/home/usr/bin")},
+      {.what = "short of space for the list and its archive",
+       .shape = {},
+       .arm = [](FakeFileSystem& fs) { fs.set_free_space(191); },
+       .line = "warning home: 191 bytes free on its file system, less than "
+               "twice the 96 bytes of the selected listings (master.lst and "
+               "MASTER.ZIP beside it); a run may end with Runtime error 101",
+       .status = 0},
+      {.what = "a check as root in root's home",
+       .shape = {},
+       .arm =
+           [&](FakeFileSystem& fs) {
+             users(fs);
+             fs.SetOwner("/home", 0);
+             fs.set_running_user(0);
+           },
+       .line = "warning the check runs as root: what a run as root makes in "
+               "the home is root's, and a run as another user cannot replace "
+               "it",
+       .status = 0},
+      {.what = "a check as root in a home of another user's",
+       .shape = {},
+       .arm =
+           [&](FakeFileSystem& fs) {
+             users(fs);
+             fs.set_running_user(0);
+           },
+       .line = "warning the check runs as root in a home of bbs's: a run as "
+               "root is refused here (ERROR: OQLST runs as the owner of its "
+               "home); run it as bbs",
+       .status = 0},
+      {.what = "master.lst a symbolic link",
+       .shape = {},
+       .arm =
+           [](FakeFileSystem& fs) {
+             fs.AddSymbolicLink("/home/master.lst", "/tmp/list");
+           },
+       .line = "FAULT   /home/master.lst: a symbolic link, which a run does "
+               "not follow; a run ends with Runtime error 005 at 0001:0020: "
+               "creating master.lst in /home failed: permission denied (error "
+               "5)",
+       .status = 1},
+      {.what = "master.lst a FIFO",
+       .shape = {},
+       .arm =
+           [](FakeFileSystem& fs) {
+             fs.AddSpecialFile("/home/master.lst", FakeFileKind::kFifo);
+           },
+       .line = "FAULT   /home/master.lst: a FIFO, a socket or a device, not a "
+               "regular file; a run ends with Runtime error 005 at 0001:0020: "
+               "creating master.lst in /home failed: permission denied (error "
+               "5)",
+       .status = 1},
+      {.what = "nothing selected",
+       .shape =
+           [](HostFixture& host) {
+             host.Selection({"0", "0", "0"});
+           },
+       .arm = {},
+       .line = "warning MASTER.DAT selects no conference: a run archives an "
+               "empty list",
+       .status = 0},
+      {.what = "an empty MASTER.DAT",
+       .shape = [](HostFixture& host) { host.Selection({}); },
+       .arm = {},
+       .line = "warning MASTER.DAT has 0 lines for the conference file's 3 "
+               "records: record 0 (SYSOPS) and 2 more records have no line, "
+               "so no run selects them",
+       .status = 0},
+      {.what = "fewer lines than records: the record without one",
+       .shape =
+           [](HostFixture& host) {
+             host.Conference(3, "NEWCONF", "host/AREAS0");
+           },
+       .arm = {},
+       .line = "ok      MASTER.DAT line 4 (missing), record 3, conference "
+               "NEWCONF: not selected",
+       .status = 0},
+      {.what = "fewer lines than records: the warning",
+       .shape =
+           [](HostFixture& host) {
+             host.Conference(3, "NEWCONF", "host/AREAS0");
+           },
+       .arm = {},
+       .line = "warning MASTER.DAT has 3 lines for the conference file's 4 "
+               "records: record 3 (NEWCONF) has no line, so no run selects it",
+       .status = 0},
+      {.what = "\"yes\" in MASTER.DAT",
+       .shape = selection("yes"),
+       .arm = {},
+       .line = "warning MASTER.DAT line 2: \"yes\" does not select "
+               "conference record 1; only a line of \"1\" alone does",
+       .status = 0},
+      {.what = "\"TRUE\" in MASTER.DAT",
+       .shape = selection("TRUE"),
+       .arm = {},
+       .line = "warning MASTER.DAT line 2: \"TRUE\" does not select "
+               "conference record 1; only a line of \"1\" alone does",
+       .status = 0},
+      {.what = "\"On\" in MASTER.DAT",
+       .shape = selection("On"),
+       .arm = {},
+       .line = "warning MASTER.DAT line 2: \"On\" does not select "
+               "conference record 1; only a line of \"1\" alone does",
+       .status = 0},
+      {.what = "\"X\" in MASTER.DAT",
+       .shape = selection("X"),
+       .arm = {},
+       .line = "warning MASTER.DAT line 2: \"X\" does not select "
+               "conference record 1; only a line of \"1\" alone does",
+       .status = 0},
+      {.what = "\"+\" in MASTER.DAT",
+       .shape = selection("+"),
+       .arm = {},
+       .line = "warning MASTER.DAT line 2: \"+\" does not select "
+               "conference record 1; only a line of \"1\" alone does",
+       .status = 0},
+      {.what = "\"1.\" in MASTER.DAT",
+       .shape = selection("1."),
+       .arm = {},
+       .line = "warning MASTER.DAT line 2: \"1.\" does not select "
+               "conference record 1; only a line of \"1\" alone does",
+       .status = 0},
+      {.what = "a tab after a 1",
+       .shape = selection("1\t"),
+       .arm = {},
+       .line = "warning MASTER.DAT line 2: \"1<tab>\" (<tab> is a tab) does "
+               "not select conference record 1; only a line of \"1\" alone "
+               "does",
+       .status = 0},
+      {.what = "a byte-order mark before a 1",
+       .shape =
+           [](HostFixture& host) {
+             host.Selection(
+                 {"\xEF\xBB\xBF"
+                  "1",
+                  "0", "1"});
+           },
+       .arm = {},
+       .line = "warning MASTER.DAT starts with a byte-order mark (EF BB BF), "
+               "which a run takes as part of line 1: \"1\" after it does not "
+               "select conference record 0; save MASTER.DAT without it",
+       .status = 0},
+      {.what = "a skip that matches an area",
+       .shape = settings("skip = HOST/sysop.lst\r\n"),
+       .arm = {},
+       .line = "ok      area Sysop files (conference SYSOPS, area record 1): "
+               "host/SYSOP.LST left out by MASTER.INI line 1",
+       .status = 0},
+      {.what = "a skip that matches only an area of a conference not selected",
+       .shape = settings("# the CD\r\nskip = host/SKIPPED.LST\r\n"),
+       .arm = {},
+       .line = "warning MASTER.INI line 2: skip = host/SKIPPED.LST matches no "
+               "area of a selected conference",
+       .status = 0},
+      {.what = "a line of MASTER.INI that is no setting",
+       .shape = settings("skip = A.LST\nskip A.LST\n"),
+       .arm = {},
+       .line = "FAULT   ERROR: MASTER.INI line 2 is not a setting: "
+               "/home/MASTER.INI line 2: not \"KEY = VALUE\"; MASTER.INI "
+               "takes skip",
+       .status = 1},
+      {.what = "a MASTER.INI that cannot be read",
+       .shape = settings("skip = A.LST\n"),
+       .arm =
+           [](FakeFileSystem& fs) {
+             fs.FailCall(FileOp::kRead, "/home/MASTER.INI", 1, EIO);
+           },
+       .line = "FAULT   ERROR: MASTER.INI cannot be read: /home/MASTER.INI: "
+               "read fault",
+       .status = 1},
       {.what = "\"1 yes\" in MASTER.DAT",
        .shape = selection("1 yes"),
        .arm = {},
@@ -419,7 +658,7 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
     SCOPED_TRACE(c.what);
     HostFixture host = GoodHost();
     if (c.shape) c.shape(host);
-    CheckRun run(host, c.arm);
+    CheckRun run(host, c.arm, c.prepare);
     EXPECT_EQ(run.status, c.status);
     const Lines lines = run.Output();
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end())
@@ -430,6 +669,34 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
         << lines.back();
     ExpectNothingWritten(run);
   }
+}
+
+// Past a thousand records the table shows the first thousand and sums
+// the rest, those selected among them too.
+TEST(CheckModeTest, TheTableOfConferencesSumsTheRecordsPastAThousand) {
+  HostFixture host = GoodHost();
+  host.Conference(1001, "LAST", "host/AREAS2");
+  std::vector<std::string> selection(1002, "0");
+  selection[0] = "1";
+  selection[1001] = "1";
+  host.Selection(selection);
+  CheckRun run(host);
+  EXPECT_EQ(run.status, 0);
+  const Lines lines = run.Output();
+  const long rows =
+      std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("ok      MASTER.DAT line ");
+      });
+  EXPECT_EQ(rows, 1000);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "ok      MASTER.DAT line 1000, record 999, conference "
+                      "~~~~~~~~~~~~~: not selected"),
+            lines.end())
+      << run.process.standard_output();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "ok      records 1000 to 1001: 2 more, 1 of them "
+                      "selected"),
+            lines.end());
 }
 
 // What a run cut short leaves: its archiver still running as the lock's
@@ -554,8 +821,7 @@ TEST(CheckModeTest, SeesMasterLckAsTheRunsLockTakesIt) {
              fs.SetReadOnly(kLock);
            },
        .fault = lock_fault +
-                "the running user may not write it (a run as another user "
-                "left it?)" +
+                "the running user, user 1000, owns it but may not write it" +
                 runs_end,
        .run_status = 5},
       {.what = "a live archiver named past the first 255 bytes",

@@ -120,6 +120,36 @@ TEST(CheckVerdictTest, TheCheckHoldsToTheRun) {
        1,
        kHandledFailureStatus,
        {}},
+      {"master.lst a symbolic link",
+       {},
+       [](FakeFileSystem& fs) {
+         fs.AddSymbolicLink("/home/master.lst", "/home/host/UPLOADS.LST");
+       },
+       1,
+       5,
+       {}},
+      {"master.lst a dangling symbolic link",
+       {},
+       [](FakeFileSystem& fs) {
+         fs.AddSymbolicLink("/home/master.lst", "/elsewhere/list");
+       },
+       1,
+       5,
+       {}},
+      {"master.lst a FIFO",
+       {},
+       [](FakeFileSystem& fs) {
+         fs.AddSpecialFile("/home/master.lst", FakeFileKind::kFifo);
+       },
+       1,
+       5,
+       {}},
+      {"master.lst a directory",
+       {},
+       [](FakeFileSystem& fs) { fs.AddDirectory("/home/master.lst"); },
+       1,
+       5,
+       {}},
       {"no conference selected",
        [](HostFixture& host) {
          host.Selection({"0", "0"});

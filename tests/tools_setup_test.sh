@@ -58,6 +58,12 @@ cmp -s "$prefix/lib/oqlst/OQLST" "$home/OQLST" || fail "OQLST is not the install
 [[ $(cat "$home/MASTER.CFG") == "$prefix/bin/oqlst-zip"$'\n'*$'\n'"$host_config" ]] ||
   fail "MASTER.CFG: $(cat "$home/MASTER.CFG")"
 [[ $(cat "$home/MASTER.DAT") == $'0\n0\n0\n0' ]] || fail "MASTER.DAT: $(cat "$home/MASTER.DAT")"
+# The conferences by name, as the check shows them, and how to select.
+[[ $out == *$'\nMASTER.DAT line 1, record 0, conference Main Board: not selected\n'* &&
+   $out == *$'\nMASTER.DAT line 4, record 3, conference Ham Radio: not selected\n'* &&
+   $out == *"nothing is selected yet: a run archives an empty list; select conferences by their record numbers with oqlst-setup --force --select 0,2-5"* &&
+   $out == *"warning MASTER.DAT selects no conference: a run archives an empty list"* ]] ||
+  fail "a new home: no table of conferences, or no word of selecting:"$'\n'"$out"
 [[ $(cat "$home/MASTER.DRV") == "C: $drive_c"$'\nC:' ]] || fail "MASTER.DRV: $(cat "$home/MASTER.DRV")"
 for made in master.lst MASTER.ZIP; do
   [[ ! -e $home/$made ]] || fail "the set-up ran the job: $made"
@@ -84,6 +90,13 @@ expect_status 0 "--force --all --dosbox-conf" \
 [[ $(cat "$home/MASTER.DAT") == $'1\n1\n1\n1' ]] || fail "--all: $(cat "$home/MASTER.DAT")"
 [[ -L $home/MASTER.DRV && $(readlink "$home/MASTER.DRV") == "$scratch/dosbox.conf" ]] ||
   fail "MASTER.DRV is not a link to dosbox.conf"
+# --select takes record numbers from 0, commas and ranges.
+expect_status 0 "--select" "$setup" --force --select 3,0-1 --dosbox-conf "$scratch/dosbox.conf" "$home" "$me" "$host_config"
+[[ $(cat "$home/MASTER.DAT") == $'1\n1\n0\n1' ]] || fail "--select 3,0-1: $(cat "$home/MASTER.DAT")"
+[[ $out == *"(4 conferences, 3 selected)"* &&
+   $out == *$'\nMASTER.DAT line 3, record 2, conference Games: not selected\n'* &&
+   $out == *$'\nMASTER.DAT line 4, record 3, conference Ham Radio: selected\n'* &&
+   $out != *"nothing is selected"* ]] || fail "--select's report:"$'\n'"$out"
 
 # A link planted in the home is replaced, never written through.
 echo victim >"$scratch/victim"
@@ -118,6 +131,11 @@ refusals=(
   "64|both kinds of drive|--dosbox-conf $scratch/dosbox.conf --drive C:/a $fresh $me $host_config"
   "64|a current drive alone|--current-drive C: $fresh $me $host_config"
   "64|--update without a home|--update"
+  "64|--select beyond the host's count|--select 1,4 --drive C:$drive_c $fresh $me $host_config"
+  "64|--select with a record twice|--select 1,0-2 $fresh $me $host_config"
+  "64|--select with a word|--select games $fresh $me $host_config"
+  "64|--select with a range backwards|--select 3-1 $fresh $me $host_config"
+  "64|--select with --all|--select 1 --all $fresh $me $host_config"
 )
 # Where a timer cannot be enabled (no root, no systemd), nothing is written.
 if [[ $(id -u) -ne 0 || ! -d /run/systemd/system ]]; then

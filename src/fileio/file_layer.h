@@ -141,6 +141,10 @@ class FileLayer {
   }
   // The id of the user whose rights the run has.
   uint32_t RunningUser() { return file_system_->RunningUser(); }
+  FileStatus FreeSpace(std::string_view path, uint64_t* bytes) {
+    return FileStatus(
+        file_system_->FreeSpace(std::string(path).c_str(), bytes));
+  }
 
   // The calls on an open handle. Each tells whether it succeeded.
   //

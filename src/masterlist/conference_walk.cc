@@ -20,6 +20,15 @@ void WalkAreas(const WalkFiles& walk, WalkConsumer& consumer,
     area.listing_path = ReadListingPath(walk.area_file, index);
     if (!area.listing_path.whole) return;
     area.area_name = ReadAreaName(walk.area_file, index);
+    if (walk.settings != nullptr) {
+      area.left_out_by =
+          SkipLineOf(*walk.settings, area.listing_path.bytes.view());
+    }
+    if (area.left_out_by != 0) {
+      consumer.AreaLeftOut(conference, area);
+      if (!area.area_name.whole) return;
+      continue;
+    }
     consumer.Area(conference, area);
     if (!area.area_name.whole) return;
     ByteFile listing(&walk.files);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "config/settings.h"
 #include "config/tool_config.h"
 #include "fileio/byte_file.h"
 #include "fileio/file_layer.h"
@@ -14,12 +15,13 @@ namespace oqlst {
 
 // What the walk reads: the selection file (MASTER.DAT) and the conference
 // file, both open, and the area file it opens and closes for each
-// conference.
+// conference; and what MASTER.INI leaves out (none without it).
 struct WalkFiles {
   FileLayer& files;
   TextReader& selection;
   ConferenceSource conference;
   ByteFile& area_file;
+  const Settings* settings = nullptr;
 };
 
 // What the walk has read of a selected conference so far.
@@ -38,6 +40,8 @@ struct WalkedArea {
   uint64_t index = 0;
   FieldRead listing_path;
   FieldRead area_name;
+  // The line of MASTER.INI whose "skip" leaves it out; 0 when none does.
+  int left_out_by = 0;
 };
 
 // How far the walk has gone with a conference when it tells its consumer.
@@ -64,6 +68,10 @@ class WalkConsumer {
   // area's name is whole, and else ends the area file there.
   virtual void Area(const WalkedConference& conference,
                     const WalkedArea& area) = 0;
+  // An area record that MASTER.INI leaves out (`left_out_by`): in place of
+  // Area, and its listing is not opened.
+  virtual void AreaLeftOut(const WalkedConference& conference,
+                           const WalkedArea& area) = 0;
   // The area's listing, opened for reading (or why not, `opened`). The
   // walk closes it after this when it is still open.
   virtual void Listing(const WalkedConference& conference,
@@ -79,7 +87,8 @@ class WalkConsumer {
 // for each line that selects, the conference's record, its area file and
 // every area record in it up to the first that cannot be read in full (the
 // end of the area file, a record cut short, or a failed read: none of these
-// is a failure of the walk), and opens each area's listing. Ends at the end
+// is a failure of the walk), and opens each area's listing, but for the
+// areas MASTER.INI leaves out, whose listings it does not open. Ends at the end
 // of MASTER.DAT, at a failure to read it, or when the consumer ends it.
 void WalkConferences(const WalkFiles& walk, WalkConsumer& consumer);
 

@@ -67,6 +67,11 @@ class MasterListBuilder : public WalkConsumer {
                         area.area_name.bytes.view()});
   }
 
+  // Not shown, not opened, counted apart.
+  void AreaLeftOut(const WalkedConference&, const WalkedArea&) override {
+    ++tally_.left_out;
+  }
+
   void Listing(const WalkedConference& conference, const WalkedArea& area,
                ByteFile& listing, const HostOpen& opened) override {
     AppendListing(master_list_, listing, opened.status, console_, tally_,

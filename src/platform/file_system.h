@@ -176,6 +176,10 @@ class FileSystem {
   virtual bool UserName(uint32_t id, std::string* name) = 0;
   // The id of the user whose rights every call has (the effective user).
   virtual uint32_t RunningUser() = 0;
+  // The bytes that the running user may still write on the file system
+  // that holds `path` (a user's share: what is kept for root left out),
+  // into *bytes. Returns 0, or the error number when it cannot be told.
+  virtual int FreeSpace(const char* path, uint64_t* bytes) = 0;
 };
 
 }  // namespace oqlst

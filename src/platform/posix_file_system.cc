@@ -9,6 +9,7 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -529,6 +530,14 @@ bool PosixFileSystem::UserName(uint32_t id, std::string* name) {
 
 uint32_t PosixFileSystem::RunningUser() {
   return static_cast<uint32_t>(geteuid());
+}
+
+int PosixFileSystem::FreeSpace(const char* path, uint64_t* bytes) {
+  struct statvfs info;
+  if (statvfs(path, &info) != 0)
+    return FileErrorFromErrno(errno, FileOp::kOpen);
+  *bytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+  return 0;
 }
 
 }  // namespace oqlst

@@ -73,6 +73,7 @@ class PosixFileSystem : public FileSystem {
   bool LinkTarget(const char* name, std::string* target) override;
   bool UserName(uint32_t id, std::string* name) override;
   uint32_t RunningUser() override;
+  int FreeSpace(const char* path, uint64_t* bytes) override;
 
  private:
   // A file open for writing, known by its device and inode so that no

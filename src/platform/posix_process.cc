@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -315,6 +316,13 @@ int64_t PosixProcess::Milliseconds() {
   struct timespec now;
   if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return 0;
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+bool PosixProcess::EnvironmentValue(const char* name, std::string* value) {
+  const char* found = std::getenv(name);
+  if (found == nullptr) return false;
+  *value = found;
+  return true;
 }
 
 }  // namespace oqlst

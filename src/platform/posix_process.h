@@ -33,6 +33,7 @@ class PosixProcess : public Process {
   LocalTime Now() override;
   // CLOCK_MONOTONIC.
   int64_t Milliseconds() override;
+  bool EnvironmentValue(const char* name, std::string* value) override;
 };
 
 }  // namespace oqlst

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace oqlst {
 
@@ -73,6 +74,9 @@ class Process {
   virtual LocalTime Now() = 0;
   // Milliseconds of a clock that only goes forward, from an unknown start.
   virtual int64_t Milliseconds() = 0;
+  // The value of the environment variable `name`, which a program started
+  // inherits, into *value; false when it is not set.
+  virtual bool EnvironmentValue(const char* name, std::string* value) = 0;
 };
 
 }  // namespace oqlst

@@ -1,9 +1,12 @@
 #include "run/check_mode.h"
 
+#include <optional>
+#include <set>
 #include <string>
 
 #include "config/config_places.h"
 #include "config/drive_config.h"
+#include "config/settings.h"
 #include "config/tool_config.h"
 #include "encoding/code_page.h"
 #include "fileio/ascii_text.h"
@@ -20,6 +23,7 @@
 #include "masterlist/listing_copier.h"
 #include "platform/error_numbers.h"
 #include "run/home_lock.h"
+#include "run/home_owner.h"
 #include "run/run_places.h"
 #include "runstate/fatal_exit.h"
 #include "runstate/leftovers.h"
@@ -34,15 +38,39 @@ constexpr char kArchiveName[] = "MASTER.ZIP";
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // A selection line that selects nothing although it looks meant to: "1"
-// with blanks around it, "01", "Y", "1" followed by anything.
+// with blanks around it, "01", "1" followed by anything, or a word for yes
+// in any case ("Y", "yes", "on", "x", "+", "true").
 bool LooksMeantToSelect(std::string_view line) {
   if (Selects(line)) return false;
   while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
   while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
-  if (line == "Y" || line == "y") return true;
+  for (std::string_view yes : {"y", "yes", "on", "x", "+", "true"}) {
+    if (EqualsIgnoringAsciiCase(line, yes)) return true;
+  }
   while (line.size() > 1 && line.front() == '0') line.remove_prefix(1);
   return !line.empty() && line.front() == '1';
+}
+
+// A line of MASTER.DAT as the warnings show it, in double quotes, each tab
+// named: "\"1<tab>\" (<tab> is a tab)".
+CheckLine& QuotedSelectionLine(CheckLine& line, std::string_view text) {
+  line.Text("\"");
+  bool tab = false;
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find('\t', start);
+    if (end == std::string_view::npos) end = text.size();
+    line.Host(text.substr(start, end - start));
+    if (end == text.size()) break;
+    line.Text("<tab>");
+    tab = true;
+    start = end + 1;
+  }
+  line.Text("\"");
+  if (tab) line.Text(" (<tab> is a tab)");
+  return line;
 }
 
 // How a run ends on `error`, in the run's own report and words: "Runtime
@@ -109,12 +137,42 @@ class SetUpCheck : private WalkConsumer {
   // that the record's first 255 bytes name and that still runs.
   void CheckLock();
   // A file of the home that a run writes: a fault when it is there and
-  // the running user may not write it.
+  // the running user may not write it, naming its owner.
   void CheckWritable(std::string_view name);
+  // What stands at the name master.lst, looked at without opening it: a
+  // symbolic link, a directory or a special file is a fault in the words
+  // of the run, which cannot create master.lst there.
+  void CheckMasterListName();
+  // A check as root: what a run as root would leave, or that it is
+  // refused in a home of another user's (`home` is the home's facts).
+  void CheckRoot(const FileFacts& home);
+  // For the archiver oqlst-zip: an executable zip on the PATH that a run
+  // passes on to it. Nothing is started.
+  void CheckZipOnPath();
+  // The selected listings against the free space of the home's file
+  // system: master.lst and the archive of it beside it.
+  void CheckFreeSpace();
+  // "owned by root, and the running user, bbs, may not write it"; for a
+  // file of the running user's own: "the running user, bbs, owns it but
+  // may not write it". `what`: "write it", "create files in it".
+  std::string MayNot(uint32_t owner, std::string_view what) {
+    const std::string running = UserWords(files_, files_.RunningUser());
+    if (owner == files_.RunningUser()) {
+      return "the running user, " + running + ", owns it but may not " +
+             std::string(what);
+    }
+    return "owned by " + UserWords(files_, owner) + ", and the running user, " +
+           running + ", may not " + std::string(what);
+  }
   // What else a run cut short may leave that stops the next one: the
   // adapter's directory, a second name of master.lst.
   void CheckLeftovers();
   void CheckDrives();
+  // MASTER.INI as a run reads it, into settings_; a fault in the run's
+  // words for what ends a run, and the check goes on without it.
+  void CheckSettings();
+  // A "skip" that left no area out of the walk.
+  void UnmatchedSkips();
   // MASTER.CFG's lines 1 and 3 as a run reads them; false when MASTER.CFG
   // cannot be read.
   bool CheckToolConfig(ToolConfigLines* lines);
@@ -126,6 +184,9 @@ class SetUpCheck : private WalkConsumer {
                            const ShortText& conferences);
   // MASTER.DAT and the walk of the conferences it selects.
   void CheckSelection();
+  // Every record of the conference file with its line of MASTER.DAT as the
+  // walk read it, and the records without one.
+  void ShowConferenceTable();
   void CheckArchiver(const ShortText& archiver);
 
   // The walk's consumer: a line for each thing it reads.
@@ -136,6 +197,8 @@ class SetUpCheck : private WalkConsumer {
             const WalkedArea& area) override;
   void Listing(const WalkedConference& conference, const WalkedArea& area,
                ByteFile& listing, const HostOpen& opened) override;
+  void AreaLeftOut(const WalkedConference& conference,
+                   const WalkedArea& area) override;
   void AreaFileClosed(const WalkedConference&, FileStatus) override {}
   // A conference record that could not be read with `status`.
   void ConferenceNotRead(const WalkedConference& conference, FileStatus status);
@@ -158,21 +221,32 @@ class SetUpCheck : private WalkConsumer {
   size_t areas_ = 0;
   size_t listings_opened_ = 0;
   size_t listings_failed_ = 0;
+  uint64_t listing_bytes_ = 0;  // the sizes of the listings opened
   // The lines of MASTER.DAT past the conference file's last record read so
   // far, and the first of them that selects, where a run stops (0: none).
   uint64_t past_ = 0;
   uint64_t selected_past_ = 0;
+  Settings settings_;
+  // The conferences the walk took up, and whether it read MASTER.DAT to
+  // its end.
+  uint64_t conferences_walked_ = 0;
+  std::optional<ConferenceTable> table_;
+  bool selection_at_end_ = false;
+  // The lines of MASTER.INI whose "skip" left an area out.
+  std::set<int> skips_matched_;
 };
 
 int SetUpCheck::Run() {
   if (CheckHome()) {
     CheckDrives();
+    CheckSettings();
     ToolConfigLines tool_config;
     if (CheckToolConfig(&tool_config)) {
       ShortText conferences;
       if (CheckHostConfig(tool_config.host_config, &conferences) &&
           CheckConferenceFile(tool_config.host_config, conferences)) {
         CheckSelection();
+        UnmatchedSkips();
         (void)conference_file_.Close();
       }
       if (listings_failed_ > 0 && listings_opened_ == 0) {
@@ -181,6 +255,7 @@ int SetUpCheck::Run() {
                   .Text(kNoListingAdded)
                   .Text(", a run archives nothing"));
       }
+      CheckFreeSpace();
       CheckArchiver(tool_config.archiver);
     }
   }
@@ -203,14 +278,13 @@ bool SetUpCheck::CheckHome() {
   CheckLine line;
   line.Text("home ").Linux(home.empty() ? "(the current directory)" : home);
   if (!facts.may_write || !facts.may_execute) {
-    Fault(line.Text(
-        ": the running user may not create files in it (a run as another "
-        "user made it?)"));
+    Fault(line.Text(": ").Text(MayNot(facts.owner, "create files in it")));
   } else {
     Ok(line.Text(": the running user may create files in it"));
   }
+  CheckRoot(facts);
   CheckLock();
-  CheckWritable(kMasterListName);
+  CheckMasterListName();
   CheckWritable(kArchiveName);
   CheckLeftovers();
 
@@ -263,9 +337,7 @@ void SetUpCheck::CheckLock() {
           break;
         }
         if (error == kErrorAccessDenied) {
-          line.Text(
-              "the running user may not write it (a run as another user left "
-              "it?)");
+          line.Text(MayNot(files_.Inspect(kLockFileName).owner, "write it"));
           break;
         }
         [[fallthrough]];
@@ -316,12 +388,58 @@ void SetUpCheck::CheckWritable(std::string_view name) {
   if (facts.kind == NodeKind::kMissing || facts.may_write) return;
   Detail path;
   path.HomeFile(home_, name);
-  Fault(
-      CheckLine()
-          .Linux(path.view())
-          .Text(
-              ": the running user may not write it (a run as another user left "
-              "it?)"));
+  Fault(CheckLine()
+            .Linux(path.view())
+            .Text(": ")
+            .Text(MayNot(facts.owner, "write it")));
+}
+
+void SetUpCheck::CheckMasterListName() {
+  // The run creates master.lst without following a link, and only as a
+  // regular file.
+  std::string target;
+  const bool link = files_.LinkTarget(kMasterListName, &target);
+  const FileFacts facts = files_.Inspect(kMasterListName);
+  CheckLine what;
+  if (link) {
+    what.Text("a symbolic link, which a run does not follow");
+  } else if (facts.kind == NodeKind::kDirectory) {
+    what.Text("a directory, not a regular file");
+  } else if (facts.kind == NodeKind::kFile && !facts.regular) {
+    what.Text("a FIFO, a socket or a device, not a regular file");
+  } else {
+    CheckWritable(kMasterListName);
+    return;
+  }
+  Detail path;
+  path.HomeFile(home_, kMasterListName);
+  RunTimeError error{kErrorAccessDenied, kPlaceCreateMasterList};
+  error.about = " in " + std::string(home_.view());
+  Fault(CheckLine()
+            .Linux(path.view())
+            .Text(": ")
+            .Text(what.text())
+            .Text("; a run ends with ")
+            .Text(RunEndsWith(error)));
+}
+
+void SetUpCheck::CheckRoot(const FileFacts& home) {
+  constexpr uint32_t kRoot = 0;
+  if (files_.RunningUser() != kRoot) return;
+  if (home.kind == NodeKind::kDirectory && home.owner != kRoot) {
+    const std::string owner = UserWords(files_, home.owner);
+    Warn(CheckLine()
+             .Text("the check runs as root in a home of ")
+             .Text(owner)
+             .Text("'s: a run as root is refused here (")
+             .Text(kRunsAsOwner)
+             .Text("); run it as ")
+             .Text(owner));
+    return;
+  }
+  Warn(CheckLine().Text(
+      "the check runs as root: what a run as root makes in the home is "
+      "root's, and a run as another user cannot replace it"));
 }
 
 void SetUpCheck::CheckDrives() {
@@ -411,6 +529,56 @@ void SetUpCheck::CheckDrives() {
         "maps it"));
   }
   names_.SetDrives(table);
+}
+
+void SetUpCheck::CheckSettings() {
+  if (!files_.Exists(kSettingsName)) return;
+  Detail path;
+  path.HomeFile(home_, kSettingsName);
+  const SettingsText read = ReadSettingsText(files_);
+  CheckLine line;
+  if (read.too_big) {
+    Fault(line.Text(kSettingsUnreadable)
+              .Text(": ")
+              .Linux(path.view())
+              .Text(SettingsTooBigDetail()));
+    return;
+  }
+  if (read.error != 0) {
+    Fault(line.Text(kSettingsUnreadable)
+              .Text(": ")
+              .Linux(path.view())
+              .Text(": ")
+              .Text(Reason(read.error)));
+    return;
+  }
+  const SettingsProblem problem = ParseSettings(read.text, &settings_);
+  if (problem.kind != SettingsProblem::kNone) {
+    settings_ = Settings();
+    Fault(line.Text(SettingsMessage(problem))
+              .Text(": ")
+              .Linux(path.view())
+              .Text(SettingsDetail(problem)));
+    return;
+  }
+  const uint64_t skips = settings_.skips.size();
+  Ok(line.Text("settings ")
+         .Linux(path.view())
+         .Text(": ")
+         .Number(skips)
+         .Text(skips == 1 ? " skip line" : " skip lines"));
+}
+
+void SetUpCheck::UnmatchedSkips() {
+  for (const AreaSkip& skip : settings_.skips) {
+    if (skips_matched_.contains(skip.line)) continue;
+    Warn(CheckLine()
+             .Text("MASTER.INI line ")
+             .Number(static_cast<uint64_t>(skip.line))
+             .Text(": skip = ")
+             .Host(skip.listing)
+             .Text(" matches no area of a selected conference"));
+  }
 }
 
 bool SetUpCheck::CheckToolConfig(ToolConfigLines* lines) {
@@ -504,12 +672,53 @@ void SetUpCheck::CheckSelection() {
   const WalkFiles walk{
       files_, text_,
       ConferenceSource{files_, conference_file_, conference_file_path_, home_},
-      area_file_};
+      area_file_, &settings_};
   WalkConferences(walk, *this);
   (void)text_.Close();
+  if (table_) ShowConferenceTable();
+  if (selection_at_end_ && conferences_walked_ == 0) {
+    Warn(CheckLine().Text(
+        "MASTER.DAT selects no conference: a run archives an empty list"));
+  }
+}
+
+void SetUpCheck::ShowConferenceTable() {
+  ConferenceTable& table = *table_;
+  ReadConferenceNames(&table, conference_file_);
+  for (const ConferenceTableRow& row : table.rows) Ok(ConferenceTableLine(row));
+  if (CheckLine rest = ConferenceTableRest(table); !rest.text().empty()) {
+    Ok(rest);
+  }
+  // A failed read is the walk's to report.
+  if (!table.selection_read || table.lines >= table.records) return;
+  const uint64_t missing = table.records - table.lines;
+  CheckLine line;
+  line.Text("MASTER.DAT has ")
+      .Number(table.lines)
+      .Text(table.lines == 1 ? " line" : " lines")
+      .Text(" for the conference file's ")
+      .Number(table.records)
+      .Text(Records(table.records))
+      .Text(": record ")
+      .Number(table.lines);
+  if (table.lines < table.rows.size()) {
+    line.Text(" (")
+        .HostName(table.rows[table.lines].name.bytes.view())
+        .Text(")");
+  }
+  line.Text(missing == 1 ? " has no line" : " and ")
+      .Text(missing == 1 ? "" : std::to_string(missing - 1))
+      .Text(missing == 1 ? ""
+                         : (missing == 2 ? " more record have no line"
+                                         : " more records have no line"))
+      .Text(", so no run selects ")
+      .Text(missing == 1 ? "it" : "them");
+  Warn(line);
 }
 
 void SetUpCheck::Selection(const SelectionRead& line) {
+  if (!table_) table_.emplace(conference_file_size_);
+  NoteSelectionLine(&*table_, line);
   if (int error = line.status.number(); error != 0) {
     // The test for the end reads the line as much as the read does.
     Fault(CheckLine().Text(
@@ -518,6 +727,7 @@ void SetUpCheck::Selection(const SelectionRead& line) {
     return;
   }
   if (line.at_end) {
+    selection_at_end_ = true;
     PastLines();
     return;
   }
@@ -530,15 +740,30 @@ void SetUpCheck::Selection(const SelectionRead& line) {
     }
     return;
   }
-  if (LooksMeantToSelect(line.text.view())) {
-    Warn(CheckLine()
-             .Text("MASTER.DAT line ")
-             .Number(line.line)
-             .Text(": \"")
-             .Host(line.text.view())
-             .Text("\" does not select conference record ")
-             .Number(line.line - 1)
-             .Text("; only a line of \"1\" alone does"));
+  std::string_view text = line.text.view();
+  if (line.line == 1 && text.starts_with(kByteOrderMark)) {
+    // An editor's mark, which a run takes as part of the line.
+    text.remove_prefix(kByteOrderMark.size());
+    CheckLine warning;
+    warning.Text(
+        "MASTER.DAT starts with a byte-order mark (EF BB BF), which a run "
+        "takes as part of line 1");
+    if (Selects(text) || LooksMeantToSelect(text)) {
+      warning.Text(": ");
+      QuotedSelectionLine(warning, text)
+          .Text(" after it does not select conference record 0");
+    }
+    Warn(warning.Text("; save MASTER.DAT without it"));
+    return;
+  }
+  if (LooksMeantToSelect(text)) {
+    CheckLine warning;
+    warning.Text("MASTER.DAT line ").Number(line.line).Text(": ");
+    QuotedSelectionLine(warning, text)
+        .Text(" does not select conference record ")
+        .Number(line.line - 1)
+        .Text("; only a line of \"1\" alone does");
+    Warn(warning);
   }
 }
 
@@ -593,6 +818,7 @@ bool SetUpCheck::Conference(const WalkedConference& conference,
   FileStatus read;
   switch (step) {
     case ConferenceStep::kSought:
+      ++conferences_walked_;
       read = conference.sought;
       break;
     case ConferenceStep::kNamed:
@@ -653,6 +879,22 @@ void SetUpCheck::Area(const WalkedConference& conference,
                   "leaves its line open and adds no listing for it"));
 }
 
+void SetUpCheck::AreaLeftOut(const WalkedConference& conference,
+                             const WalkedArea& area) {
+  skips_matched_.insert(area.left_out_by);
+  Ok(CheckLine()
+         .Text("area ")
+         .HostName(area.area_name.bytes.view())
+         .Text(" (conference ")
+         .HostName(conference.name.bytes.view())
+         .Text(", area record ")
+         .Number(area.index)
+         .Text("): ")
+         .HostName(area.listing_path.bytes.view())
+         .Text(" left out by MASTER.INI line ")
+         .Number(static_cast<uint64_t>(area.left_out_by)));
+}
+
 void SetUpCheck::Listing(const WalkedConference& conference,
                          const WalkedArea& area, ByteFile&,
                          const HostOpen& opened) {
@@ -689,6 +931,7 @@ void SetUpCheck::Listing(const WalkedConference& conference,
   }
   ++listings_opened_;
   FileFacts facts = files_.Inspect(tried);
+  listing_bytes_ += facts.size;
   line.Text(" is ")
       .Linux(Absolute(tried))
       .Text(", ")
@@ -734,9 +977,95 @@ void SetUpCheck::CheckArchiver(const ShortText& archiver) {
   } else {
     Ok(line.Text(": a regular file the running user may execute"));
   }
+  // The archiver the install gives packs with Info-ZIP's zip, which it
+  // finds on the PATH.
+  const std::string_view path = name.view();
+  const size_t slash = path.rfind('/');
+  if (path.substr(slash == std::string_view::npos ? 0 : slash + 1) ==
+      "oqlst-zip") {
+    CheckZipOnPath();
+  }
+}
+
+void SetUpCheck::CheckZipOnPath() {
+  std::string path;
+  CheckLine line;
+  line.Text("zip (which oqlst-zip runs)");
+  if (!process_.EnvironmentValue("PATH", &path)) {
+    // What the shell of oqlst-zip (Debian's dash) searches without one.
+    path = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
+    line.Text(" (no PATH is set: ").Text(path).Text(")");
+  }
+  for (size_t start = 0; start <= path.size();) {
+    size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    std::string directory = path.substr(start, end - start);
+    // An empty entry is the working directory, the home.
+    if (directory.empty()) directory = ".";
+    const std::string candidate = directory + "/zip";
+    const FileFacts facts = files_.Inspect(candidate);
+    if (facts.regular && facts.may_execute) {
+      Ok(line.Text(" is ").Linux(Absolute(candidate)));
+      return;
+    }
+    start = end + 1;
+  }
+  Fault(line.Text(": no executable zip on the PATH a run passes on (")
+            .Linux(path)
+            .Text("); a run ends with ")
+            .Text(kArchiverFailed)
+            .Text(" (install zip)"));
+}
+
+void SetUpCheck::CheckFreeSpace() {
+  uint64_t free_bytes = 0;
+  if (!files_.FreeSpace(".", &free_bytes)) return;
+  // master.lst, and the archive of it beside it, which is at most about as
+  // big.
+  const uint64_t needed = listing_bytes_ * 2;
+  if (free_bytes >= needed) return;
+  Warn(CheckLine()
+           .Text("home: ")
+           .Number(free_bytes)
+           .Text(" bytes free on its file system, less than twice the ")
+           .Number(listing_bytes_)
+           .Text(" bytes of the selected listings (master.lst and ")
+           .Text(kArchiveName)
+           .Text(" beside it); a run may end with ")
+           .Text(RunTimeErrorHeading(kErrorShortWrite)));
 }
 
 }  // namespace
+
+CheckLine ConferenceTableLine(const ConferenceTableRow& row) {
+  CheckLine line;
+  line.Text("MASTER.DAT line ").Number(row.record + 1);
+  if (!row.has_line) line.Text(" (missing)");
+  line.Text(", record ").Number(row.record).Text(", conference ");
+  if (row.name.whole) {
+    line.HostName(row.name.bytes.view());
+  } else {
+    line.Text("(its name not read: ")
+        .Text(Detail().Reason(row.name.status.number()).view().substr(2))
+        .Text(")");
+  }
+  return line.Text(row.selected ? ": selected" : ": not selected");
+}
+
+CheckLine ConferenceTableRest(const ConferenceTable& table) {
+  CheckLine line;
+  if (table.records <= kConferenceTableRows) return line;
+  const uint64_t more = table.records - kConferenceTableRows;
+  return line.Text("records ")
+      .Number(kConferenceTableRows)
+      .Text(" to ")
+      .Number(table.records - 1)
+      .Text(": ")
+      .Number(more)
+      .Text(" more, ")
+      .Number(table.more_selected)
+      .Text(" of them selected");
+}
 
 CheckLine& CheckLine::Text(std::string_view text) {
   text_ += text;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/conference_table.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "runstate/home_directory.h"
@@ -60,6 +61,16 @@ class CheckReport {
   size_t faults_ = 0;
   size_t warnings_ = 0;
 };
+
+// A row of the table of conferences, as the check and oqlst-setup show it:
+// "MASTER.DAT line 1, record 0, conference SYSOPS: selected"; a record
+// without its line: "MASTER.DAT line 4 (missing), record 3, conference
+// NEWCONF: not selected".
+CheckLine ConferenceTableLine(const ConferenceTableRow& row);
+// The line that sums the records past the rows shown, or an empty line
+// when there are none: "records 1000 to 4999: 4000 more, 12 of them
+// selected".
+CheckLine ConferenceTableRest(const ConferenceTable& table);
 
 // The exit status of a check that found a fault.
 inline constexpr int kCheckFaultStatus = 1;

@@ -12,13 +12,6 @@ namespace {
 
 constexpr uint32_t kRoot = 0;
 
-// "bbs", or "user 1234" when the system knows no name of the id.
-std::string UserWords(FileLayer& files, uint32_t id) {
-  std::string name;
-  if (files.UserName(id, &name)) return name;
-  return "user " + std::to_string(id);
-}
-
 // A word of a shell command: as it stands when it holds nothing a shell
 // reads, else in single quotes.
 std::string ShellWord(std::string_view word) {
@@ -43,6 +36,12 @@ std::string ShellWord(std::string_view word) {
 }
 
 }  // namespace
+
+std::string UserWords(FileLayer& files, uint32_t id) {
+  std::string name;
+  if (files.UserName(id, &name)) return name;
+  return "user " + std::to_string(id);
+}
 
 void RefuseRootInOthersHome(RunState& run) {
   FileLayer& files = *run.files;

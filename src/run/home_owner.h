@@ -1,6 +1,7 @@
 #ifndef OQLST_RUN_HOME_OWNER_H_
 #define OQLST_RUN_HOME_OWNER_H_
 
+#include <cstdint>
 #include <string>
 
 #include "run/run_state.h"
@@ -15,6 +16,9 @@ namespace oqlst {
 // is left in the home to stop that user's next run. Nothing is made. A home
 // of root's is root's to run in; any other user is left to the lock.
 void RefuseRootInOthersHome(RunState& run);
+
+// "bbs", or "user 1234" when the system knows no name of the id.
+std::string UserWords(FileLayer& files, uint32_t id);
 
 // Who owns the home and who runs, for the words of a lock or create that
 // was denied: "/srv/bbs/util is owned by root, and the run's user is bbs".

@@ -58,10 +58,18 @@ void LogRunOutcome(RunState& run, int exit_status) {
   if (listings.selection_walked && listings.conferences == 0) {
     std::snprintf(counts, sizeof(counts), "no conference selected");
   } else {
-    std::snprintf(counts, sizeof(counts), "%llu %s added, %llu showed ERROR!",
-                  static_cast<unsigned long long>(listings.added),
-                  listings.added == 1 ? "area" : "areas",
-                  static_cast<unsigned long long>(listings.failed));
+    int n = std::snprintf(counts, sizeof(counts),
+                          "%llu %s added, %llu showed ERROR!",
+                          static_cast<unsigned long long>(listings.added),
+                          listings.added == 1 ? "area" : "areas",
+                          static_cast<unsigned long long>(listings.failed));
+    // "K left out" only when MASTER.INI left some out.
+    if (listings.left_out > 0 && n > 0 &&
+        static_cast<size_t>(n) < sizeof(counts)) {
+      std::snprintf(counts + n, sizeof(counts) - static_cast<size_t>(n),
+                    ", %llu left out",
+                    static_cast<unsigned long long>(listings.left_out));
+    }
   }
   char line[160];
   int n =

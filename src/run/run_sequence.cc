@@ -6,6 +6,7 @@
 
 #include "archive/archive_stage.h"
 #include "config/drive_config.h"
+#include "config/settings.h"
 #include "config/tool_config.h"
 #include "console/console.h"
 #include "fileio/dos_name_resolver.h"
@@ -120,6 +121,8 @@ void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
   }
   if (replaced_names > 1) LogMasterListRenamed(run, replaced_names);
   ReadDriveTable(*run.files, console, run.home_directory);
+  const Settings settings =
+      ReadSettings(*run.files, console, run.home_directory);
 
   // Stage 1: configuration, then the walk.
   const ShortText host_config_path =
@@ -140,7 +143,7 @@ void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
       *run.files, run.text,
       ConferenceSource{*run.files, run.conference_file,
                        run.conference_file_path, run.home_directory},
-      run.area_file};
+      run.area_file, &settings};
   BuildMasterList(walk, run.master_list, console, run.listings);
   CloseConferenceFile(run.conference_file);
   CloseSelection(run.text);

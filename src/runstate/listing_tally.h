@@ -18,9 +18,9 @@ struct FailedListing {
 };
 
 // The listings of the walk so far, for the closing messages: those added
-// (" done.") and those not opened ("ERROR!"), and of these the first, its
-// name as stored and its error number, and every one in the order of the
-// walk. `conferences` counts the conferences the walk processed, and
+// (" done."), those not opened ("ERROR!") and those left out, and of these the
+// first, its name as stored and its error number, and every one in the order of
+// the walk. `conferences` counts the conferences the walk processed, and
 // `selection_walked` tells that it read MASTER.DAT to its end: a walk that
 // did and processed none had no conference selected.
 struct ListingTally {
@@ -28,6 +28,7 @@ struct ListingTally {
   bool selection_walked = false;
   uint64_t added = 0;
   uint64_t failed = 0;
+  uint64_t left_out = 0;  // areas MASTER.INI left out
   ShortText first_failed_name;
   int first_failed_error = 0;
   std::vector<FailedListing> lost;

@@ -402,6 +402,11 @@ int FakeFileSystem::WriteLockRecord(const char* record, size_t size) {
   return 0;
 }
 
+int FakeFileSystem::FreeSpace(const char*, uint64_t* bytes) {
+  *bytes = free_space_;
+  return 0;
+}
+
 int FakeFileSystem::CountLinks(const char* name, uint64_t* links) {
   *links = 0;
   if (name[0] == '\0') return kErrorFileNotFound;

@@ -121,6 +121,9 @@ class FakeFileSystem : public FileSystem {
   // kFakeUser unless set_running_user says otherwise.
   uint32_t RunningUser() override { return running_user_; }
   void set_running_user(uint32_t id) { running_user_ = id; }
+  // As much as a uint64_t holds unless set_free_space says otherwise.
+  int FreeSpace(const char* path, uint64_t* bytes) override;
+  void set_free_space(uint64_t bytes) { free_space_ = bytes; }
   // Every entry is the running user's (kFakeUser) unless SetOwner says
   // otherwise.
   void SetOwner(std::string_view path, uint32_t owner);
@@ -248,6 +251,7 @@ class FakeFileSystem : public FileSystem {
   std::map<uint32_t, std::string> user_names_;
   std::map<std::string, uint32_t> owners_;
   uint32_t running_user_ = kFakeUser;
+  uint64_t free_space_ = UINT64_MAX;
   int handle_limit_ = -1;
   bool copy_range_allowed_ = false;
   size_t copy_size_limit_ = SIZE_MAX;

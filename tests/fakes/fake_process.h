@@ -46,6 +46,16 @@ class FakeProcess : public Process {
   LocalTime Now() override { return now_; }
   // Starts at 0 and moves on only by advance_milliseconds.
   int64_t Milliseconds() override { return milliseconds_; }
+  // What set_environment gave; nothing is set unless told.
+  bool EnvironmentValue(const char* name, std::string* value) override {
+    auto found = environment_.find(name);
+    if (found == environment_.end()) return false;
+    *value = found->second;
+    return true;
+  }
+  void set_environment(const std::string& name, const std::string& value) {
+    environment_[name] = value;
+  }
 
   void set_own_path(std::string_view path) {
     own_path_ = path;
@@ -92,6 +102,7 @@ class FakeProcess : public Process {
   std::map<int, ProcessStamp> stamps_;
   LocalTime now_ = {2026, 1, 2, 3, 4, 5};
   int64_t milliseconds_ = 0;
+  std::map<std::string, std::string> environment_;
 };
 
 }  // namespace oqlst

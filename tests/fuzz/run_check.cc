@@ -102,6 +102,9 @@ class BoundedFileSystem : public FileSystem {
     return inner_->UserName(id, name);
   }
   uint32_t RunningUser() override { return inner_->RunningUser(); }
+  int FreeSpace(const char* path, uint64_t* bytes) override {
+    return inner_->FreeSpace(path, bytes);
+  }
 
  private:
   FakeFileSystem* inner_;
@@ -586,18 +589,13 @@ std::string CheckVerdictAgrees(int check_status, std::string_view report,
 
 std::string CheckAgreesWithRun(const FuzzCase& c) {
   if (!HasNoOutsideFault(c) || PredictRun(c).too_big) return "";
-  // Left aside: a home that holds master.lst before the run. The run cannot
-  // create one that is a link or a special file (Runtime error 005 at its
-  // creation), and refuses to read the one it writes as a listing or an
-  // area file (ERROR!, or the area file not found), where the check finds
-  // the old file: the check does not look at that name as the run takes it
-  // yet.
+  // Left aside: a home that holds a regular master.lst before the run. The
+  // run refuses to read the one it writes as a listing or an area file
+  // (ERROR!, or the area file not found), where the check finds the old
+  // file. A master.lst that is a link or a special file the check faults
+  // as the run does.
   const std::string master_list = std::string(kHome) + "/master.lst";
-  if (c.files.count(master_list) != 0 ||
-      c.symbolic_links.count(master_list) != 0 ||
-      c.special_files.count(master_list) != 0) {
-    return "";
-  }
+  if (c.files.count(master_list) != 0) return "";
   int statuses[2] = {-1, -1};
   std::string outputs[2];
   std::string report;

@@ -1,0 +1,99 @@
+#ifndef OQLST_CONFIG_SETTINGS_H_
+#define OQLST_CONFIG_SETTINGS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "fileio/file_layer.h"
+#include "runstate/fatal_exit.h"
+#include "runstate/home_directory.h"
+
+namespace oqlst {
+
+// MASTER.INI's messages: "ERROR: MASTER.INI line 3 is not a setting",
+// "ERROR: MASTER.INI cannot be read".
+inline constexpr std::string_view kSettingsLine = "ERROR: MASTER.INI line ";
+inline constexpr std::string_view kNotASetting = " is not a setting";
+inline constexpr std::string_view kSettingsUnreadable =
+    "ERROR: MASTER.INI cannot be read";
+
+inline constexpr char kSettingsName[] = "MASTER.INI";
+
+// An area left out of the master list: "skip = UPLOADS.LST" on line
+// `line`, `listing` the value as written (blanks at its ends dropped).
+struct AreaSkip {
+  std::string listing;
+  int line = 0;
+};
+
+// What MASTER.INI sets.
+struct Settings {
+  std::vector<AreaSkip> skips;
+};
+
+// The line of the first "skip" that leaves out the area whose listing's
+// path its record stores as `stored` (up to a NUL, blanks at both ends
+// dropped, compared case-blind); 0 when none does.
+int SkipLineOf(const Settings& settings, std::string_view stored);
+
+// What is wrong with MASTER.INI, and where.
+struct SettingsProblem {
+  enum Kind {
+    kNone,
+    kNoSetting,   // a line that is no "key = value"
+    kUnknownKey,  // a key MASTER.INI does not take
+    kNoValue,     // a key without the value it needs
+    kKeyAgain,    // a key that may be set once, set again
+  };
+  Kind kind = kNone;
+  int line = 0;        // counted from 1
+  int first_line = 0;  // for kKeyAgain, the line that set it first
+  std::string key;     // as written
+};
+
+// Reads MASTER.INI's text into *settings: one "key = value" a line, blanks
+// around the key and the value do not count, keys in any letter case; a
+// UTF-8 byte-order mark at its start is passed over, lines end at CR LF,
+// LF or CR, a Ctrl-Z ends the text; empty lines and lines whose first
+// character that is no blank is "#" are passed over (a "#" after it is
+// part of the value: DOS names may hold one). Every key but "skip" is set
+// at most once. Stops at the first line that is none of these and tells
+// which.
+SettingsProblem ParseSettings(std::string_view text, Settings* settings);
+
+// The most MASTER.INI may hold.
+inline constexpr size_t kMaxSettingsSize = 1 << 20;
+
+// MASTER.INI's text as read from the working directory: `error` is the
+// read's error number (0 for none), `too_big` tells that it holds more
+// than kMaxSettingsSize bytes (then `text` is cut there).
+struct SettingsText {
+  int error = 0;
+  bool too_big = false;
+  std::string text;
+};
+SettingsText ReadSettingsText(FileLayer& files);
+
+// What a run says of a problem ParseSettings found: the message ("ERROR:
+// MASTER.INI line 3 is not a setting") and what follows MASTER.INI's name
+// in its detail line (" line 3: \"colour\" is no key of MASTER.INI, which
+// takes skip").
+std::string SettingsMessage(const SettingsProblem& problem);
+std::string SettingsDetail(const SettingsProblem& problem);
+// What follows MASTER.INI's name in the detail line of one that is too
+// big: ": more than 1048576 bytes".
+std::string SettingsTooBigDetail();
+
+// Reads MASTER.INI in the home directory, when it is there; no MASTER.INI
+// sets nothing. One that cannot be read, is too big or has a line that is
+// no setting ends the run with "ERROR: MASTER.INI cannot be read" or
+// "ERROR: MASTER.INI line N is not a setting" and a detail line, and the
+// pause. `home` is the run's home directory, the working one.
+Settings ReadSettings(FileLayer& files, Console& console, const HomePath& home);
+
+}  // namespace oqlst
+
+#endif  // OQLST_CONFIG_SETTINGS_H_
