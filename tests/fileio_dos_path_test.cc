@@ -13,12 +13,12 @@ namespace {
 // it does, "text!" when DOS refuses it.
 std::string Show(const PathComponent& component, bool dos_form) {
   if (!dos_form || component.IsDot() || component.IsDotDot()) {
-    EXPECT_EQ(component.dos, "") << component.text;
+    EXPECT_EQ(component.dos.view(), "") << component.text;
     return component.text;
   }
   if (component.dos.empty()) return component.text + "!";
-  if (component.dos == component.text) return component.text;
-  return component.text + "=" + component.dos;
+  if (component.dos.view() == component.text) return component.text;
+  return component.text + "=" + std::string(component.dos.view());
 }
 
 TEST(DosPathTest, CutsANameIntoItsStartAndComponents) {

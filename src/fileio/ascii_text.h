@@ -8,12 +8,12 @@ namespace oqlst {
 
 // `c` in upper case when it is an ASCII letter; every other byte (code page
 // letters too) as it is.
-inline char UpperAscii(char c) {
+constexpr char UpperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
 }
 
 // `c` in lower case when it is an ASCII letter; every other byte as it is.
-inline char LowerAscii(char c) {
+constexpr char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 

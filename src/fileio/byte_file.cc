@@ -14,12 +14,20 @@ HostOpen ByteFile::OpenHost(std::string_view name) {
   return OpenNamed(name, OpenMode::kHost);
 }
 
+void ByteFile::OpenHost(std::string_view name, HostOpen* opened) {
+  Reset();
+  layer_->OpenHostFile(name, &handle_, opened);
+  if (opened->status) {
+    size_at_open_ = static_cast<int64_t>(opened->size_at_open);
+  }
+  open_ = opened->status.ok();
+}
+
 FileStatus ByteFile::Create(std::string_view name, uint64_t* replaced_names) {
   return OpenNamed(name, OpenMode::kCreate, replaced_names).status;
 }
 
-HostOpen ByteFile::OpenNamed(std::string_view name, OpenMode mode,
-                             uint64_t* replaced_names) {
+void ByteFile::Reset() {
   if (open_) {
     // Reopening drops the old file quietly.
     layer_->DropFile(handle_);
@@ -33,6 +41,11 @@ HostOpen ByteFile::OpenNamed(std::string_view name, OpenMode mode,
   failure_ = FileStatus();
   copied_to_size_at_open_ = false;
   size_at_open_ = -1;
+}
+
+HostOpen ByteFile::OpenNamed(std::string_view name, OpenMode mode,
+                             uint64_t* replaced_names) {
+  Reset();
   HostOpen opened;
   if (mode == OpenMode::kHost) {
     opened = layer_->OpenHostFile(name, &handle_);

@@ -40,6 +40,9 @@ class ByteFile {
   // FileLayer::OpenHostFile), with Open's outcomes otherwise; the result
   // tells the Linux file opened or tried.
   HostOpen OpenHost(std::string_view name);
+  // The same into *opened, written over; the room of its Linux path is
+  // kept for the next name.
+  void OpenHost(std::string_view name, HostOpen* opened);
   // Creates the file or empties an existing one, open for writing. A file
   // of more than one name gives its name to a new file; *replaced_names
   // (when given) is then its count of names, else 0 (see
@@ -95,6 +98,8 @@ class ByteFile {
   // Opens `name` as `mode` says; a handle still open is closed first.
   HostOpen OpenNamed(std::string_view name, OpenMode mode,
                      uint64_t* replaced_names = nullptr);
+  // Closes a handle still open and forgets what the file held.
+  void Reset();
   // Keeps a failure of a write or a copy; returns `status`.
   FileStatus Keep(FileStatus status) {
     if (!status) failure_ = status;

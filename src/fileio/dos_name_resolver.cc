@@ -53,7 +53,7 @@ int DosNameResolver::Lookup(const std::string& directory,
   }
   if (dos_form) {
     if (!component.dos.empty()) {
-      int64_t index = view->FindDosName(component.dos);
+      int64_t index = view->FindDosName(component.dos.view());
       if (index >= 0) {
         *found = view->name(static_cast<size_t>(index));
         return 0;
@@ -183,7 +183,8 @@ int DosNameResolver::FindStart(const HostPath& path, Start* start) {
 }
 
 int DosNameResolver::Walk(const HostPath& path, Start start,
-                          std::vector<std::string>* found, bool* last_resort) {
+                          std::vector<std::string>* found, bool* last_resort,
+                          std::string* last_directory) {
   const std::vector<PathComponent>& components = path.components;
   const size_t directories = components.empty() ? 0 : components.size() - 1;
   size_t first = 0;
@@ -199,6 +200,7 @@ int DosNameResolver::Walk(const HostPath& path, Start start,
     *last_resort = last.last_resort;
     first = directories;
   }
+  const bool directories_kept = first > 0;
   for (size_t i = first; i < components.size(); ++i) {
     if (i == directories && i > 0 && first == 0) {
       // Kept only when every component so far was looked up.
@@ -216,6 +218,7 @@ int DosNameResolver::Walk(const HostPath& path, Start start,
         }
         last.found = *found;
         last.last_resort = *last_resort;
+        last.directory = JoinComponents(start.base, *found);
       }
     }
     const PathComponent& component = components[i];
@@ -235,7 +238,15 @@ int DosNameResolver::Walk(const HostPath& path, Start start,
       }
       continue;
     }
-    const std::string directory = JoinComponents(start.base, *found);
+    // The directories of the last component are those of the name before
+    // it, often, and then joined already.
+    const bool last_component = i == directories;
+    std::string directory;
+    if (last_component && (directories_kept || (i > 0 && last.valid))) {
+      directory = last.directory;
+    } else {
+      directory = JoinComponents(start.base, *found);
+    }
     std::string entry;
     int error =
         Lookup(directory, component, path.dos_form, &entry, last_resort);
@@ -243,12 +254,15 @@ int DosNameResolver::Walk(const HostPath& path, Start start,
       return i + 1 == components.size() ? error : kErrorPathNotFound;
     }
     found->push_back(std::move(entry));
+    if (last_component) *last_directory = std::move(directory);
   }
   return 0;
 }
 
 int DosNameResolver::Resolve(std::string_view name, Resolution* result) {
-  const HostPath path = ParseHostPath(name);
+  // Parsed into the member, whose components' room serves every name.
+  ParseHostPath(name, &parsed_);
+  const HostPath& path = parsed_;
   Start start;
   int error = FindStart(path, &start);
   if (error != 0) return error;
@@ -265,13 +279,19 @@ int DosNameResolver::Resolve(std::string_view name, Resolution* result) {
         break;
     }
   }
-  // The components found, below start.base.
-  std::vector<std::string> found;
-  found.reserve(path.components.size());
+  // The components found, below start.base, in the member whose room
+  // serves every name.
+  std::vector<std::string>& found = found_;
+  found.clear();
   bool last_resort = false;
-  error = Walk(path, start, &found, &last_resort);
+  std::string linux_path;
+  error = Walk(path, start, &found, &last_resort, &linux_path);
   if (error != 0) return error;
-  std::string linux_path = JoinComponents(start.base, found);
+  if (!linux_path.empty() || (start.base.empty() && found.size() == 1)) {
+    AppendComponent(&linux_path, found.back());
+  } else {
+    linux_path = JoinComponents(start.base, found);
+  }
   if (linux_path.empty()) linux_path = ".";
   if (overlay && !found.empty()) TakeFromOverlay(start, found, &linux_path);
   result->path = std::move(linux_path);
@@ -323,7 +343,7 @@ DosNameResolver::OverlayFinding DosNameResolver::FindInOverlay(
       continue;
     }
     if (component.dos.empty()) return OverlayFinding::kNothing;
-    dos_path.push_back(component.dos);
+    dos_path.emplace_back(component.dos.view());
   }
   if (dos_path.empty()) return OverlayFinding::kNothing;
   const std::string& overlay = *drives_.Overlay(start.drive);

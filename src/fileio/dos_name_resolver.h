@@ -120,10 +120,12 @@ class DosNameResolver {
   // Where the components of `path` start, into *start; 0 or 15.
   int FindStart(const HostPath& path, Start* start);
   // Walks the components of `path` from `start` into *found (below
-  // start.base), *last_resort set when the last resort found one.
-  // Returns 0, 2 or 3 as Resolve.
+  // start.base), *last_resort set when the last resort found one. When the
+  // last component was looked up, *last_directory is the Linux path of the
+  // directory it was found in (start.base and the others joined); else it
+  // is left empty. Returns 0, 2 or 3 as Resolve.
   int Walk(const HostPath& path, Start start, std::vector<std::string>* found,
-           bool* last_resort);
+           bool* last_resort, std::string* last_directory);
   // Finds `component` in `directory`, into *found (as DOS finds it when
   // `dos_form`); *last_resort is set when only the last resort found it.
   // Returns 0, 2 when nothing or more than one entry matches, 3 when the
@@ -180,8 +182,13 @@ class DosNameResolver {
     std::vector<std::string> components;
     std::vector<std::string> found;
     bool last_resort = false;
+    // start.base and `found` joined.
+    std::string directory;
   };
   LastDirectories last_directories_;
+  // The name Resolve parses, and the components it finds.
+  HostPath parsed_;
+  std::vector<std::string> found_;
 };
 
 }  // namespace oqlst

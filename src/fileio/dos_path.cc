@@ -1,6 +1,7 @@
 #include "fileio/dos_path.h"
 
 #include <algorithm>
+#include <array>
 
 #include "fileio/ascii_text.h"
 #include "fileio/drive_table.h"
@@ -17,11 +18,36 @@ bool StartsWithDrive(std::string_view name) {
 
 // Whether DOS takes `c` in a name; bytes 128-255 are taken as the host
 // wrote them.
-bool IsDosNameCharacter(char c) {
+constexpr bool IsDosNameCharacter(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
   if (static_cast<unsigned char>(c) >= 128) return true;
   return std::string_view("$#@()!%{}`~_-.*?&'+^").find(c) !=
          std::string_view::npos;
+}
+
+// For each byte, what DOS makes of it in a name (ASCII letters in upper
+// case), or 0 for one it refuses.
+constexpr std::array<char, 256> kDosNameBytes = [] {
+  std::array<char, 256> bytes{};
+  for (int code = 1; code < 256; ++code) {
+    const char c = UpperAscii(static_cast<char>(code));
+    if (IsDosNameCharacter(c)) bytes[static_cast<size_t>(code)] = c;
+  }
+  return bytes;
+}();
+
+// Whether `text` holds nothing but blanks and at most two dots: what is
+// left once its blanks go is "", "." or "..".
+bool IsDotsAndBlanks(std::string_view text) {
+  size_t dots = 0;
+  for (char c : text) {
+    if (c == '.') {
+      ++dots;
+    } else if (c != ' ') {
+      return false;
+    }
+  }
+  return dots <= 2;
 }
 
 }  // namespace
@@ -32,7 +58,17 @@ bool IsDosForm(std::string_view name) {
 
 HostPath ParseHostPath(std::string_view name) {
   HostPath path;
+  // Room for the components of most names, made at once.
+  path.components.reserve(8);
+  ParseHostPath(name, &path);
+  return path;
+}
+
+void ParseHostPath(std::string_view name, HostPath* parsed) {
+  HostPath& path = *parsed;
   path.dos_form = IsDosForm(name);
+  path.start = PathStart::kWorkingDirectory;
+  path.drive = -1;
   std::string_view rest = name;
   if (path.dos_form) {
     if (StartsWithDrive(name)) {
@@ -48,53 +84,57 @@ HostPath ParseHostPath(std::string_view name) {
     path.start = PathStart::kLinuxRoot;
   }
 
-  // Room for the components of most names, made at once.
-  path.components.reserve(8);
+  // The components of the name before are written over, their room kept.
+  size_t used = 0;
   while (!rest.empty()) {
     size_t end = 0;
     while (end < rest.size() &&
            !(path.dos_form ? IsDosSeparator(rest[end]) : rest[end] == '/')) {
       ++end;
     }
-    PathComponent component;
-    component.text.assign(rest.substr(0, end));
+    const std::string_view text = rest.substr(0, end);
     rest.remove_prefix(end < rest.size() ? end + 1 : end);
+    if (text.empty()) continue;
+    if (used == path.components.size()) path.components.emplace_back();
+    PathComponent& component = path.components[used++];
+    component.text.assign(text);
+    component.dos = DosName();
     if (path.dos_form) {
       // Blanks are no part of a DOS name; "." and ".." are known without
       // them.
-      std::string without_blanks = component.text;
-      std::erase(without_blanks, ' ');
-      if (without_blanks.empty() || without_blanks == "." ||
-          without_blanks == "..") {
-        component.text = std::move(without_blanks);
-      } else if (!MakeDosComponent(component.text, &component.dos)) {
-        component.dos.clear();
+      if (IsDotsAndBlanks(text)) {
+        std::erase(component.text, ' ');
+        if (component.text.empty()) --used;
+      } else if (!MakeDosComponent(text, &component.dos)) {
+        component.dos = DosName();
       }
     }
-    if (!component.text.empty())
-      path.components.push_back(std::move(component));
   }
-  return path;
+  path.components.resize(used);
 }
 
-bool MakeDosComponent(std::string_view component, std::string* dos) {
-  dos->clear();
+bool MakeDosComponent(std::string_view component, DosName* dos) {
+  // One pass: the name part's first 8 bytes and the extension's first 3,
+  // kept as they come.
+  *dos = DosName();
+  size_t name_size = 0;
+  size_t extension_size = 0;
+  bool dotted = false;
   for (char c : component) {
     if (c == ' ') continue;
-    c = UpperAscii(c);
-    if (!IsDosNameCharacter(c)) return false;
-    *dos += c;
+    c = kDosNameBytes[static_cast<unsigned char>(c)];
+    if (c == 0) return false;
+    if (c == '.') {
+      if (dotted) return false;
+      dotted = true;
+    } else if (!dotted) {
+      if (name_size++ < 8) dos->push_back(c);
+    } else if (extension_size < 3) {
+      if (extension_size++ == 0) dos->push_back('.');
+      dos->push_back(c);
+    }
   }
-  size_t dot = dos->find('.');
-  if (dot == std::string::npos) {
-    if (dos->size() > 8) dos->resize(8);
-    return true;
-  }
-  if (dos->find('.', dot + 1) != std::string::npos) return false;
-  std::string extension = dos->substr(dot, 4);
-  dos->resize(std::min<size_t>(dot, 8));
-  if (extension.size() > 1) *dos += extension;
-  return !dos->empty();
+  return !dotted || !dos->empty();
 }
 
 std::string CleanDosComponent(std::string_view component) {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fileio/dos_name.h"
+
 namespace oqlst {
 
 // Where the components of a host's name start.
@@ -23,7 +25,7 @@ struct PathComponent {
   std::string text;
   // In a DOS-form name, what DOS makes of it (see MakeDosComponent); empty
   // when DOS refuses it, and for "." and "..".
-  std::string dos;
+  DosName dos;
 
   bool IsDot() const { return text == "."; }
   bool IsDotDot() const { return text == ".."; }
@@ -47,12 +49,16 @@ bool IsDosForm(std::string_view name);
 // Cuts `name` (no trailing blanks, no NUL) into its start and components.
 HostPath ParseHostPath(std::string_view name);
 
+// The same into *path, written over; the room of its components is kept
+// for the next name.
+void ParseHostPath(std::string_view name, HostPath* path);
+
 // What DOS makes of a component a program opens, into *dos: blanks
 // dropped, ASCII letters in upper case, the name part cut to 8 and the
 // extension to 3, no "." before an empty extension. False for one DOS
 // refuses: a character it does not allow, a second dot, a dot alone. Bytes
 // 128-255 are taken as the host wrote them.
-bool MakeDosComponent(std::string_view component, std::string* dos);
+bool MakeDosComponent(std::string_view component, DosName* dos);
 
 // A component of a DOS-form name for the last-resort lookup: no blanks at
 // the end of its name part or of its extension, and no "." before an empty

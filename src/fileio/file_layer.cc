@@ -113,11 +113,22 @@ FileStatus FileLayer::WriteLockRecord(std::string_view record) {
 
 HostOpen FileLayer::OpenHostFile(std::string_view name, FileHandle* handle) {
   HostOpen opened;
+  OpenHostFile(name, handle, &opened);
+  return opened;
+}
+
+void FileLayer::OpenHostFile(std::string_view name, FileHandle* handle,
+                             HostOpen* result) {
+  HostOpen& opened = *result;
+  opened.status = FileStatus();
+  opened.linux_path.clear();
+  opened.last_resort = false;
+  opened.size_at_open = 0;
   FileName file_name(name);
   std::string_view stored = WithoutTrailingBlanks(file_name.view());
   if (stored.empty()) {
     opened.status = FileStatus(kErrorFileNotFound);
-    return opened;
+    return;
   }
   const bool dos_form = DosNameResolver::IsDosForm(stored);
   // The name as it stands, NUL-terminated for the system.
@@ -150,7 +161,6 @@ HostOpen FileLayer::OpenHostFile(std::string_view name, FileHandle* handle) {
   if (tried_as_stored) opened.linux_path.assign(stored);
   if (error != 0) opened.size_at_open = 0;
   opened.status = FileStatus(error);
-  return opened;
 }
 
 FileStatus FileLayer::FindOtherCaseName(std::string_view name,

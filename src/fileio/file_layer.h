@@ -111,6 +111,10 @@ class FileLayer {
   // The result tells the Linux file opened or tried, whether only the
   // lookup's last resort found it and its size when it was opened.
   HostOpen OpenHostFile(std::string_view name, FileHandle* handle);
+  // The same into *opened, written over; the room of its Linux path is
+  // kept for the next name.
+  void OpenHostFile(std::string_view name, FileHandle* handle,
+                    HostOpen* opened);
   // What the system tells of the Linux path `path`, taken whole; nothing
   // is opened.
   FileFacts Inspect(const std::string& path) {

@@ -12,6 +12,8 @@ namespace {
 // listing, until a record's fields can no longer be read in full.
 void WalkAreas(const WalkFiles& walk, WalkConsumer& consumer,
                const WalkedConference& conference) {
+  // One for every listing, its Linux path's room made once.
+  HostOpen opened;
   for (uint64_t index = 0;; ++index) {
     WalkedArea area;
     area.index = index;
@@ -30,7 +32,7 @@ void WalkAreas(const WalkFiles& walk, WalkConsumer& consumer,
     consumer.Area(conference, area);
     if (!area.area_name.whole) return;
     ByteFile listing(&walk.files);
-    const HostOpen opened = listing.OpenHost(area.listing_path.bytes.view());
+    listing.OpenHost(area.listing_path.bytes.view(), &opened);
     consumer.Listing(conference, area, listing, opened);
     if (listing.is_open()) (void)listing.Close();
   }
