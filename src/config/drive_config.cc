@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "fileio/ascii_text.h"
-#include "fileio/byte_file.h"
 #include "runstate/fatal_exit.h"
 
 namespace oqlst {
@@ -404,26 +403,7 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
 }
 
 DriveTableText ReadDriveTableText(FileLayer& files) {
-  DriveTableText read;
-  ByteFile file(&files);
-  read.error = file.Open(kDriveTableName).number();
-  if (read.error != 0) return read;
-  char buffer[ByteFile::kBufferSize];
-  size_t count = 0;
-  FileStatus status;
-  while ((status = file.ReadBlock(buffer, sizeof(buffer), &count)) &&
-         count > 0) {
-    read.text.append(buffer, count);
-    if (read.text.size() > kMaxDriveTableSize) {
-      read.too_big = true;
-      read.text.resize(kMaxDriveTableSize);
-      break;
-    }
-  }
-  read.error = status.number();
-  const FileStatus closed = file.Close();
-  if (read.error == 0 && !read.too_big) read.error = closed.number();
-  return read;
+  return ReadWholeFile(files, kDriveTableName, kMaxDriveTableSize);
 }
 
 std::string DriveTableMessage(const DriveTableProblem& problem) {

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "fileio/drive_table.h"
 #include "fileio/file_layer.h"
+#include "fileio/whole_file.h"
 #include "runstate/fatal_exit.h"
 #include "runstate/home_directory.h"
 
@@ -104,11 +105,7 @@ inline constexpr size_t kMaxDriveTableSize = 1 << 20;
 // MASTER.DRV's text as read from the working directory: `error` is the
 // read's error number (0 for none), `too_big` tells that it holds more
 // than kMaxDriveTableSize bytes (then `text` is cut there).
-struct DriveTableText {
-  int error = 0;
-  bool too_big = false;
-  std::string text;
-};
+using DriveTableText = WholeFileText;
 DriveTableText ReadDriveTableText(FileLayer& files);
 
 // The detail line of a MASTER.DRV that cannot be read with error `error`:

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "fileio/ascii_text.h"
-#include "fileio/byte_file.h"
 #include "runstate/fatal_exit.h"
 
 namespace oqlst {
@@ -109,26 +108,7 @@ SettingsProblem ParseSettings(std::string_view text, Settings* settings) {
 }
 
 SettingsText ReadSettingsText(FileLayer& files) {
-  SettingsText read;
-  ByteFile file(&files);
-  read.error = file.Open(kSettingsName).number();
-  if (read.error != 0) return read;
-  char buffer[ByteFile::kBufferSize];
-  size_t count = 0;
-  FileStatus status;
-  while ((status = file.ReadBlock(buffer, sizeof(buffer), &count)) &&
-         count > 0) {
-    read.text.append(buffer, count);
-    if (read.text.size() > kMaxSettingsSize) {
-      read.too_big = true;
-      read.text.resize(kMaxSettingsSize);
-      break;
-    }
-  }
-  read.error = status.number();
-  const FileStatus closed = file.Close();
-  if (read.error == 0 && !read.too_big) read.error = closed.number();
-  return read;
+  return ReadWholeFile(files, kSettingsName, kMaxSettingsSize);
 }
 
 std::string SettingsMessage(const SettingsProblem& problem) {

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "fileio/file_layer.h"
+#include "fileio/whole_file.h"
 #include "runstate/fatal_exit.h"
 #include "runstate/home_directory.h"
 
@@ -70,11 +71,7 @@ inline constexpr size_t kMaxSettingsSize = 1 << 20;
 // MASTER.INI's text as read from the working directory: `error` is the
 // read's error number (0 for none), `too_big` tells that it holds more
 // than kMaxSettingsSize bytes (then `text` is cut there).
-struct SettingsText {
-  int error = 0;
-  bool too_big = false;
-  std::string text;
-};
+using SettingsText = WholeFileText;
 SettingsText ReadSettingsText(FileLayer& files);
 
 // What a run says of a problem ParseSettings found: the message ("ERROR:
