@@ -25,6 +25,22 @@
 namespace oqlst {
 namespace {
 
+// How soon an ending signal ends a run, in milliseconds: the manual's
+// 200 ms. A sanitizer's build of the program takes longer to end a process
+// of its size (its shadow memory goes with it), so there the bound is the
+// manual's plus that.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int64_t kEndsWithinMs = 400;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int64_t kEndsWithinMs = 400;
+#else
+constexpr int64_t kEndsWithinMs = 200;
+#endif
+#else
+constexpr int64_t kEndsWithinMs = 200;
+#endif
+
 // One selected conference of one area whose listing is `listing`.
 HostFixture OneAreaHost(const std::string& archiver, const char* listing) {
   HostFixture host;
@@ -469,7 +485,7 @@ TEST(SignalsTest, EndingSignalsDoNotWaitForAPipeNobodyReads) {
     int64_t took = MillisecondsUntilGone(child, &ended);
     EXPECT_EQ(ended, status);
     EXPECT_GE(took, 0);
-    EXPECT_LT(took, 200);
+    EXPECT_LT(took, kEndsWithinMs);
     close(pipe_fds[0]);
   }
 }
@@ -506,7 +522,7 @@ TEST(SignalsTest, SigtermEndsARunWhoseTerminalIsStopped) {
   ASSERT_TRUE(WaitForExit(pid, std::chrono::seconds(5)));
   auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
-  EXPECT_LT(took.count(), 200);
+  EXPECT_LT(took.count(), kEndsWithinMs);
   ASSERT_TRUE(TmuxCommand(socket, {"send-keys", "C-q"}));
   ASSERT_TRUE(run.tmux().WaitForEnd());
   EXPECT_EQ(run.ExitStatus(), 255);
@@ -555,7 +571,7 @@ TEST(SignalsTest, SigtermEndsARunWhoseArchiverIsHeldByAStoppedTerminal) {
   ASSERT_TRUE(WaitForExit(pid, std::chrono::seconds(5)));
   auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
-  EXPECT_LT(took.count(), 200);
+  EXPECT_LT(took.count(), kEndsWithinMs);
   // The archiver was told and runs on, held in its write; nothing has
   // touched the record.
   EXPECT_EQ(kill(archiver, 0), 0);
