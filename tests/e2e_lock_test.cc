@@ -156,17 +156,7 @@ TEST(LockTest, ARunKilledDuringItsArchiverKeepsTheNextOneOut) {
 
 // How many times the group of a run is killed in stage 2: a tenth as many
 // in a sanitizer's build, whose runs are slower.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kGroupKills = 2;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr int kGroupKills = 2;
-#else
-constexpr int kGroupKills = 20;
-#endif
-#else
-constexpr int kGroupKills = 20;
-#endif
+constexpr int kGroupKills = kSanitizedBuild ? 2 : 20;
 
 // Lines of text that zip takes a moment to pack, the same in every run.
 std::string SlowToPackListing() {

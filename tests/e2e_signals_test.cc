@@ -20,6 +20,7 @@
 #include "support/file_hold.h"
 #include "support/host_fixture.h"
 #include "support/signal_support.h"
+#include "support/test_system.h"
 #include "support/tmux_session.h"
 
 namespace oqlst {
@@ -29,17 +30,7 @@ namespace {
 // 200 ms. A sanitizer's build of the program takes longer to end a process
 // of its size (its shadow memory goes with it), so there the bound is the
 // manual's plus that.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int64_t kEndsWithinMs = 400;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr int64_t kEndsWithinMs = 400;
-#else
-constexpr int64_t kEndsWithinMs = 200;
-#endif
-#else
-constexpr int64_t kEndsWithinMs = 200;
-#endif
+constexpr int64_t kEndsWithinMs = kSanitizedBuild ? 400 : 200;
 
 // One selected conference of one area whose listing is `listing`.
 HostFixture OneAreaHost(const std::string& archiver, const char* listing) {

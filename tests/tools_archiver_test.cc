@@ -533,6 +533,8 @@ TEST_F(ArchiverTest, RemovesWhatAKilledRunLeftOnlyWhenItIsAllItsOwn) {
 // to a directory elsewhere, over and over (RENAME_EXCHANGE), while the
 // clean-up runs: however the swaps fall, nothing elsewhere is removed.
 TEST_F(ArchiverTest, ASwapDuringTheCleanUpRemovesNothingElsewhere) {
+  // Fewer where a sanitizer slows every start of the helper.
+  constexpr int kSwapTries = oqlst::kSanitizedBuild ? 30 : 300;
   WriteFile("master.lst", "list\r\n");
   ScratchDirectory other("oqlst-zip-elsewhere");
   const fs::path elsewhere = other.path();
@@ -543,7 +545,7 @@ TEST_F(ArchiverTest, ASwapDuringTheCleanUpRemovesNothingElsewhere) {
   const std::vector<std::string> names = {"MASTER.LST", "zi000001"};
   int lost = 0;
   int cleaned = 0;
-  for (int attempt = 0; attempt < OQLST_SWAP_TRIES; ++attempt) {
+  for (int attempt = 0; attempt < kSwapTries; ++attempt) {
     fs::remove_all(stale);
     fs::remove_all(link);
     ASSERT_TRUE(fs::create_directory(stale));
@@ -579,8 +581,7 @@ TEST_F(ArchiverTest, ASwapDuringTheCleanUpRemovesNothingElsewhere) {
     }
     if (!full) ++cleaned;
   }
-  EXPECT_EQ(lost, 0) << "files removed elsewhere in " << OQLST_SWAP_TRIES
-                     << " tries";
+  EXPECT_EQ(lost, 0) << "files removed elsewhere in " << kSwapTries << " tries";
   EXPECT_GT(cleaned, 0) << "the dead run's directory was never cleaned up";
 }
 

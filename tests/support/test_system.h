@@ -10,6 +10,21 @@
 
 namespace oqlst {
 
+// Whether the tests and the program under them are built with a sanitizer
+// (AddressSanitizer or ThreadSanitizer): its processes start and end more
+// slowly, so bounded loops take fewer rounds and endings more time.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
 // What the tests themselves ask of the system: scratch directories, whole
 // files, shell words and child processes.
 
