@@ -51,6 +51,8 @@ SettingsProblem Problem(SettingsProblem::Kind kind, int line,
 }  // namespace
 
 int SkipLineOf(const Settings& settings, std::string_view stored) {
+  // Asked for every area: without skip lines there is nothing to compare.
+  if (settings.skips.empty()) return 0;
   if (size_t end = stored.find('\0'); end != std::string_view::npos) {
     stored = stored.substr(0, end);
   }
