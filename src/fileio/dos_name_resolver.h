@@ -189,6 +189,8 @@ class DosNameResolver {
   // The name Resolve parses, and the components it finds.
   HostPath parsed_;
   std::vector<std::string> found_;
+  // The Linux path Resolve makes.
+  std::string linux_path_;
 };
 
 }  // namespace oqlst
