@@ -248,7 +248,10 @@ int DosNameResolver::Walk(const HostPath& path, Start start,
     } else {
       joined = JoinComponents(start.base, *found);
     }
-    std::string entry;
+    // Found into the room of the entry found for the name before, which
+    // Resolve hands back: a name longer than a string holds in place
+    // takes no new room.
+    std::string& entry = entry_;
     int error =
         Lookup(*directory, component, path.dos_form, &entry, last_resort);
     if (error != 0) {
@@ -283,6 +286,8 @@ int DosNameResolver::Resolve(std::string_view name, Resolution* result) {
   // The components found, below start.base, in the member whose room
   // serves every name.
   std::vector<std::string>& found = found_;
+  // The last entry's room back for the next lookup.
+  if (!found.empty()) entry_.swap(found.back());
   found.clear();
   bool last_resort = false;
   // Made in the member, whose room serves every name, and copied into the

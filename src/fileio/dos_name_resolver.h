@@ -191,6 +191,8 @@ class DosNameResolver {
   std::vector<std::string> found_;
   // The Linux path Resolve makes.
   std::string linux_path_;
+  // Where Walk looks up each component, its room kept from name to name.
+  std::string entry_;
 };
 
 }  // namespace oqlst
