@@ -119,8 +119,9 @@ class Console : public BlockingCallHook {
   ConsoleDevice* const device_;
 
   // Taken by every call of the console, on the run's thread and the
-  // timer's, for that call alone (see Hold).
-  Mutex mutex_;
+  // timer's, for that call alone (see Hold): twice a row, and met by the
+  // timer's thread about once every 10 ms.
+  LightMutex mutex_;
   ScreenModel screen_ GUARDED_BY(mutex_);
   TerminalRenderer terminal_renderer_ GUARDED_BY(mutex_);
   LogRenderer log_renderer_ GUARDED_BY(mutex_);

@@ -38,12 +38,12 @@ size_t CodesBeforeBlanks(const uint8_t* codes, size_t count) {
 }  // namespace
 
 void LogRenderer::CellChanged(int, int row) {
-  logged_[row - 1] = false;
-  written_[row - 1] = true;
+  rows_[row - 1].logged = false;
+  rows_[row - 1].written = true;
 }
 
 void LogRenderer::LeavingRow(int row) {
-  if (!logged_[row - 1]) WriteRow(row, wrapping_);
+  if (!rows_[row - 1].logged) WriteRow(row, wrapping_);
   wrapping_ = false;
 }
 
@@ -51,16 +51,15 @@ void LogRenderer::Scrolled(const Window& window, uint8_t) {
   if (window.left != 1 || window.right != screen_->columns()) {
     // Every row of a narrow window now holds a mix of old and new cells.
     for (int row = window.top; row <= window.bottom; ++row) {
-      logged_[row - 1] = false;
+      rows_[row - 1].logged = false;
     }
     return;
   }
-  for (int row = window.top; row < window.bottom; ++row) {
-    logged_[row - 1] = logged_[row];
-    written_[row - 1] = written_[row];
-  }
-  logged_[window.bottom - 1] = false;
-  written_[window.bottom - 1] = false;
+  // The rows' states move up with their rows, in one move.
+  std::memmove(
+      &rows_[window.top - 1], &rows_[window.top],
+      static_cast<size_t>(window.bottom - window.top) * sizeof(RowState));
+  rows_[window.bottom - 1] = RowState{};
 }
 
 void LogRenderer::ClearingWindow(const Window& window) {
@@ -70,8 +69,8 @@ void LogRenderer::ClearingWindow(const Window& window) {
 void LogRenderer::Cleared(const Window& window, uint8_t) {
   bool full_width = window.left == 1 && window.right == screen_->columns();
   for (int row = window.top; row <= window.bottom; ++row) {
-    logged_[row - 1] = false;
-    if (full_width) written_[row - 1] = false;
+    rows_[row - 1].logged = false;
+    if (full_width) rows_[row - 1].written = false;
   }
 }
 
@@ -89,15 +88,15 @@ void LogRenderer::WriteNote(std::string_view text) {
 
 void LogRenderer::Finish() {
   for (int row = 1; row <= screen_->rows(); ++row) {
-    bool pending = written_[row - 1] || row == screen_->cursor_row();
-    if (pending && !logged_[row - 1] && !RowIsBlank(row)) WriteRow(row);
+    bool pending = rows_[row - 1].written || row == screen_->cursor_row();
+    if (pending && !rows_[row - 1].logged && !RowIsBlank(row)) WriteRow(row);
   }
   EndOpenLine();
   output_.Flush();
 }
 
 void LogRenderer::WriteIfUnlogged(int row) {
-  if (written_[row - 1] && !logged_[row - 1] && !RowIsBlank(row)) {
+  if (rows_[row - 1].written && !rows_[row - 1].logged && !RowIsBlank(row)) {
     WriteRow(row);
   }
 }
@@ -120,8 +119,8 @@ void LogRenderer::WriteRow(int row, bool wraps) {
     // a row of its own, as the screen shows it.
     EndOpenLine();
   }
-  logged_[row - 1] = true;
-  written_[row - 1] = false;
+  rows_[row - 1].logged = true;
+  rows_[row - 1].written = false;
   const uint8_t* codes = screen_->Codes(row);
   const size_t end =
       CodesBeforeBlanks(codes, static_cast<size_t>(screen_->columns()));

@@ -58,10 +58,14 @@ class LogRenderer : public ScreenRenderer {
 
   const ScreenModel* screen_;
   HeldOutput output_;
-  // Per row (index row - 1): written to the log and not changed since.
-  bool logged_[ScreenModel::kMaxRows] = {};
-  // Per row: cells written there that the log does not have yet.
-  bool written_[ScreenModel::kMaxRows] = {};
+  struct RowState {
+    // Written to the log and not changed since.
+    bool logged = false;
+    // Cells written there that the log does not have yet.
+    bool written = false;
+  };
+  // Per row (index row - 1).
+  RowState rows_[ScreenModel::kMaxRows] = {};
   // The cursor is leaving its row by a wrap.
   bool wrapping_ = false;
   // The log's last line wraps: more of it follows, after the blanks that

@@ -186,8 +186,17 @@ void ScreenModel::PutText(std::string_view text) {
 
 void ScreenModel::Blank(int row, int first, int last) {
   const size_t count = static_cast<size_t>(last - first + 1);
-  std::memset(MutableCodes(row) + first - 1, kBlank, count);
-  std::memset(MutableAttributes(row) + first - 1, attribute_, count);
+  uint8_t* const codes = MutableCodes(row) + first - 1;
+  uint8_t* const attributes = MutableAttributes(row) + first - 1;
+  if (count == kMaxColumns) {
+    // A whole row of the usual width (every scroll blanks one), in fills
+    // of a fixed size that need no call.
+    std::memset(codes, kBlank, kMaxColumns);
+    std::memset(attributes, attribute_, kMaxColumns);
+    return;
+  }
+  std::memset(codes, kBlank, count);
+  std::memset(attributes, attribute_, count);
 }
 
 void ScreenModel::LineFeed() {

@@ -241,20 +241,24 @@ int DosNameResolver::Walk(const HostPath& path, Start start,
     // The directories of the last component are those of the name before
     // it, often, and then joined already.
     const bool last_component = i == directories;
-    std::string directory;
+    std::string joined;
+    const std::string* directory = &joined;
     if (last_component && (directories_kept || (i > 0 && last.valid))) {
-      directory = last.directory;
+      directory = &last.directory;
     } else {
-      directory = JoinComponents(start.base, *found);
+      joined = JoinComponents(start.base, *found);
     }
-    std::string entry;
+    // Found into the room of the entry found for the name before, which
+    // Resolve hands back: a name longer than a string holds in place
+    // takes no new room.
+    std::string& entry = entry_;
     int error =
-        Lookup(directory, component, path.dos_form, &entry, last_resort);
+        Lookup(*directory, component, path.dos_form, &entry, last_resort);
     if (error != 0) {
       return i + 1 == components.size() ? error : kErrorPathNotFound;
     }
     found->push_back(std::move(entry));
-    if (last_component) *last_directory = std::move(directory);
+    if (last_component) last_directory->assign(*directory);
   }
   return 0;
 }
@@ -282,19 +286,27 @@ int DosNameResolver::Resolve(std::string_view name, Resolution* result) {
   // The components found, below start.base, in the member whose room
   // serves every name.
   std::vector<std::string>& found = found_;
+  // The last entry's room back for the next lookup.
+  if (!found.empty()) entry_.swap(found.back());
   found.clear();
   bool last_resort = false;
-  std::string linux_path;
+  // Made in the member, whose room serves every name, and copied into the
+  // result's room: no string is made or freed a name.
+  std::string& linux_path = linux_path_;
+  linux_path.clear();
   error = Walk(path, start, &found, &last_resort, &linux_path);
   if (error != 0) return error;
   if (!linux_path.empty() || (start.base.empty() && found.size() == 1)) {
     AppendComponent(&linux_path, found.back());
   } else {
-    linux_path = JoinComponents(start.base, found);
+    linux_path.assign(start.base);
+    for (const std::string& component : found) {
+      AppendComponent(&linux_path, component);
+    }
   }
   if (linux_path.empty()) linux_path = ".";
   if (overlay && !found.empty()) TakeFromOverlay(start, found, &linux_path);
-  result->path = std::move(linux_path);
+  result->path.assign(linux_path);
   result->last_resort = last_resort;
   return 0;
 }

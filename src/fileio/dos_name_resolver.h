@@ -189,6 +189,10 @@ class DosNameResolver {
   // The name Resolve parses, and the components it finds.
   HostPath parsed_;
   std::vector<std::string> found_;
+  // The Linux path Resolve makes.
+  std::string linux_path_;
+  // Where Walk looks up each component, its room kept from name to name.
+  std::string entry_;
 };
 
 }  // namespace oqlst

@@ -144,12 +144,12 @@ void FileLayer::OpenHostFile(std::string_view name, FileHandle* handle,
   bool tried_as_stored = true;
   if ((error == kErrorFileNotFound || error == kErrorPathNotFound) &&
       resolver_ != nullptr) {
-    Resolution found;
+    Resolution& found = resolution_;
     int lookup = resolver_->Resolve(stored, &found);
     if (lookup == 0 && found.path != stored) {
       error = file_system_->OpenForReading(found.path.c_str(), handle,
                                            &opened.size_at_open);
-      opened.linux_path = std::move(found.path);
+      opened.linux_path.assign(found.path);
       opened.last_resort = error == 0 && found.last_resort;
       tried_as_stored = false;
     } else if (lookup != 0 && dos_form) {

@@ -184,6 +184,9 @@ class FileLayer {
   FileSystem* file_system_;
   BlockingCallHook* hook_;
   DosNameResolver* resolver_;
+  // What the resolver found for the last host name, its path's room kept
+  // for the next.
+  Resolution resolution_;
 };
 
 }  // namespace oqlst

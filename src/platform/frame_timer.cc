@@ -13,6 +13,16 @@ void FrameTimer::Start(void (*due)(void*), void* context) {
   }
   due_ = due;
   context_ = context;
+  // With a second thread, glibc marks every system call that may be a
+  // point of cancellation, before and after, by two atomic operations on
+  // the calling thread's state (four calls a listing), unless the thread's
+  // cancellation is asynchronous already. No thread of the program is
+  // ever cancelled: the caller's cancellation is turned off, and then made
+  // asynchronous, which being off it never acts on, so that its calls skip
+  // the marks.
+  int previous;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous);
+  pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, &previous);
   // The new thread inherits the mask in force while it is made.
   sigset_t all;
   sigset_t old;

@@ -24,7 +24,8 @@ class FrameTimer {
   FrameTimer& operator=(const FrameTimer&) = delete;
 
   // Starts the thread; `due(context)` is what it calls. Once only: a timer
-  // that was stopped stays stopped.
+  // that was stopped stays stopped. The calling thread can no longer be
+  // cancelled (pthread_cancel) from then on.
   void Start(void (*due)(void*), void* context);
   void Arm() EXCLUDES(mutex_);
   // When it returns, `due` is not running and is not called again.

@@ -1,6 +1,7 @@
 #ifndef OQLST_PLATFORM_MUTEX_H_
 #define OQLST_PLATFORM_MUTEX_H_
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -22,6 +23,46 @@ class CAPABILITY("mutex") Mutex {
  private:
   friend class CondVar;
   std::mutex mutex_;
+};
+
+// A lock for short holds that seldom meet: while no other thread wants it,
+// taking it and giving it back are one atomic operation each, with no call
+// (std::mutex makes two calls into the thread library for them); a thread
+// that finds it taken sleeps until it is given back. No CondVar waits on
+// it.
+class CAPABILITY("mutex") LightMutex {
+ public:
+  LightMutex() = default;
+  LightMutex(const LightMutex&) = delete;
+  LightMutex& operator=(const LightMutex&) = delete;
+
+  void Lock() ACQUIRE() {
+    int free = kFree;
+    if (!state_.compare_exchange_strong(free, kTaken, std::memory_order_acquire,
+                                        std::memory_order_relaxed)) {
+      LockTaken();
+    }
+  }
+  void Unlock() RELEASE() {
+    if (state_.exchange(kFree, std::memory_order_release) == kWaitedFor) {
+      state_.notify_one();
+    }
+  }
+
+ private:
+  static constexpr int kFree = 0;
+  static constexpr int kTaken = 1;
+  // Taken, and a thread may sleep until it is given back.
+  static constexpr int kWaitedFor = 2;
+
+  // The lock was taken: marks it waited for and sleeps until it is free.
+  void LockTaken() {
+    while (state_.exchange(kWaitedFor, std::memory_order_acquire) != kFree) {
+      state_.wait(kWaitedFor, std::memory_order_relaxed);
+    }
+  }
+
+  std::atomic<int> state_{kFree};
 };
 
 // Holds `mutex` from its construction to the end of its scope.
