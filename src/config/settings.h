@@ -11,6 +11,7 @@
 #include "fileio/whole_file.h"
 #include "runstate/fatal_exit.h"
 #include "runstate/home_directory.h"
+#include "runstate/list_names.h"
 
 namespace oqlst {
 
@@ -33,6 +34,10 @@ struct AreaSkip {
 // What MASTER.INI sets.
 struct Settings {
   std::vector<AreaSkip> skips;
+  // The new-files list: how many days back it reaches (0: no list), and
+  // its base name.
+  int new_files_days = 0;
+  std::string new_files_name = std::string(kNewFilesBaseName);
 };
 
 // The line of the first "skip" that leaves out the area whose listing's
