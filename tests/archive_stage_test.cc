@@ -242,7 +242,7 @@ TEST(ArchiveStageTest, FailedChecksEndTheRunWithTheReport) {
           [&](const FakeProgramRun&) { fake.file_system.Delete(kList); });
     }
 
-    const ListNames new_files = ListNamesOf(kNewFilesBaseName);
+    const ListNames new_files = ListNamesOf("NEWFILES");
     Ending ending = RunStage(fake, &new_files);
 
     EXPECT_TRUE(ending.report);
@@ -379,7 +379,7 @@ TEST(ArchiveStageTest, AFailedArchiverKeepsTheListsNotArchived) {
       }
     });
 
-    const ListNames names = ListNamesOf(kNewFilesBaseName);
+    const ListNames names = ListNamesOf("NEWFILES");
     Ending ending = RunStage(fake, &names);
 
     EXPECT_TRUE(ending.run_end);

@@ -588,7 +588,10 @@ void SetUpCheck::CheckSettings() {
               .Text(Reason(read.error)));
     return;
   }
-  const SettingsProblem problem = ParseSettings(read.text, &settings_);
+  SettingsProblem problem = ParseSettings(read.text, &settings_);
+  if (problem.kind == SettingsProblem::kNone) {
+    problem = ReadSettingFiles(files_, &settings_);
+  }
   if (problem.kind != SettingsProblem::kNone) {
     settings_ = Settings();
     Fault(line.Text(SettingsMessage(problem))
@@ -603,6 +606,19 @@ void SetUpCheck::CheckSettings() {
          .Text(": ")
          .Number(skips)
          .Text(skips == 1 ? " skip line" : " skip lines"));
+  // The keys of the lists, each with its line: "MASTER.INI line 3: headings
+  // = yes".
+  for (const SettingRead& setting : settings_.read) {
+    if (setting.key == "skip") continue;
+    CheckLine each;
+    each.Text("MASTER.INI line ")
+        .Number(static_cast<uint64_t>(setting.line))
+        .Text(": ")
+        .Text(setting.key)
+        .Text(" = ")
+        .Host(setting.value);
+    Ok(each);
+  }
 }
 
 void SetUpCheck::UnmatchedSkips() {

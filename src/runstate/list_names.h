@@ -8,9 +8,6 @@
 
 namespace oqlst {
 
-// The base name of the new-files list unless MASTER.INI names another.
-inline constexpr std::string_view kNewFilesBaseName = "NEWFILES";
-
 // The names of a list the run writes in the home and the archiver packs,
 // all made from one base name of 1 to 8 characters ("MASTER", "NEWFILES").
 struct ListNames {
