@@ -84,8 +84,7 @@ TEST(RunNewFilesTest, WithoutTheKeyThereIsNoSecondList) {
     SCOPED_TRACE(ini);
     WholeRun run(NewFilesHost(ini));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.archived_list,
-              std::string(kUploads) + kOld + kBanner + kCpp);
+    EXPECT_EQ(run.archived_list, std::string(kUploads) + kOld + kBanner + kCpp);
     EXPECT_EQ(ArchiverWords(run),
               (std::vector<std::vector<std::string>>{
                   {"/home/PACK", "MASTER.ZIP", "MASTER.LST", "-EX"}}));
@@ -189,6 +188,24 @@ TEST(RunNewFilesTest, TheListIsMadeAndRefusedAsTheMasterListIs) {
                        "file and given to a new one"),
               std::string::npos)
         << log;
+  }
+}
+
+// A full disk while either list is written leaves neither: a part of a
+// list helps nobody and keeps the disk full.
+TEST(RunNewFilesTest, AFullDiskDeletesBothLists) {
+  for (const char* full : {"/home/master.lst", "/home/newfiles.lst"}) {
+    SCOPED_TRACE(full);
+    WholeRun run(NewFilesHost("new-files = 7\r\n"),
+                 [&](FakeFileSystem& fs) { fs.LimitFileSize(full, 20); });
+    EXPECT_EQ(run.status, 101);
+    EXPECT_FALSE(run.archived);
+    EXPECT_FALSE(run.ListExists());
+    EXPECT_FALSE(run.file_system.Exists("/home/newfiles.lst"));
+    EXPECT_TRUE(run.process.standard_error().ends_with(
+        "disk full (error 101); the partial master.lst and newfiles.lst are "
+        "deleted\n"))
+        << run.process.standard_error();
   }
 }
 
