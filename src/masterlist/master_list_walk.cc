@@ -1,6 +1,8 @@
 #include "masterlist/master_list_walk.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "fileio/run_time_error.h"
 #include "host/host_places.h"
@@ -16,11 +18,30 @@ namespace {
 class MasterListBuilder : public WalkConsumer {
  public:
   MasterListBuilder(const WalkFiles& walk, ByteFile& master_list,
-                    Console& console, ListingTally& tally)
+                    Console& console, ListingTally& tally, const LocalTime& now)
       : walk_(walk),
         master_list_(master_list),
         console_(console),
-        tally_(tally) {}
+        tally_(tally) {
+    if (walk.settings != nullptr && walk.settings->AnyListSetting()) {
+      master_writer_ =
+          std::make_unique<ListWriter>(master_list, *walk.settings, now);
+      writers_.push_back(master_writer_.get());
+      lists_.push_back(&master_list);
+    }
+  }
+
+  // The header before the walk; the grand total and the footer after it.
+  void Begin() {
+    for (ListWriter* writer : writers_) writer->Begin();
+  }
+  void End() {
+    for (ListWriter* writer : writers_) writer->End();
+    if (master_writer_ != nullptr) {
+      tally_.files_counted = walk_.settings->totals;
+      tally_.files = master_writer_->total().files;
+    }
+  }
 
   void Selection(const SelectionRead& line) override {
     CheckIo(line.status, line.place, static_cast<int64_t>(line.line));
@@ -74,6 +95,14 @@ class MasterListBuilder : public WalkConsumer {
 
   void Listing(const WalkedConference& conference, const WalkedArea& area,
                ByteFile& listing, const HostOpen& opened) override {
+    if (!writers_.empty()) {
+      const ListedArea listed{conference.index, conference.name.bytes.view(),
+                              area.area_name.bytes.view(),
+                              area.listing_path.bytes.view()};
+      AppendListingLines(writers_, lists_, listing, opened.status, console_,
+                         tally_, listed, area.index);
+      return;
+    }
     AppendListing(master_list_, listing, opened.status, console_, tally_,
                   area.listing_path.bytes.view(), area.index,
                   conference.name.bytes.view(), area.area_name.bytes.view());
@@ -83,6 +112,7 @@ class MasterListBuilder : public WalkConsumer {
   // a fault: the checked close reports only its own.
   void AreaFileClosed(const WalkedConference& conference,
                       FileStatus closed) override {
+    for (ListWriter* writer : writers_) writer->EndConference();
     CheckIo(closed, kPlaceCloseAreaFile,
             static_cast<int64_t>(conference.index));
   }
@@ -92,14 +122,21 @@ class MasterListBuilder : public WalkConsumer {
   ByteFile& master_list_;
   Console& console_;
   ListingTally& tally_;
+  // With the lists' keys on: master.lst's writer, and every list's.
+  std::unique_ptr<ListWriter> master_writer_;
+  std::vector<ListWriter*> writers_;
+  std::vector<ByteFile*> lists_;
 };
 
 }  // namespace
 
 void BuildMasterList(const WalkFiles& walk, ByteFile& master_list,
-                     Console& console, ListingTally& tally) {
-  MasterListBuilder builder(walk, master_list, console, tally);
+                     Console& console, ListingTally& tally,
+                     const LocalTime& now) {
+  MasterListBuilder builder(walk, master_list, console, tally, now);
+  builder.Begin();
   WalkConferences(walk, builder);
+  builder.End();
 }
 
 void CheckListingsAdded(const ListingTally& tally, FileLayer& files,

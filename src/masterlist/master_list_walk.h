@@ -5,6 +5,7 @@
 #include "fileio/byte_file.h"
 #include "fileio/file_layer.h"
 #include "masterlist/conference_walk.h"
+#include "platform/process.h"
 #include "runstate/listing_tally.h"
 
 namespace oqlst {
@@ -17,8 +18,15 @@ namespace oqlst {
 // cut short after the bytes read are shown), an area file that cannot be
 // opened with "Error File Area file not found"; an area record cut short
 // ends its area file, its line left open.
+//
+// With a key of the lists set in the walk's settings (Settings::
+// AnyListSetting) the listings are read line by line into a ListWriter
+// (its header, headings, totals and footer; `now` the run's local time),
+// and the file lines of master.lst are counted in `tally`; without one
+// they are copied byte for byte.
 void BuildMasterList(const WalkFiles& walk, ByteFile& master_list,
-                     Console& console, ListingTally& tally);
+                     Console& console, ListingTally& tally,
+                     const LocalTime& now = {});
 
 // After the walk: when listings were tried and not one could be added
 // (every area showed "ERROR!"), ends the run with "ERROR: No listing could

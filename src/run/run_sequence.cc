@@ -154,7 +154,8 @@ void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
       ConferenceSource{*run.files, run.conference_file,
                        run.conference_file_path, run.home_directory},
       run.area_file, &settings};
-  BuildMasterList(walk, run.master_list, console, run.listings);
+  BuildMasterList(walk, run.master_list, console, run.listings,
+                  run.process->Now());
   CloseConferenceFile(run.conference_file);
   CloseSelection(run.text);
   CheckIo(run.master_list.Close(), kPlaceCloseMasterList);
