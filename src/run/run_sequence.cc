@@ -155,7 +155,8 @@ void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
                        run.conference_file_path, run.home_directory},
       run.area_file, &settings};
   BuildMasterList(walk, run.master_list, console, run.listings,
-                  run.process->Now());
+                  run.process->Now(),
+                  run.new_files_list.is_open() ? &run.new_files_list : nullptr);
   CloseConferenceFile(run.conference_file);
   CloseSelection(run.text);
   CheckIo(run.master_list.Close(), kPlaceCloseMasterList);
