@@ -191,6 +191,25 @@ TEST(RunNewFilesTest, TheListIsMadeAndRefusedAsTheMasterListIs) {
   }
 }
 
+// A kept line that ends its listing without a line end (or at a Ctrl-Z)
+// is ended in the list, so that the next kept line starts a line of its
+// own.
+TEST(RunNewFilesTest, AKeptLineWithoutItsEndStillEndsALine) {
+  HostFixture host = NewFilesHost("new-files = 7\r\n");
+  host.Listing("host/OLD.LST", "LAST.ZIP 10 01-01-26 No line end");
+  host.Listing("host/BANNER.LST", "CUT.ZIP 20 01-01-26 Cut\x1a\r\nafter");
+  WholeRun run(host);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.archived_lists["NEWFILES.LST"],
+            "TODAY.ZIP     1024 01-02-26 Today's file\r\n"
+            " | and its continuation line\r\n"
+            "EDGE.ZIP      2048 12-26-25 Seven days back\r\n"
+            "                            still new\r\n"
+            "LAST.ZIP 10 01-01-26 No line end\r\n"
+            "CUT.ZIP 20 01-01-26 Cut\r\n"
+            "CPPTUT.ZIP 54,321 12-31-2025 A tutorial\n");
+}
+
 // A full disk while either list is written leaves neither: a part of a
 // list helps nobody and keeps the disk full.
 TEST(RunNewFilesTest, AFullDiskDeletesBothLists) {
