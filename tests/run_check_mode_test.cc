@@ -674,6 +674,19 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
                "host/UPLOADS.LST is /home/host/UPLOADS.LST, 62 bytes, 2 file "
                "lines",
        .status = 0},
+      {.what = "with new-files, a listing whose dates cannot be read",
+       .shape =
+           [](HostFixture& host) {
+             host.File("MASTER.INI", "new-files = 7\r\n");
+             host.Listing("host/UPLOADS.LST",
+                          "A.ZIP 1 13-01-94 no month 13\r\n");
+           },
+       .arm = {},
+       .line = "warning area New uploads (conference SYSOPS, area record 0): "
+               "host/UPLOADS.LST is /home/host/UPLOADS.LST, 30 bytes, 0 file "
+               "lines: its dates cannot be read: nothing of it goes into "
+               "newfiles.lst",
+       .status = 0},
       {.what = "a listing over 1 KiB without a file line",
        .shape =
            [](HostFixture& host) {
