@@ -8,6 +8,7 @@
 #include "host/host_places.h"
 #include "host/host_records.h"
 #include "masterlist/listing_copier.h"
+#include "masterlist/new_files_days.h"
 #include "runstate/fatal_exit.h"
 
 namespace oqlst {
@@ -18,7 +19,8 @@ namespace {
 class MasterListBuilder : public WalkConsumer {
  public:
   MasterListBuilder(const WalkFiles& walk, ByteFile& master_list,
-                    Console& console, ListingTally& tally, const LocalTime& now)
+                    Console& console, ListingTally& tally, const LocalTime& now,
+                    ByteFile* new_files_list)
       : walk_(walk),
         master_list_(master_list),
         console_(console),
@@ -28,6 +30,15 @@ class MasterListBuilder : public WalkConsumer {
           std::make_unique<ListWriter>(master_list, *walk.settings, now);
       writers_.push_back(master_writer_.get());
       lists_.push_back(&master_list);
+    }
+    if (new_files_list != nullptr && master_writer_ != nullptr &&
+        walk.settings->new_files_days > 0) {
+      new_files_days_ =
+          std::make_unique<NewFilesDays>(now, walk.settings->new_files_days);
+      new_files_writer_ = std::make_unique<ListWriter>(
+          *new_files_list, *walk.settings, now, new_files_days_.get());
+      writers_.push_back(new_files_writer_.get());
+      lists_.push_back(new_files_list);
     }
   }
 
@@ -124,6 +135,9 @@ class MasterListBuilder : public WalkConsumer {
   ListingTally& tally_;
   // With the lists' keys on: master.lst's writer, and every list's.
   std::unique_ptr<ListWriter> master_writer_;
+  // With "new-files": its days and its list's writer.
+  std::unique_ptr<NewFilesDays> new_files_days_;
+  std::unique_ptr<ListWriter> new_files_writer_;
   std::vector<ListWriter*> writers_;
   std::vector<ByteFile*> lists_;
 };
@@ -132,8 +146,9 @@ class MasterListBuilder : public WalkConsumer {
 
 void BuildMasterList(const WalkFiles& walk, ByteFile& master_list,
                      Console& console, ListingTally& tally,
-                     const LocalTime& now) {
-  MasterListBuilder builder(walk, master_list, console, tally, now);
+                     const LocalTime& now, ByteFile* new_files_list) {
+  MasterListBuilder builder(walk, master_list, console, tally, now,
+                            new_files_list);
   builder.Begin();
   WalkConferences(walk, builder);
   builder.End();

@@ -23,10 +23,13 @@ namespace oqlst {
 // AnyListSetting) the listings are read line by line into a ListWriter
 // (its header, headings, totals and footer; `now` the run's local time),
 // and the file lines of master.lst are counted in `tally`; without one
-// they are copied byte for byte.
+// they are copied byte for byte. With "new-files" set, `new_files_list`
+// (when given) gets the file lines of the last days (see NewFilesDays) in
+// the same forms, from the same reading of each listing.
 void BuildMasterList(const WalkFiles& walk, ByteFile& master_list,
                      Console& console, ListingTally& tally,
-                     const LocalTime& now = {});
+                     const LocalTime& now = {},
+                     ByteFile* new_files_list = nullptr);
 
 // After the walk: when listings were tried and not one could be added
 // (every area showed "ERROR!"), ends the run with "ERROR: No listing could

@@ -27,6 +27,7 @@
 #include "run/run_places.h"
 #include "runstate/fatal_exit.h"
 #include "runstate/leftovers.h"
+#include "runstate/list_names.h"
 #include "runstate/lock_record.h"
 #include "runstate/master_list_name.h"
 
@@ -139,10 +140,15 @@ class SetUpCheck : private WalkConsumer {
   // A file of the home that a run writes: a fault when it is there and
   // the running user may not write it, naming its owner.
   void CheckWritable(std::string_view name);
-  // What stands at the name master.lst, looked at without opening it: a
-  // symbolic link, a directory or a special file is a fault in the words
-  // of the run, which cannot create master.lst there.
-  void CheckMasterListName();
+  // What stands at the name of a list (master.lst, the new-files list),
+  // looked at without opening it: a symbolic link, a directory or a
+  // special file is a fault in the words of the run, which cannot create
+  // the list there (`create` the place of that create).
+  void CheckListName(std::string_view list, const Place& create);
+  // The new-files list when MASTER.INI asks for one: its name as master.lst's
+  // is checked, another file of it in some case, a second name of it, and
+  // its archive.
+  void CheckNewFilesList();
   // A check as root: what a run as root would leave, or that it is
   // refused in a home of another user's (`home` is the home's facts).
   void CheckRoot(const FileFacts& home);
@@ -240,6 +246,7 @@ int SetUpCheck::Run() {
   if (CheckHome()) {
     CheckDrives();
     CheckSettings();
+    CheckNewFilesList();
     ToolConfigLines tool_config;
     if (CheckToolConfig(&tool_config)) {
       ShortText conferences;
@@ -284,7 +291,7 @@ bool SetUpCheck::CheckHome() {
   }
   CheckRoot(facts);
   CheckLock();
-  CheckMasterListName();
+  CheckListName(kMasterListName, kPlaceCreateMasterList);
   CheckWritable(kArchiveName);
   CheckLeftovers();
 
@@ -374,7 +381,7 @@ void SetUpCheck::CheckLeftovers() {
   }
   uint64_t links = 0;
   int error = 0;
-  if (MasterListHasSecondName(files_, &links, &error)) {
+  if (ListHasSecondName(files_, kMasterListName, &links, &error)) {
     Warn(CheckLine()
              .Text("home: master.lst has ")
              .Number(links)
@@ -394,12 +401,12 @@ void SetUpCheck::CheckWritable(std::string_view name) {
             .Text(MayNot(facts.owner, "write it")));
 }
 
-void SetUpCheck::CheckMasterListName() {
-  // The run creates master.lst without following a link, and only as a
+void SetUpCheck::CheckListName(std::string_view list, const Place& create) {
+  // The run creates a list without following a link, and only as a
   // regular file.
   std::string target;
-  const bool link = files_.LinkTarget(kMasterListName, &target);
-  const FileFacts facts = files_.Inspect(kMasterListName);
+  const bool link = files_.LinkTarget(list, &target);
+  const FileFacts facts = files_.Inspect(std::string(list));
   CheckLine what;
   if (link) {
     what.Text("a symbolic link, which a run does not follow");
@@ -408,12 +415,12 @@ void SetUpCheck::CheckMasterListName() {
   } else if (facts.kind == NodeKind::kFile && !facts.regular) {
     what.Text("a FIFO, a socket or a device, not a regular file");
   } else {
-    CheckWritable(kMasterListName);
+    CheckWritable(list);
     return;
   }
   Detail path;
-  path.HomeFile(home_, kMasterListName);
-  RunTimeError error{kErrorAccessDenied, kPlaceCreateMasterList};
+  path.HomeFile(home_, list);
+  RunTimeError error{kErrorAccessDenied, create};
   error.about = " in " + std::string(home_.view());
   Fault(CheckLine()
             .Linux(path.view())
@@ -421,6 +428,35 @@ void SetUpCheck::CheckMasterListName() {
             .Text(what.text())
             .Text("; a run ends with ")
             .Text(RunEndsWith(error)));
+}
+
+void SetUpCheck::CheckNewFilesList() {
+  if (settings_.new_files_days <= 0) return;
+  const ListNames names = ListNamesOf(settings_.new_files_name);
+  const std::string_view list = names.file.view();
+  CheckListName(list, kPlaceCreateNewFilesList);
+  CheckWritable(names.archive.view());
+  ShortText other;
+  if (int error = files_.FindOtherCaseName(list, &other).number(); error != 0) {
+    Fault(CheckLine().Text("home: cannot be listed: ").Text(Reason(error)));
+  } else if (!other.empty()) {
+    Fault(CheckLine()
+              .Text(kOtherMasterList)
+              .Linux(other.view())
+              .Text(": the archiver could take it for the new-files list"));
+  }
+  uint64_t links = 0;
+  int error = 0;
+  if (ListHasSecondName(files_, list, &links, &error)) {
+    Warn(CheckLine()
+             .Text("home: ")
+             .Linux(list)
+             .Text(" has ")
+             .Number(links)
+             .Text(" names: a run gives the name ")
+             .Linux(list)
+             .Text(" to a new file and leaves the file to its other names"));
+  }
 }
 
 void SetUpCheck::CheckRoot(const FileFacts& home) {
@@ -957,6 +993,7 @@ void SetUpCheck::Listing(const WalkedConference& conference,
   // With the lists' keys on, a run reads each listing's lines: the check
   // counts its file lines as the run's parser finds them.
   bool no_file_line = false;
+  bool no_dates = false;
   if (settings_.AnyListSetting()) {
     const ListingLineCount count = CountFileLines(listing_file);
     if (count.error != 0) {
@@ -969,6 +1006,9 @@ void SetUpCheck::Listing(const WalkedConference& conference,
         .Number(count.file_lines)
         .Text(count.file_lines == 1 ? " file line" : " file lines");
     no_file_line = count.file_lines == 0 && facts.size > kNoFileLineWarnSize;
+    // A run finds no date in it to take a new file by.
+    no_dates =
+        settings_.new_files_days > 0 && count.file_lines == 0 && facts.size > 0;
   }
   if (opened.last_resort) {
     // A run copies it, but the emulator's DOS view holds no such name: the
@@ -978,10 +1018,18 @@ void SetUpCheck::Listing(const WalkedConference& conference,
                   "shows no file of that name"));
     return;
   }
-  if (no_file_line) {
-    Warn(line.Text(
-        ": no line of it is a file line (NAME SIZE MM-DD-YY ...), so the "
-        "lists' totals count none of its files"));
+  if (no_file_line || no_dates) {
+    if (no_file_line) {
+      line.Text(
+          ": no line of it is a file line (NAME SIZE MM-DD-YY ...), so the "
+          "lists' totals count none of its files");
+    }
+    if (no_dates) {
+      line.Text(no_file_line ? "; " : ": ")
+          .Text("its dates cannot be read: nothing of it goes into ")
+          .Text(ListNamesOf(settings_.new_files_name).file.view());
+    }
+    Warn(line);
     return;
   }
   Ok(line);
