@@ -77,6 +77,10 @@ const ShortNameRule& ShortNamesOf(DriveTable::Emulator emulator);
 // hashed form ("ABCD~XYZ.EXT"), which 0.74 also accepts.
 const ShortNameRule& DosboxShortNames();
 
+// DOSBox Staging's names before 0.84: 0.74's from the Linux name's raw
+// bytes, without Wine's second names, which Staging took out.
+const ShortNameRule& DosboxStaging083ShortNames();
+
 // Wine's hashed short form of `linux_name`, as DOSBox 0.74 computes it.
 std::string WineHashName(std::string_view linux_name);
 
