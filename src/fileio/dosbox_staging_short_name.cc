@@ -178,6 +178,10 @@ class StagingRule : public ShortNameRule {
     (void)named;
     return std::make_unique<StagingNamer>();
   }
+  // The DOS name is the code page form already; on a miss Staging opens
+  // the Linux name the DOS name's characters spell, which the last resort
+  // finds.
+  bool FindsCodePageForm() const override { return false; }
 };
 
 }  // namespace

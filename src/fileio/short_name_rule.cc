@@ -502,6 +502,8 @@ class DosboxStaging083Rule : public ShortNameRule {
       const NamedEntries& named) const override {
     return std::make_unique<DosboxNamer>(named, /*wine_names=*/false);
   }
+  // 0.83 opens a name above 127 by its raw bytes only.
+  bool FindsCodePageForm() const override { return false; }
 };
 
 }  // namespace
