@@ -71,6 +71,31 @@ TEST(DosboxStagingShortNamesTest, NamesEachClassAsStagingDoes) {
   }
 }
 
+// Far more entries than one block of them holds, the plain names among
+// them breaking no run of numbers (they sort before the "~" names).
+TEST(DosboxStagingShortNamesTest, NumbersManyNamesOfOneBeginning) {
+  std::vector<std::string> listing;
+  for (int i = 1; i <= 1500; ++i) {
+    listing.push_back("listing-" + std::to_string((i * 7919) % 100000) +
+                      ".txt");
+    if (i % 100 == 0) listing.push_back("list" + std::to_string(i) + ".txt");
+  }
+  const std::vector<std::string> names =
+      Named(DosboxStagingShortNames(), listing);
+  std::vector<std::string> numbered;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (listing[i].starts_with("listing-")) numbered.push_back(names[i]);
+  }
+  ASSERT_EQ(numbered.size(), 1500u);
+  EXPECT_EQ(numbered[0], "LISTIN~1.TXT");
+  EXPECT_EQ(numbered[8], "LISTIN~9.TXT");
+  EXPECT_EQ(numbered[9], "LISTI~10.TXT");
+  EXPECT_EQ(numbered[99], "LIST~100.TXT");
+  EXPECT_EQ(numbered[999], "LIS~1000.TXT");
+  EXPECT_EQ(numbered[1499], "LIS~1500.TXT");
+  EXPECT_EQ(names[100], "LIST100.TXT");
+}
+
 TEST(DosboxStagingShortNamesTest, NeitherVersionTakesWineNames) {
   EXPECT_TRUE(DosboxStagingShortNames().SecondName("verylongname.txt").empty());
   EXPECT_TRUE(
