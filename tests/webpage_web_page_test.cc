@@ -172,6 +172,33 @@ TEST(WebPageTest, FileLinesGroupTheirContinuationLinesAndCountIntoTheContents) {
   EXPECT_EQ(page.files(), 3u);
 }
 
+// A long line comes in pieces: one span, one line end.
+TEST(WebPageTest, PiecesOfALongLineMakeOneLine) {
+  Written written;
+  WebPage page(Into(&written), PageOptions{"d", false});
+  page.BeginArea("A", "A.LST");
+  PageLine first = Text("start ");
+  first.ends = false;
+  PageLine last = Text("end");
+  last.starts = false;
+  page.AddLine(first);
+  page.AddLine(last);
+  PageLine file = File("BIG.ZIP 1 01-01-90 ", 1);
+  file.ends = false;
+  PageLine rest = More("rest");
+  rest.kind = PageLine::kFile;
+  rest.starts = false;
+  page.AddLine(file);
+  page.AddLine(rest);
+  page.AddLine(More(" more"));
+  ASSERT_TRUE(page.Finish());
+  EXPECT_THAT(written.page,
+              HasSubstr("<pre>\n<span class=\"t\">start end\n</span><span "
+                        "class=\"f\">BIG.ZIP 1 01-01-90 rest\n more\n</span>"
+                        "</pre>"));
+  EXPECT_EQ(page.files(), 1u);
+}
+
 TEST(WebPageTest, NewLinesAreMarkedOnlyWithTheControl) {
   Written written;
   WebPage page(Into(&written), PageOptions{"d", false});

@@ -129,7 +129,7 @@ void WebPage::CloseGroup() {
   in_group_ = false;
 }
 
-void WebPage::AppendLineText(std::string_view bytes) {
+void WebPage::AppendText(std::string_view bytes) {
   size_t from = 0;
   size_t at = bytes.find(kEscape);
   while (at != std::string_view::npos) {
@@ -143,41 +143,44 @@ void WebPage::AppendLineText(std::string_view bytes) {
     at = bytes.find(kEscape, end);
   }
   AppendCp437Html(bytes.substr(from), &out_);
-  out_ += '\n';
 }
 
 void WebPage::AddLine(const PageLine& line) {
   if (!in_area_) BeginArea({}, {});
-  switch (line.kind) {
-    case PageLine::kFile:
-      CloseGroup();
-      out_ += line.is_new && options_.new_files ? "<span class=\"f n\">"
-                                                : "<span class=\"f\">";
-      in_group_ = true;
-      AppendLineText(line.bytes);
-      ++areas_.back().files;
-      areas_.back().bytes += line.size;
-      ++files_;
-      bytes_ += line.size;
-      break;
-    case PageLine::kContinuation:
-      if (in_group_) {
-        AppendLineText(line.bytes);
-        break;
-      }
-      [[fallthrough]];
-    case PageLine::kText:
-      CloseGroup();
-      out_ += "<span class=\"t\">";
-      AppendLineText(line.bytes);
-      out_ += "</span>";
-      break;
+  if (!line.starts) {
+    // The rest of a line begun already, in the span it opened.
+    AppendText(line.bytes);
+  } else if (line.kind == PageLine::kFile) {
+    CloseGroup();
+    out_ += line.is_new && options_.new_files ? "<span class=\"f n\">"
+                                              : "<span class=\"f\">";
+    in_group_ = true;
+    AppendText(line.bytes);
+    ++areas_.back().files;
+    areas_.back().bytes += line.size;
+    ++files_;
+    bytes_ += line.size;
+  } else if (line.kind == PageLine::kContinuation && in_group_) {
+    AppendText(line.bytes);
+  } else {
+    // Text, and a continuation line with no file line to belong to.
+    CloseGroup();
+    out_ += "<span class=\"t\">";
+    in_text_ = true;
+    AppendText(line.bytes);
+  }
+  if (line.ends) {
+    out_ += '\n';
+    if (in_text_) out_ += "</span>";
+    in_text_ = false;
   }
   MaybeFlush();
 }
 
 void WebPage::EndArea() {
   if (!in_area_) return;
+  if (in_text_) out_ += "</span>";
+  in_text_ = false;
   CloseGroup();
   out_ += "</pre>\n</section>\n";
   in_area_ = false;

@@ -19,9 +19,14 @@ struct PageLine {
   };
   Kind kind = kText;
   std::string_view bytes;
-  // A file line's size, and whether it is one of the new files.
+  // A file line's size, and whether it is one of the new files (in the
+  // piece that starts it).
   uint64_t size = 0;
   bool is_new = false;
+  // A long line may come in pieces, all of its kind: the first starts it,
+  // the last ends it.
+  bool starts = true;
+  bool ends = true;
 };
 
 // What the page says of its run.
@@ -54,9 +59,9 @@ class WebPage {
   // An area of the conference begun last: its name and the listing's name
   // as its record stores them.
   void BeginArea(std::string_view name, std::string_view listing);
-  // The next line of the area's listing. An ANSI sequence (ESC "[", its
-  // parameters, a final letter) is left out; every other byte is the
-  // character the screen draws for it.
+  // The next line of the area's listing, or the next piece of it. An ANSI
+  // sequence (ESC "[", its parameters, a final letter) inside a piece is
+  // left out; every other byte is the character the screen draws for it.
   void AddLine(const PageLine& line);
   // Ends the area begun last.
   void EndArea();
@@ -83,7 +88,7 @@ class WebPage {
   void MaybeFlush();
   void CloseGroup();
   void CloseConference();
-  void AppendLineText(std::string_view bytes);
+  void AppendText(std::string_view bytes);
   static std::string AreaId(size_t conference, size_t area);
 
   Sink sink_;
@@ -93,6 +98,8 @@ class WebPage {
   bool in_conference_ = false;
   bool in_area_ = false;
   bool in_group_ = false;
+  // A piece of a text line was written, and its span is open.
+  bool in_text_ = false;
   std::vector<ConferenceEntry> conferences_;
   std::vector<AreaEntry> areas_;
   uint64_t files_ = 0;
