@@ -26,7 +26,9 @@ struct Key {
   std::string_view name;
   bool repeatable;
 };
-constexpr Key kKeys[] = {{"skip", true}};
+constexpr Key kKeys[] = {{"skip", true}, {"web-page", false}};
+constexpr size_t kSkipKey = 0;
+constexpr size_t kWebPageKey = 1;
 
 // "skip" or "skip, ..." for the detail lines.
 std::string KeysTaken() {
@@ -101,8 +103,12 @@ SettingsProblem ParseSettings(std::string_view text, Settings* settings) {
     }
     if (set_on[which] == 0) set_on[which] = number;
     if (value.empty()) return Problem(SettingsProblem::kNoValue, number, key);
-    // The one key so far.
-    settings->skips.push_back(AreaSkip{std::string(value), number});
+    if (which == kSkipKey) {
+      settings->skips.push_back(AreaSkip{std::string(value), number});
+    } else if (which == kWebPageKey) {
+      settings->web_page = value;
+      settings->web_page_line = number;
+    }
   }
   return SettingsProblem();
 }
@@ -126,7 +132,10 @@ std::string SettingsDetail(const SettingsProblem& problem) {
       break;
     case SettingsProblem::kNoValue:
       detail += "\"" + problem.key +
-                "\" needs a listing's name as its area record stores it; "
+                (EqualsIgnoringAsciiCase(problem.key, "web-page")
+                     ? "\" needs the path of the page to write; "
+                     : "\" needs a listing's name as its area record stores "
+                       "it; ") +
                 "MASTER.INI takes ";
       break;
     case SettingsProblem::kKeyAgain:

@@ -33,6 +33,10 @@ struct AreaSkip {
 // What MASTER.INI sets.
 struct Settings {
   std::vector<AreaSkip> skips;
+  // "web-page = PATH": the master list as a web page at PATH (a Linux
+  // path, relative to the home unless absolute); empty for none.
+  std::string web_page;
+  int web_page_line = 0;
 };
 
 // The line of the first "skip" that leaves out the area whose listing's

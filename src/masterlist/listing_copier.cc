@@ -12,7 +12,8 @@ namespace oqlst {
 void AppendListing(ByteFile& master_list, ByteFile& listing, FileStatus opened,
                    Console& console, ListingTally& tally, std::string_view name,
                    uint64_t area_index, std::string_view conference_name,
-                   std::string_view area_name) {
+                   std::string_view area_name,
+                   const std::function<void(std::string_view)>& tap) {
   if (int error = opened.number(); error != 0) {
     if (tally.failed++ == 0) {
       tally.first_failed_name.Assign(name);
@@ -39,7 +40,11 @@ void AppendListing(ByteFile& master_list, ByteFile& listing, FileStatus opened,
     size_t read = 0;
     size_t written = 0;
     FileStatus copied = master_list.CopyBlockFrom(
-        &listing, buffer, kCopyChunkSize, kSystemCopyRequest, &read, &written);
+        &listing, buffer, kCopyChunkSize, tap ? 0 : kSystemCopyRequest, &read,
+        &written);
+    if (copied && tap && read > 0) {
+      tap(std::string_view(reinterpret_cast<const char*>(buffer), read));
+    }
     if (!copied || read == 0 || listing.copied_to_size_at_open()) break;
   }
   // A copy that failed shows no " done.": the area's line stays as it is

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "console/console.h"
@@ -35,10 +36,14 @@ inline constexpr std::string_view kListingNotOpened = "ERROR!";
 // `conference_name` and `area_name`, the fields of the records it belongs
 // to). A failed copy or close ends the run with the report, whose words
 // name the conference and the area.
+// When `tap` is given, the bytes go through the buffer instead, chunk by
+// chunk, and each chunk copied is handed to `tap`, so that the listing is
+// read once for both.
 void AppendListing(ByteFile& master_list, ByteFile& listing, FileStatus opened,
                    Console& console, ListingTally& tally, std::string_view name,
                    uint64_t area_index, std::string_view conference_name = {},
-                   std::string_view area_name = {});
+                   std::string_view area_name = {},
+                   const std::function<void(std::string_view)>& tap = nullptr);
 
 }  // namespace oqlst
 

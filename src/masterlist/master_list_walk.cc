@@ -2,25 +2,65 @@
 
 #include <cstdint>
 
+#include "fileio/ascii_text.h"
 #include "fileio/run_time_error.h"
 #include "host/host_places.h"
 #include "host/host_records.h"
 #include "masterlist/listing_copier.h"
+#include "masterlist/listing_lines.h"
 #include "runstate/fatal_exit.h"
 
 namespace oqlst {
 namespace {
+
+// A field as the page shows it: up to its first NUL, the host's padding
+// dropped.
+std::string_view TrimmedName(std::string_view stored) {
+  if (size_t end = stored.find('\0'); end != std::string_view::npos) {
+    stored = stored.substr(0, end);
+  }
+  return WithoutTrailingBlanks(stored);
+}
+
+// Hands the parser's lines to the page.
+class PageLines : public ListingLineSink {
+ public:
+  explicit PageLines(WebPage& page) : page_(page) {}
+  void Line(const ListingLine& line) override {
+    PageLine shown;
+    switch (line.kind) {
+      case ListingLineKind::kFile:
+        shown.kind = PageLine::kFile;
+        break;
+      case ListingLineKind::kContinuation:
+        shown.kind = PageLine::kContinuation;
+        break;
+      case ListingLineKind::kText:
+        shown.kind = PageLine::kText;
+        break;
+    }
+    shown.bytes = line.text;
+    shown.size = line.size;
+    shown.starts = line.starts;
+    shown.ends = line.ends;
+    page_.AddLine(shown);
+  }
+
+ private:
+  WebPage& page_;
+};
 
 // The run's side of the walk: shows each field as the walk reads it,
 // appends the listings, and ends the run at a failure the run checks.
 class MasterListBuilder : public WalkConsumer {
  public:
   MasterListBuilder(const WalkFiles& walk, ByteFile& master_list,
-                    Console& console, ListingTally& tally)
+                    Console& console, ListingTally& tally, WebPage* page)
       : walk_(walk),
         master_list_(master_list),
         console_(console),
-        tally_(tally) {}
+        tally_(tally),
+        page_(page) {}
 
   void Selection(const SelectionRead& line) override {
     CheckIo(line.status, line.place, static_cast<int64_t>(line.line));
@@ -45,6 +85,9 @@ class MasterListBuilder : public WalkConsumer {
         CheckConferenceRead(walk_.conference, conference.name.status,
                             conference.name.place, conference.index);
         console_.EndLine();
+        if (page_ != nullptr) {
+          page_->BeginConference(TrimmedName(conference.name.bytes.view()));
+        }
         break;
       case ConferenceStep::kAreaFileOpened:
         CheckConferenceRead(walk_.conference, conference.area_file_path.status,
@@ -74,9 +117,22 @@ class MasterListBuilder : public WalkConsumer {
 
   void Listing(const WalkedConference& conference, const WalkedArea& area,
                ByteFile& listing, const HostOpen& opened) override {
+    if (page_ == nullptr) {
+      AppendListing(master_list_, listing, opened.status, console_, tally_,
+                    area.listing_path.bytes.view(), area.index,
+                    conference.name.bytes.view(), area.area_name.bytes.view());
+      return;
+    }
+    page_->BeginArea(TrimmedName(area.area_name.bytes.view()),
+                     TrimmedName(area.listing_path.bytes.view()));
+    ListingLineParser parser;
+    PageLines lines(*page_);
     AppendListing(master_list_, listing, opened.status, console_, tally_,
                   area.listing_path.bytes.view(), area.index,
-                  conference.name.bytes.view(), area.area_name.bytes.view());
+                  conference.name.bytes.view(), area.area_name.bytes.view(),
+                  [&](std::string_view bytes) { parser.Feed(bytes, lines); });
+    parser.Finish(lines);
+    page_->EndArea();
   }
 
   // The reads' failures that ended the area file are its normal end, not
@@ -92,13 +148,14 @@ class MasterListBuilder : public WalkConsumer {
   ByteFile& master_list_;
   Console& console_;
   ListingTally& tally_;
+  WebPage* page_;
 };
 
 }  // namespace
 
 void BuildMasterList(const WalkFiles& walk, ByteFile& master_list,
-                     Console& console, ListingTally& tally) {
-  MasterListBuilder builder(walk, master_list, console, tally);
+                     Console& console, ListingTally& tally, WebPage* page) {
+  MasterListBuilder builder(walk, master_list, console, tally, page);
   WalkConferences(walk, builder);
 }
 

@@ -6,6 +6,7 @@
 #include "fileio/file_layer.h"
 #include "masterlist/conference_walk.h"
 #include "runstate/listing_tally.h"
+#include "webpage/web_page.h"
 
 namespace oqlst {
 
@@ -17,8 +18,13 @@ namespace oqlst {
 // cut short after the bytes read are shown), an area file that cannot be
 // opened with "Error File Area file not found"; an area record cut short
 // ends its area file, its line left open.
+//
+// With a `page`, each conference and area goes to it too, and each listing
+// as the one parser of listings reads its lines, from the same chunks as
+// they are copied.
 void BuildMasterList(const WalkFiles& walk, ByteFile& master_list,
-                     Console& console, ListingTally& tally);
+                     Console& console, ListingTally& tally,
+                     WebPage* page = nullptr);
 
 // After the walk: when listings were tried and not one could be added
 // (every area showed "ERROR!"), ends the run with "ERROR: No listing could

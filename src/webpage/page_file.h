@@ -67,6 +67,10 @@ class PageFile {
   PageFileFailure write_failure_;
 };
 
+// The message of a page that cannot be written.
+inline constexpr std::string_view kWebPageNotWritten =
+    "ERROR: the web page cannot be written";
+
 // The words of a page that is a symbolic link.
 inline constexpr std::string_view kPageIsALink =
     "a symbolic link, which is not replaced";
