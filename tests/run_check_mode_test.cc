@@ -22,6 +22,12 @@
 namespace oqlst {
 namespace {
 
+// The keys MASTER.INI takes, as its detail lines name them.
+const std::string kKeysTaken =
+    "skip, headings, totals, header, footer, conference-heading-template, "
+    "area-heading-template, area-footer-template, conference-footer-template, "
+    "new-files, new-files-name, web-page";
+
 using Lines = std::vector<std::string>;
 
 // The program checked once on fakes: its own file is /home/OQLST, the
@@ -635,7 +641,8 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
        .arm = {},
        .line = "FAULT   ERROR: MASTER.INI line 2 is not a setting: "
                "/home/MASTER.INI line 2: not \"KEY = VALUE\"; MASTER.INI "
-               "takes skip",
+               "takes " +
+               kKeysTaken,
        .status = 1},
       {.what = "a MASTER.INI that cannot be read",
        .shape = settings("skip = A.LST\n"),
@@ -645,6 +652,26 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
            },
        .line = "FAULT   ERROR: MASTER.INI cannot be read: /home/MASTER.INI: "
                "read fault",
+       .status = 1},
+      {.what = "a key of the lists, listed with its line",
+       .shape = settings("skip = A.LST\r\n\r\nHeadings = YES\r\n"),
+       .arm = {},
+       .line = "ok      MASTER.INI line 3: headings = YES",
+       .status = 0},
+      {.what = "a bad value of a key of the lists",
+       .shape = settings("totals = maybe\n"),
+       .arm = {},
+       .line = "FAULT   ERROR: MASTER.INI line 1 is not a setting: "
+               "/home/MASTER.INI line 1: totals = \"maybe\"; totals takes "
+               "yes or no",
+       .status = 1},
+      {.what = "a header that is not there",
+       .shape = settings("totals = yes\nheader = ART/TOP.ANS\n"),
+       .arm = {},
+       .line = "FAULT   ERROR: MASTER.INI line 2 is not a setting: "
+               "/home/MASTER.INI line 2: header = \"ART/TOP.ANS\": no such "
+               "file; header takes a regular file of at most 1048576 bytes, "
+               "its path relative to the home",
        .status = 1},
       {.what = "\"1 yes\" in MASTER.DAT",
        .shape = selection("1 yes"),

@@ -18,6 +18,12 @@
 namespace oqlst {
 namespace {
 
+// The keys MASTER.INI takes, as its detail lines name them.
+const std::string kKeysTaken =
+    "skip, headings, totals, header, footer, conference-heading-template, "
+    "area-heading-template, area-footer-template, conference-footer-template, "
+    "new-files, new-files-name, web-page";
+
 using Rows = std::vector<std::string>;
 
 std::string ClosingLine(const WholeRun& run) {
@@ -84,11 +90,12 @@ TEST(RunSettingsTest, AMasterIniThatIsNoSettingEndsTheRunAsMasterDrvDoes) {
   };
   const Case cases[] = {
       {"an unknown key",
-       "skip = A.LST\r\ncolour = blue\r\n",
+       "skip = A.LST\r\ncolours = blue\r\n",
        {},
        "ERROR: MASTER.INI line 2 is not a setting",
-       "  /home/MASTER.INI line 2: \"colour\" is no key of MASTER.INI, which "
-       "takes skip"},
+       "  /home/MASTER.INI line 2: \"colours\" is no key of MASTER.INI, which "
+       "takes " +
+           kKeysTaken},
       {"cannot be read", "skip = A.LST\r\n",
        [](FakeFileSystem& fs) {
          fs.FailCall(FileOp::kOpen, "/home/MASTER.INI", 1, EACCES);

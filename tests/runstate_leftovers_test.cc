@@ -13,6 +13,7 @@
 #include "platform/error_numbers.h"
 #include "runstate/leftovers.h"
 #include "runstate/lock_record.h"
+#include "runstate/master_list_name.h"
 
 namespace oqlst {
 namespace {
@@ -67,21 +68,21 @@ TEST(LeftoversTest, FindsTheAdapterDirectoryAndASecondNameOfTheList) {
   int error = -1;
   EXPECT_FALSE(FindAdapterDirectory(files, &name, &error));
   EXPECT_EQ(error, 0);
-  EXPECT_FALSE(MasterListHasSecondName(files, &links, &error));
+  EXPECT_FALSE(ListHasSecondName(files, kMasterListName, &links, &error));
   EXPECT_EQ(links, 0u);
   EXPECT_EQ(error, 0) << "a missing list is no fault";
 
   file_system.AddFile("/home/master.lst", "list");
   file_system.AddFile("/home/.oqlst-zip", "not the directory");
   EXPECT_FALSE(FindAdapterDirectory(files, &name, &error));
-  EXPECT_FALSE(MasterListHasSecondName(files, &links, &error));
+  EXPECT_FALSE(ListHasSecondName(files, kMasterListName, &links, &error));
   EXPECT_EQ(links, 1u);
 
   file_system.AddHardLink("/home/.oqlst-zip.812.Ab3xYz/master.lst",
                           "/home/master.lst");
   EXPECT_TRUE(FindAdapterDirectory(files, &name, &error));
   EXPECT_EQ(name.view(), ".oqlst-zip.812.Ab3xYz");
-  EXPECT_TRUE(MasterListHasSecondName(files, &links, &error));
+  EXPECT_TRUE(ListHasSecondName(files, kMasterListName, &links, &error));
   EXPECT_EQ(links, 2u);
   EXPECT_EQ(error, 0);
 

@@ -8,6 +8,7 @@
 #include "fileio/short_text.h"
 #include "platform/process.h"
 #include "runstate/fatal_exit.h"
+#include "runstate/list_names.h"
 #include "runstate/lock_record.h"
 #include "runstate/master_list_name.h"
 
@@ -22,9 +23,10 @@ class ArgumentWords {
 
   // argv[0] is `program`; the words of `text` follow, then the null
   // pointer that ends the list. Words beyond kMaxWords are dropped.
-  ArgumentWords(const char* program, const char* text) {
+  ArgumentWords(const char* program, std::string_view text) {
     size_t size = 0;
-    while (text[size] != '\0' && size + 1 < sizeof(text_)) {
+    while (size < text.size() && text[size] != '\0' &&
+           size + 1 < sizeof(text_)) {
       text_[size] = text[size];
       ++size;
     }
@@ -49,7 +51,8 @@ class ArgumentWords {
  private:
   static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-  char text_[sizeof(kArchiverArguments)];
+  // The longest tail: two names of an 8-character base.
+  char text_[sizeof("NEWFILES.ZIP NEWFILES.LST -EX")];
   const char* words_[kMaxWords + 1];
   size_t count_ = 0;
 };
@@ -94,24 +97,13 @@ Detail ArchiverOutcome(const char* program, const ProgramOutcome& outcome) {
   return detail;
 }
 
-}  // namespace
-
-void RunArchiveStage(TextReader& text, FileLayer& files, Console& console,
-                     Process& process, std::string_view lock_record) {
-  const ShortText archiver = ReadArchiverPath(text);
-
-  // The archiver's file must exist: it is opened as a text file and closed
-  // again without reading. An empty line 1 names no file and fails here.
-  // The whole line is tested, as the whole line is started.
-  CheckOpened(text.Open(archiver.view(), /*whole_name=*/true), console,
-              kConfigIncorrect, /*pause=*/true, [&](int error) {
-                return Detail().NameOnLine("MASTER.CFG", 1, archiver.view(),
-                                           error);
-              });
-  CheckIo(text.Close(), kPlaceCloseArchiverTest);
-
-  ProgramPath program(archiver);
-  ArgumentWords words(program.c_str(), kArchiverArguments);
+// Runs the archiver on one list and deletes the list after an exit of 0;
+// ends the run with the list's "ERROR: Archiver failed, ... kept" and the
+// cause, the list kept, when it fails.
+void ArchiveList(const ListNames& names, const ProgramPath& program,
+                 FileLayer& files, Console& console, Process& process,
+                 std::string_view lock_record, const Place& delete_place) {
+  ArgumentWords words(program.c_str(), ArchiverArgumentsOf(names));
   // The archiver writes where the cursor stands.
   console.HandOverTerminal();
   // While it runs, the lock's record names it, from before it starts: a
@@ -126,13 +118,41 @@ void RunArchiveStage(TextReader& text, FileLayer& files, Console& console,
   if (noted) ForgetArchiverInLock(files, lock_record);
 
   if (!ArchiverSucceeded(outcome)) {
-    // The master list is the only copy of the run's output: keep it.
-    FatalExit(console, kArchiverFailed,
+    // The list is the only copy of the run's output: keep it.
+    FatalExit(console, ArchiverFailedMessageOf(names),
               ArchiverOutcome(program.c_str(), outcome),
               /*pause=*/true);
   }
 
-  CheckIo(files.DeleteFile(kMasterListName), kPlaceDeleteMasterList);
+  CheckIo(files.DeleteFile(names.file.view()), delete_place);
+}
+
+}  // namespace
+
+void RunArchiveStage(TextReader& text, FileLayer& files, Console& console,
+                     Process& process, std::string_view lock_record,
+                     const ListNames* new_files) {
+  const ShortText archiver = ReadArchiverPath(text);
+
+  // The archiver's file must exist: it is opened as a text file and closed
+  // again without reading. An empty line 1 names no file and fails here.
+  // The whole line is tested, as the whole line is started.
+  CheckOpened(text.Open(archiver.view(), /*whole_name=*/true), console,
+              kConfigIncorrect, /*pause=*/true, [&](int error) {
+                return Detail().NameOnLine("MASTER.CFG", 1, archiver.view(),
+                                           error);
+              });
+  CheckIo(text.Close(), kPlaceCloseArchiverTest);
+
+  ProgramPath program(archiver);
+  ArchiveList(ListNamesOf(kMasterListBaseName), program, files, console,
+              process, lock_record, kPlaceDeleteMasterList);
+  // Only after MASTER.ZIP is made: a failure of the first archiver keeps
+  // both lists.
+  if (new_files != nullptr) {
+    ArchiveList(*new_files, program, files, console, process, lock_record,
+                kPlaceDeleteNewFilesList);
+  }
 }
 
 }  // namespace oqlst

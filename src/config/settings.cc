@@ -1,9 +1,12 @@
 #include "config/settings.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "config/list_template.h"
 #include "fileio/ascii_text.h"
+#include "platform/error_numbers.h"
 #include "runstate/fatal_exit.h"
 
 namespace oqlst {
@@ -20,17 +23,30 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-// The keys MASTER.INI takes, and whether a key may be set on more than one
-// line.
+// The keys MASTER.INI takes, what each sets, and whether a key may be set
+// on more than one line.
+enum class KeyKind { kSkip, kYesNo, kFile, kTemplate, kDays, kName, kPath };
 struct Key {
   std::string_view name;
-  bool repeatable;
+  KeyKind kind;
+  bool repeatable = false;
 };
-constexpr Key kKeys[] = {{"skip", true}, {"web-page", false}};
-constexpr size_t kSkipKey = 0;
-constexpr size_t kWebPageKey = 1;
+constexpr Key kKeys[] = {
+    {"skip", KeyKind::kSkip, true},
+    {"headings", KeyKind::kYesNo},
+    {"totals", KeyKind::kYesNo},
+    {"header", KeyKind::kFile},
+    {"footer", KeyKind::kFile},
+    {"conference-heading-template", KeyKind::kTemplate},
+    {"area-heading-template", KeyKind::kTemplate},
+    {"area-footer-template", KeyKind::kTemplate},
+    {"conference-footer-template", KeyKind::kTemplate},
+    {"new-files", KeyKind::kDays},
+    {"new-files-name", KeyKind::kName},
+    {"web-page", KeyKind::kPath},
+};
 
-// "skip" or "skip, ..." for the detail lines.
+// "skip, headings, ..." for the detail lines.
 std::string KeysTaken() {
   std::string keys;
   for (const Key& key : kKeys) {
@@ -38,6 +54,117 @@ std::string KeysTaken() {
     keys += key.name;
   }
   return keys;
+}
+
+// The template a key sets, and the placeholders it takes.
+TemplateSetting* TemplateOf(std::string_view key, Settings* settings,
+                            Placeholders* allowed) {
+  if (key == "conference-heading-template") {
+    *allowed = kConferenceHeadingPlaceholders;
+    return &settings->conference_heading;
+  }
+  if (key == "area-heading-template") {
+    *allowed = kAreaHeadingPlaceholders;
+    return &settings->area_heading;
+  }
+  if (key == "area-footer-template") {
+    *allowed = kAreaFooterPlaceholders;
+    return &settings->area_footer;
+  }
+  *allowed = kConferenceFooterPlaceholders;
+  return &settings->conference_footer;
+}
+
+constexpr std::string_view kFileTaken =
+    "a regular file of at most 1048576 bytes, its path relative to the home";
+
+// What a key takes, for the detail lines.
+std::string Takes(const Key& key) {
+  switch (key.kind) {
+    case KeyKind::kSkip:
+      return "a listing's name as its area record stores it";
+    case KeyKind::kYesNo:
+      return "yes or no";
+    case KeyKind::kFile:
+      return std::string(kFileTaken);
+    case KeyKind::kTemplate: {
+      Settings unused;
+      Placeholders allowed = 0;
+      TemplateOf(key.name, &unused, &allowed);
+      return std::string(kFileTaken) + " that may use " +
+             PlaceholderNames(allowed) + " and {{ for {";
+    }
+    case KeyKind::kDays:
+      return "a number of days from 1 to " + std::to_string(kMaxNewFilesDays);
+    case KeyKind::kName:
+      return "a name of 1 to 8 of A-Z, 0-9, _ and -, not MASTER";
+    case KeyKind::kPath:
+      return "the path of the page to write, absolute or relative to the "
+             "home, not ending in /";
+  }
+  return {};
+}
+
+bool IsNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-';
+}
+
+// The value of a key that sets a value, into *settings; false when the key
+// does not take it.
+bool SetValue(const Key& key, std::string_view value, int line,
+              Settings* settings) {
+  switch (key.kind) {
+    case KeyKind::kSkip:
+      settings->skips.push_back(AreaSkip{std::string(value), line});
+      return true;
+    case KeyKind::kYesNo: {
+      bool yes = EqualsIgnoringAsciiCase(value, "yes");
+      if (!yes && !EqualsIgnoringAsciiCase(value, "no")) return false;
+      (key.name == "headings" ? settings->headings : settings->totals) = yes;
+      return true;
+    }
+    case KeyKind::kFile:
+    case KeyKind::kTemplate: {
+      if (value.front() == '/') return false;
+      SettingFile* file = nullptr;
+      if (key.kind == KeyKind::kFile) {
+        file = key.name == "header" ? &settings->header : &settings->footer;
+      } else {
+        Placeholders allowed = 0;
+        file = &TemplateOf(key.name, settings, &allowed)->file;
+      }
+      file->name = value;
+      file->line = line;
+      return true;
+    }
+    case KeyKind::kDays: {
+      if (value.size() > 4) return false;
+      int days = 0;
+      for (char c : value) {
+        if (c < '0' || c > '9') return false;
+        days = days * 10 + (c - '0');
+      }
+      if (days < 1 || days > kMaxNewFilesDays) return false;
+      settings->new_files_days = days;
+      return true;
+    }
+    case KeyKind::kName: {
+      const std::string name = UpperAsciiText(value);
+      if (name.size() > 8 || name == "MASTER") return false;
+      for (char c : name) {
+        if (!IsNameCharacter(c)) return false;
+      }
+      settings->new_files_name = name;
+      return true;
+    }
+    case KeyKind::kPath:
+      if (value.back() == '/') return false;
+      settings->web_page = value;
+      settings->web_page_line = line;
+      return true;
+  }
+  return false;
 }
 
 SettingsProblem Problem(SettingsProblem::Kind kind, int line,
@@ -48,6 +175,40 @@ SettingsProblem Problem(SettingsProblem::Kind kind, int line,
   problem.key = key;
   problem.first_line = first_line;
   return problem;
+}
+
+SettingsProblem BadValue(const Key& key, const SettingFile& file,
+                         std::string why) {
+  SettingsProblem problem =
+      Problem(SettingsProblem::kBadValue, file.line, key.name);
+  problem.value = file.name;
+  problem.why = std::move(why);
+  problem.takes = Takes(key);
+  return problem;
+}
+
+const Key& KeyNamed(std::string_view name) {
+  for (const Key& key : kKeys) {
+    if (key.name == name) return key;
+  }
+  return kKeys[0];
+}
+
+// Reads the file a key names into file->bytes; what is wrong, or nothing.
+std::string ReadSettingFile(FileLayer& files, SettingFile* file) {
+  const FileFacts facts = files.Inspect(file->name);
+  if (facts.kind == NodeKind::kMissing) {
+    return std::string(ReasonWords(kErrorFileNotFound));
+  }
+  if (!facts.regular) return "no regular file";
+  const WholeFileText read =
+      ReadWholeFile(files, file->name, kMaxSettingFileSize);
+  if (read.too_big) {
+    return "more than " + std::to_string(kMaxSettingFileSize) + " bytes";
+  }
+  if (read.error != 0) return std::string(ReasonWords(read.error));
+  file->bytes = read.text;
+  return {};
 }
 
 }  // namespace
@@ -102,12 +263,64 @@ SettingsProblem ParseSettings(std::string_view text, Settings* settings) {
       return Problem(SettingsProblem::kKeyAgain, number, key, set_on[which]);
     }
     if (set_on[which] == 0) set_on[which] = number;
-    if (value.empty()) return Problem(SettingsProblem::kNoValue, number, key);
-    if (which == kSkipKey) {
-      settings->skips.push_back(AreaSkip{std::string(value), number});
-    } else if (which == kWebPageKey) {
-      settings->web_page = value;
-      settings->web_page_line = number;
+    if (value.empty()) {
+      SettingsProblem problem = Problem(SettingsProblem::kNoValue, number, key);
+      problem.takes = Takes(kKeys[which]);
+      return problem;
+    }
+    if (!SetValue(kKeys[which], value, number, settings)) {
+      SettingsProblem problem =
+          Problem(SettingsProblem::kBadValue, number, key);
+      problem.value = value;
+      problem.takes = Takes(kKeys[which]);
+      return problem;
+    }
+    settings->read.push_back(SettingRead{std::string(kKeys[which].name),
+                                         std::string(value), number});
+  }
+  return SettingsProblem();
+}
+
+bool Settings::AnyListSetting() const {
+  return headings || totals || header.set() || footer.set() ||
+         conference_heading.set() || area_heading.set() || area_footer.set() ||
+         conference_footer.set() || new_files_days != 0;
+}
+
+SettingsProblem ReadSettingFiles(FileLayer& files, Settings* settings) {
+  struct Named {
+    std::string_view key;
+    SettingFile* file;
+    TemplateSetting* parsed;
+    Placeholders allowed;
+  };
+  Named named[] = {
+      {"header", &settings->header, nullptr, 0},
+      {"footer", &settings->footer, nullptr, 0},
+      {"conference-heading-template", &settings->conference_heading.file,
+       &settings->conference_heading, kConferenceHeadingPlaceholders},
+      {"area-heading-template", &settings->area_heading.file,
+       &settings->area_heading, kAreaHeadingPlaceholders},
+      {"area-footer-template", &settings->area_footer.file,
+       &settings->area_footer, kAreaFooterPlaceholders},
+      {"conference-footer-template", &settings->conference_footer.file,
+       &settings->conference_footer, kConferenceFooterPlaceholders},
+  };
+  // In the order of their lines, so that the first wrong line is told.
+  std::sort(std::begin(named), std::end(named),
+            [](const Named& a, const Named& b) {
+              return a.file->line < b.file->line;
+            });
+  for (Named& each : named) {
+    if (!each.file->set()) continue;
+    const Key& key = KeyNamed(each.key);
+    if (std::string why = ReadSettingFile(files, each.file); !why.empty()) {
+      return BadValue(key, *each.file, why);
+    }
+    if (each.parsed != nullptr) {
+      std::string why = ParseListTemplate(each.file->bytes, each.allowed,
+                                          &each.parsed->parsed);
+      if (!why.empty()) return BadValue(key, *each.file, why);
     }
   }
   return SettingsProblem();
@@ -131,13 +344,15 @@ std::string SettingsDetail(const SettingsProblem& problem) {
       detail += "\"" + problem.key + "\" is no key of MASTER.INI, which takes ";
       break;
     case SettingsProblem::kNoValue:
-      detail += "\"" + problem.key +
-                (EqualsIgnoringAsciiCase(problem.key, "web-page")
-                     ? "\" needs the path of the page to write; "
-                     : "\" needs a listing's name as its area record stores "
-                       "it; ") +
-                "MASTER.INI takes ";
+      detail += "\"" + problem.key + "\" needs " + problem.takes +
+                "; MASTER.INI takes ";
       break;
+    case SettingsProblem::kBadValue:
+      // " line 4: headings = \"maybe\"; headings takes yes or no", and a
+      // file's reason after its value.
+      detail += problem.key + " = \"" + problem.value + "\"";
+      if (!problem.why.empty()) detail += ": " + problem.why;
+      return detail + "; " + problem.key + " takes " + problem.takes;
     case SettingsProblem::kKeyAgain:
       detail += "\"" + problem.key + "\" is set on line " +
                 std::to_string(problem.first_line) +
@@ -170,7 +385,10 @@ Settings ReadSettings(FileLayer& files, Console& console,
               Detail().HomeFile(home, kSettingsName).Reason(read.error),
               /*pause=*/true);
   }
-  const SettingsProblem problem = ParseSettings(read.text, &settings);
+  SettingsProblem problem = ParseSettings(read.text, &settings);
+  if (problem.kind == SettingsProblem::kNone) {
+    problem = ReadSettingFiles(files, &settings);
+  }
   if (problem.kind != SettingsProblem::kNone) {
     FatalExit(
         console, SettingsMessage(problem),

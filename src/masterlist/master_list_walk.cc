@@ -25,7 +25,8 @@ std::string_view TrimmedName(std::string_view stored) {
 // Hands the parser's lines to the page.
 class PageLines : public ListingLineSink {
  public:
-  explicit PageLines(WebPage& page) : page_(page) {}
+  PageLines(WebPage& page, const NewFilesDays* new_days)
+      : page_(page), new_days_(new_days) {}
   void Line(const ListingLine& line) override {
     PageLine shown;
     switch (line.kind) {
@@ -41,6 +42,9 @@ class PageLines : public ListingLineSink {
     }
     shown.bytes = line.text;
     shown.size = line.size;
+    shown.is_new = new_days_ != nullptr &&
+                   line.kind == ListingLineKind::kFile && line.starts &&
+                   new_days_->Holds(line.date);
     shown.starts = line.starts;
     shown.ends = line.ends;
     page_.AddLine(shown);
@@ -48,6 +52,7 @@ class PageLines : public ListingLineSink {
 
  private:
   WebPage& page_;
+  const NewFilesDays* new_days_;
 };
 
 // The run's side of the walk: shows each field as the walk reads it,
@@ -55,12 +60,14 @@ class PageLines : public ListingLineSink {
 class MasterListBuilder : public WalkConsumer {
  public:
   MasterListBuilder(const WalkFiles& walk, ByteFile& master_list,
-                    Console& console, ListingTally& tally, WebPage* page)
+                    Console& console, ListingTally& tally, WebPage* page,
+                    const NewFilesDays* new_days)
       : walk_(walk),
         master_list_(master_list),
         console_(console),
         tally_(tally),
-        page_(page) {}
+        page_(page),
+        new_days_(new_days) {}
 
   void Selection(const SelectionRead& line) override {
     CheckIo(line.status, line.place, static_cast<int64_t>(line.line));
@@ -126,7 +133,7 @@ class MasterListBuilder : public WalkConsumer {
     page_->BeginArea(TrimmedName(area.area_name.bytes.view()),
                      TrimmedName(area.listing_path.bytes.view()));
     ListingLineParser parser;
-    PageLines lines(*page_);
+    PageLines lines(*page_, new_days_);
     AppendListing(master_list_, listing, opened.status, console_, tally_,
                   area.listing_path.bytes.view(), area.index,
                   conference.name.bytes.view(), area.area_name.bytes.view(),
@@ -149,13 +156,15 @@ class MasterListBuilder : public WalkConsumer {
   Console& console_;
   ListingTally& tally_;
   WebPage* page_;
+  const NewFilesDays* new_days_;
 };
 
 }  // namespace
 
 void BuildMasterList(const WalkFiles& walk, ByteFile& master_list,
-                     Console& console, ListingTally& tally, WebPage* page) {
-  MasterListBuilder builder(walk, master_list, console, tally, page);
+                     Console& console, ListingTally& tally, WebPage* page,
+                     const NewFilesDays* new_days) {
+  MasterListBuilder builder(walk, master_list, console, tally, page, new_days);
   WalkConferences(walk, builder);
 }
 

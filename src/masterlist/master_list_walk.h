@@ -5,6 +5,7 @@
 #include "fileio/byte_file.h"
 #include "fileio/file_layer.h"
 #include "masterlist/conference_walk.h"
+#include "masterlist/new_files_days.h"
 #include "runstate/listing_tally.h"
 #include "webpage/web_page.h"
 
@@ -21,10 +22,12 @@ namespace oqlst {
 //
 // With a `page`, each conference and area goes to it too, and each listing
 // as the one parser of listings reads its lines, from the same chunks as
-// they are copied.
+// they are copied; with `new_days` too, the file lines dated in those days
+// are marked new on it.
 void BuildMasterList(const WalkFiles& walk, ByteFile& master_list,
                      Console& console, ListingTally& tally,
-                     WebPage* page = nullptr);
+                     WebPage* page = nullptr,
+                     const NewFilesDays* new_days = nullptr);
 
 // After the walk: when listings were tried and not one could be added
 // (every area showed "ERROR!"), ends the run with "ERROR: No listing could

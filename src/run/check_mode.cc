@@ -27,6 +27,7 @@
 #include "run/run_places.h"
 #include "runstate/fatal_exit.h"
 #include "runstate/leftovers.h"
+#include "runstate/list_names.h"
 #include "runstate/lock_record.h"
 #include "runstate/master_list_name.h"
 
@@ -139,10 +140,15 @@ class SetUpCheck : private WalkConsumer {
   // A file of the home that a run writes: a fault when it is there and
   // the running user may not write it, naming its owner.
   void CheckWritable(std::string_view name);
-  // What stands at the name master.lst, looked at without opening it: a
-  // symbolic link, a directory or a special file is a fault in the words
-  // of the run, which cannot create master.lst there.
-  void CheckMasterListName();
+  // What stands at the name of a list (master.lst, the new-files list),
+  // looked at without opening it: a symbolic link, a directory or a
+  // special file is a fault in the words of the run, which cannot create
+  // the list there (`create` the place of that create).
+  void CheckListName(std::string_view list, const Place& create);
+  // The new-files list when MASTER.INI asks for one: its name as master.lst's
+  // is checked, another file of it in some case, a second name of it, and
+  // its archive.
+  void CheckNewFilesList();
   // A check as root: what a run as root would leave, or that it is
   // refused in a home of another user's (`home` is the home's facts).
   void CheckRoot(const FileFacts& home);
@@ -240,6 +246,7 @@ int SetUpCheck::Run() {
   if (CheckHome()) {
     CheckDrives();
     CheckSettings();
+    CheckNewFilesList();
     ToolConfigLines tool_config;
     if (CheckToolConfig(&tool_config)) {
       ShortText conferences;
@@ -284,7 +291,7 @@ bool SetUpCheck::CheckHome() {
   }
   CheckRoot(facts);
   CheckLock();
-  CheckMasterListName();
+  CheckListName(kMasterListName, kPlaceCreateMasterList);
   CheckWritable(kArchiveName);
   CheckLeftovers();
 
@@ -374,7 +381,7 @@ void SetUpCheck::CheckLeftovers() {
   }
   uint64_t links = 0;
   int error = 0;
-  if (MasterListHasSecondName(files_, &links, &error)) {
+  if (ListHasSecondName(files_, kMasterListName, &links, &error)) {
     Warn(CheckLine()
              .Text("home: master.lst has ")
              .Number(links)
@@ -394,12 +401,12 @@ void SetUpCheck::CheckWritable(std::string_view name) {
             .Text(MayNot(facts.owner, "write it")));
 }
 
-void SetUpCheck::CheckMasterListName() {
-  // The run creates master.lst without following a link, and only as a
+void SetUpCheck::CheckListName(std::string_view list, const Place& create) {
+  // The run creates a list without following a link, and only as a
   // regular file.
   std::string target;
-  const bool link = files_.LinkTarget(kMasterListName, &target);
-  const FileFacts facts = files_.Inspect(kMasterListName);
+  const bool link = files_.LinkTarget(list, &target);
+  const FileFacts facts = files_.Inspect(std::string(list));
   CheckLine what;
   if (link) {
     what.Text("a symbolic link, which a run does not follow");
@@ -408,12 +415,12 @@ void SetUpCheck::CheckMasterListName() {
   } else if (facts.kind == NodeKind::kFile && !facts.regular) {
     what.Text("a FIFO, a socket or a device, not a regular file");
   } else {
-    CheckWritable(kMasterListName);
+    CheckWritable(list);
     return;
   }
   Detail path;
-  path.HomeFile(home_, kMasterListName);
-  RunTimeError error{kErrorAccessDenied, kPlaceCreateMasterList};
+  path.HomeFile(home_, list);
+  RunTimeError error{kErrorAccessDenied, create};
   error.about = " in " + std::string(home_.view());
   Fault(CheckLine()
             .Linux(path.view())
@@ -421,6 +428,35 @@ void SetUpCheck::CheckMasterListName() {
             .Text(what.text())
             .Text("; a run ends with ")
             .Text(RunEndsWith(error)));
+}
+
+void SetUpCheck::CheckNewFilesList() {
+  if (settings_.new_files_days <= 0) return;
+  const ListNames names = ListNamesOf(settings_.new_files_name);
+  const std::string_view list = names.file.view();
+  CheckListName(list, kPlaceCreateNewFilesList);
+  CheckWritable(names.archive.view());
+  ShortText other;
+  if (int error = files_.FindOtherCaseName(list, &other).number(); error != 0) {
+    Fault(CheckLine().Text("home: cannot be listed: ").Text(Reason(error)));
+  } else if (!other.empty()) {
+    Fault(CheckLine()
+              .Text(kOtherMasterList)
+              .Linux(other.view())
+              .Text(": the archiver could take it for the new-files list"));
+  }
+  uint64_t links = 0;
+  int error = 0;
+  if (ListHasSecondName(files_, list, &links, &error)) {
+    Warn(CheckLine()
+             .Text("home: ")
+             .Linux(list)
+             .Text(" has ")
+             .Number(links)
+             .Text(" names: a run gives the name ")
+             .Linux(list)
+             .Text(" to a new file and leaves the file to its other names"));
+  }
 }
 
 void SetUpCheck::CheckRoot(const FileFacts& home) {
@@ -552,7 +588,10 @@ void SetUpCheck::CheckSettings() {
               .Text(Reason(read.error)));
     return;
   }
-  const SettingsProblem problem = ParseSettings(read.text, &settings_);
+  SettingsProblem problem = ParseSettings(read.text, &settings_);
+  if (problem.kind == SettingsProblem::kNone) {
+    problem = ReadSettingFiles(files_, &settings_);
+  }
   if (problem.kind != SettingsProblem::kNone) {
     settings_ = Settings();
     Fault(line.Text(SettingsMessage(problem))
@@ -567,6 +606,19 @@ void SetUpCheck::CheckSettings() {
          .Text(": ")
          .Number(skips)
          .Text(skips == 1 ? " skip line" : " skip lines"));
+  // The keys of the lists, each with its line: "MASTER.INI line 3: headings
+  // = yes".
+  for (const SettingRead& setting : settings_.read) {
+    if (setting.key == "skip") continue;
+    CheckLine each;
+    each.Text("MASTER.INI line ")
+        .Number(static_cast<uint64_t>(setting.line))
+        .Text(": ")
+        .Text(setting.key)
+        .Text(" = ")
+        .Host(setting.value);
+    Ok(each);
+  }
 }
 
 void SetUpCheck::UnmatchedSkips() {

@@ -7,10 +7,9 @@
 
 namespace oqlst {
 
-void RefuseOtherCaseMasterList(RunState& run) {
+void RefuseOtherCaseList(RunState& run, std::string_view list) {
   ShortText other;
-  CheckIo(run.files->FindOtherCaseName(kMasterListName, &other),
-          kPlaceListHome);
+  CheckIo(run.files->FindOtherCaseName(list, &other), kPlaceListHome);
   if (other.empty()) return;
   ShortText message(kOtherMasterList);
   // The name is the directory's, not the host's: a control byte in it is

@@ -33,13 +33,14 @@ void LogRunStart(RunState& run) {
   run.console->WriteLogNote(std::string_view(line, size));
 }
 
-void LogMasterListRenamed(RunState& run, uint64_t names) {
+void LogListRenamed(RunState& run, std::string_view list, uint64_t names) {
   if (run.console->has_terminal()) return;
   char line[160];
   int n = std::snprintf(
       line, sizeof(line),
-      "master.lst had %llu names: this name removed from the file and given "
+      "%.*s had %llu names: this name removed from the file and given "
       "to a new one, the %s left as %s",
+      static_cast<int>(list.size()), list.data(),
       static_cast<unsigned long long>(names),
       names == 2 ? "other name" : "other names",
       names == 2 ? "it is" : "they are");

@@ -17,6 +17,7 @@
 #include "host/host_records.h"
 #include "masterlist/master_list_places.h"
 #include "masterlist/master_list_walk.h"
+#include "masterlist/new_files_days.h"
 #include "platform/error_numbers.h"
 #include "run/arguments.h"
 #include "run/check_mode.h"
@@ -121,6 +122,21 @@ std::string MadeAt(const LocalTime& now) {
   return text;
 }
 
+// Creates the list `name` in the home, empty (see ByteFile::Create). A
+// second name (a run killed while its archiver worked leaves one) stops
+// no run: the name goes to a new file, and the log says so.
+void CreateList(RunState& run, ByteFile& list, std::string_view name,
+                const Place& place) {
+  uint64_t replaced_names = 0;
+  if (FileStatus created = list.Create(name, &replaced_names); !created) {
+    RunTimeError error{created.number(), place};
+    error.about = " in " + std::string(run.home_directory.view());
+    if (error.number == kErrorAccessDenied) error.note = HomeOwnerNote(run);
+    throw error;
+  }
+  if (replaced_names > 1) LogListRenamed(run, name, replaced_names);
+}
+
 // The run, step by step, from the banner to the archiver. Returns at the
 // normal end; every other ending is thrown. `found_home` tells whether the
 // program found its own path, `own_path`.
@@ -133,23 +149,18 @@ void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
   RequireToolConfig(*run.files, console, run.home_directory, home_rule);
   RefuseRootInOthersHome(run);
   LockHome(run);
-  RefuseOtherCaseMasterList(run);
-
-  // A second name (a run killed while its archiver worked leaves one)
-  // stops no run: the name master.lst goes to a new file.
-  uint64_t replaced_names = 0;
-  if (FileStatus created =
-          run.master_list.Create(kMasterListName, &replaced_names);
-      !created) {
-    RunTimeError error{created.number(), kPlaceCreateMasterList};
-    error.about = " in " + std::string(run.home_directory.view());
-    if (error.number == kErrorAccessDenied) error.note = HomeOwnerNote(run);
-    throw error;
-  }
-  if (replaced_names > 1) LogMasterListRenamed(run, replaced_names);
+  RefuseOtherCaseList(run, kMasterListName);
+  CreateList(run, run.master_list, kMasterListName, kPlaceCreateMasterList);
   ReadDriveTable(*run.files, console, run.home_directory);
   const Settings settings =
       ReadSettings(*run.files, console, run.home_directory);
+  if (settings.new_files_days > 0) {
+    // Created, refused and named as master.lst is.
+    run.new_files_names = ListNamesOf(settings.new_files_name);
+    const std::string_view name = run.new_files_names.file.view();
+    RefuseOtherCaseList(run, name);
+    CreateList(run, run.new_files_list, name, kPlaceCreateNewFilesList);
+  }
 
   // Stage 1: configuration, then the walk.
   const ShortText host_config_path =
@@ -176,6 +187,14 @@ void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
   // the old page (the page file's destructor removes the new one).
   std::optional<PageFile> page_file;
   std::optional<WebPage> page;
+  NewFilesDays new_days;
+  const LocalTime now =
+      settings.new_files_days > 0 || !settings.web_page.empty()
+          ? run.process->Now()
+          : LocalTime{};
+  if (settings.new_files_days > 0) {
+    new_days = NewFilesDaysOf(now, settings.new_files_days);
+  }
   if (!settings.web_page.empty()) {
     page_file.emplace(*run.files, *run.process, settings.web_page);
     if (PageFileFailure failure = page_file->Open(); failure.failed()) {
@@ -185,13 +204,17 @@ void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
         [&page_file](std::string_view bytes) {
           return page_file->Write(bytes);
         },
-        PageOptions{MadeAt(run.process->Now()), false});
+        PageOptions{MadeAt(now), settings.new_files_days > 0});
   }
   BuildMasterList(walk, run.master_list, console, run.listings,
-                  page ? &*page : nullptr);
+                  page ? &*page : nullptr,
+                  settings.new_files_days > 0 ? &new_days : nullptr);
   CloseConferenceFile(run.conference_file);
   CloseSelection(run.text);
   CheckIo(run.master_list.Close(), kPlaceCloseMasterList);
+  if (run.new_files_list.is_open()) {
+    CheckIo(run.new_files_list.Close(), kPlaceCloseNewFilesList);
+  }
   CheckListingsAdded(run.listings, *run.files, console);
 
   // Stage 2.
@@ -199,8 +222,9 @@ void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
   console.EndLine();
   console.WriteText("Stage 2 - Compres Master List");
   console.EndLine();
-  RunArchiveStage(run.text, *run.files, console, *run.process,
-                  run.lock_record.view());
+  RunArchiveStage(
+      run.text, *run.files, console, *run.process, run.lock_record.view(),
+      run.new_files_names.file.empty() ? nullptr : &run.new_files_names);
   ShowLostListings(run);
   if (page) {
     const bool written = page->Finish();
@@ -212,24 +236,36 @@ void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
   }
 }
 
-// A full disk (error 101, a file-size limit too) in a write of master.lst
-// leaves no part of a list, which would keep the disk full: the master
-// list is closed and deleted, only while its name still names the file
-// the run created (see FileSystem::Delete), and the words say so.
+// A full disk (error 101, a file-size limit too) in a write of a list
+// leaves no part of one, which would keep the disk full: master.lst and
+// the new-files list, which the walk writes together, are closed and
+// deleted, each only while its name still names the file the run created
+// (see FileSystem::Delete), and the words say so.
 bool IsPlace(const Place& place, const Place& other) {
   return place.segment == other.segment && place.offset == other.offset;
 }
-void DeletePartialMasterList(RunState& run, RunTimeError& error) {
-  // Only the copy and the close of master.lst write it.
+void DeletePartialLists(RunState& run, RunTimeError& error) {
+  // Only the copy and the closes of the lists write them.
   if (error.number != kErrorShortWrite ||
       !(IsPlace(error.place, kPlaceCopyListing) ||
-        IsPlace(error.place, kPlaceCloseMasterList))) {
+        IsPlace(error.place, kPlaceCloseMasterList) ||
+        IsPlace(error.place, kPlaceCloseNewFilesList))) {
     return;
   }
   if (run.master_list.is_open()) (void)run.master_list.Close();
-  if (run.files->DeleteFile(kMasterListName)) {
-    error.note = "the partial master.lst is deleted";
+  if (run.new_files_list.is_open()) (void)run.new_files_list.Close();
+  bool deleted = run.files->DeleteFile(kMasterListName).ok();
+  if (!run.new_files_names.file.empty() &&
+      run.files->DeleteFile(run.new_files_names.file.view()).ok()) {
+    error.note =
+        deleted
+            ? "the partial master.lst and " +
+                  std::string(run.new_files_names.file.view()) + " are deleted"
+            : "the partial " + std::string(run.new_files_names.file.view()) +
+                  " is deleted";
+    return;
   }
+  if (deleted) error.note = "the partial master.lst is deleted";
 }
 
 // The report on standard output, then the same in words on standard
@@ -287,7 +323,7 @@ int RunProgram(const Platform& platform,
     LogRunOutcome(run, end.exit_status);
     return end.exit_status;
   } catch (RunTimeError& error) {
-    DeletePartialMasterList(run, error);
+    DeletePartialLists(run, error);
     console.Finish();
     ReportRunTimeError(error, console, *platform.process);
     int status = error.number & 0xFF;

@@ -13,6 +13,7 @@
 #include "host/host_records.h"
 #include "platform/process.h"
 #include "runstate/home_directory.h"
+#include "runstate/list_names.h"
 #include "runstate/listing_tally.h"
 #include "runstate/master_list_name.h"
 
@@ -31,6 +32,7 @@ struct RunState {
         process(own_process),
         home_directory(home),
         master_list(file_layer),
+        new_files_list(file_layer),
         conference_file(file_layer),
         area_file(file_layer, area_block, sizeof(area_block)),
         text(file_layer) {}
@@ -44,6 +46,10 @@ struct RunState {
   HomePath home_directory;
 
   ByteFile master_list;
+  // The new-files list, when MASTER.INI asks for one: its names (`file`
+  // empty while there is none) and the file.
+  ListNames new_files_names;
+  ByteFile new_files_list;
   ByteFile conference_file;
   // The Linux file the conference file was opened as.
   std::string conference_file_path;

@@ -1,7 +1,6 @@
 #include "runstate/leftovers.h"
 
 #include "platform/error_numbers.h"
-#include "runstate/master_list_name.h"
 
 namespace oqlst {
 
@@ -10,8 +9,9 @@ bool FindAdapterDirectory(FileLayer& files, ShortText* name, int* error) {
   return !name->empty();
 }
 
-bool MasterListHasSecondName(FileLayer& files, uint64_t* links, int* error) {
-  *error = files.CountLinks(kMasterListName, links).number();
+bool ListHasSecondName(FileLayer& files, std::string_view list, uint64_t* links,
+                       int* error) {
+  *error = files.CountLinks(list, links).number();
   if (*error == kErrorFileNotFound) *error = 0;
   return *error == 0 && *links > 1;
 }

@@ -2,6 +2,7 @@
 #define OQLST_RUNSTATE_LEFTOVERS_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "fileio/file_layer.h"
 #include "fileio/short_text.h"
@@ -19,10 +20,12 @@ inline constexpr char kAdapterDirectoryPrefix[] = ".oqlst-zip.";
 // otherwise).
 bool FindAdapterDirectory(FileLayer& files, ShortText* name, int* error);
 
-// master.lst has a second name (another link to it, as the adapter makes):
-// true, its count of names into *links. A missing master.lst is none
-// (*links 0); any other error is returned in *error (0 otherwise).
-bool MasterListHasSecondName(FileLayer& files, uint64_t* links, int* error);
+// The list `list` ("master.lst", "newfiles.lst") has a second name
+// (another link to it, as the adapter makes): true, its count of names
+// into *links. A missing list is none (*links 0); any other error is
+// returned in *error (0 otherwise).
+bool ListHasSecondName(FileLayer& files, std::string_view list, uint64_t* links,
+                       int* error);
 
 }  // namespace oqlst
 

@@ -5,6 +5,8 @@ namespace oqlst {
 
 // The master list, created in the home directory at the start of the run.
 inline constexpr char kMasterListName[] = "master.lst";
+// The base name its other names are made of (see list_names.h).
+inline constexpr char kMasterListBaseName[] = "MASTER";
 
 }  // namespace oqlst
 

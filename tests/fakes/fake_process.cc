@@ -27,6 +27,10 @@ ProgramOutcome FakeProcess::RunProgram(const char* path,
   if (file_system_ != nullptr)
     run.directory = file_system_->current_directory();
   runs_.push_back(run);
+  if (!outcomes_.empty()) {
+    outcome_ = outcomes_.front();
+    if (outcomes_.size() > 1) outcomes_.erase(outcomes_.begin());
+  }
   // As a fork that worked: the id is known before the program would start,
   // whether or not it then does.
   if (started) started(program_id_);

@@ -65,6 +65,11 @@ class FakeProcess : public Process {
   void clear_own_path() { has_own_path_ = false; }
   // What every later RunProgram returns.
   void set_outcome(const ProgramOutcome& outcome) { outcome_ = outcome; }
+  // What the next RunPrograms return, one each in turn; the last of them
+  // every one after.
+  void set_outcomes(const std::vector<ProgramOutcome>& outcomes) {
+    outcomes_ = outcomes;
+  }
   // Called by RunProgram, after the run is recorded and `started`, before it
   // returns: the program's work, e.g. creating the archive in the fake file
   // system. Not called for an outcome that was not started.
@@ -93,6 +98,7 @@ class FakeProcess : public Process {
   std::string own_path_ = "/home/OQLST";
   bool has_own_path_ = true;
   ProgramOutcome outcome_ = {true, true, 0, 0};
+  std::vector<ProgramOutcome> outcomes_;
   std::function<void(const FakeProgramRun&)> program_;
   std::vector<FakeProgramRun> runs_;
   std::string standard_output_;

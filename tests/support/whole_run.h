@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,10 +34,15 @@ struct WholeRun {
     host.WriteTo(file_system, "/home");
     if (arm) arm(file_system);
     if (arm_process) arm_process(process);
-    process.set_program([this](const FakeProgramRun&) {
+    process.set_program([this](const FakeProgramRun& run) {
       lock_at_archiver = file_system.Contents("/home/MASTER.LCK");
       archived = true;
       archived_list = file_system.Contents("/home/master.lst");
+      if (run.argv.size() > 2) {
+        std::string file = "/home/";
+        for (char c : run.argv[2]) file += static_cast<char>(std::tolower(c));
+        archived_lists[run.argv[2]] = file_system.Contents(file);
+      }
       log_at_archiver = console_device.log();
       timer_at_archiver = console_device.HasTimer();
     });
@@ -64,6 +71,9 @@ struct WholeRun {
   FakeProcess process{&file_system};
   bool archived = false;
   std::string archived_list;
+  // Each list an archiver was given (its argument, "NEWFILES.LST"), as the
+  // file of its name in the home held then.
+  std::map<std::string, std::string> archived_lists;
   std::string log_at_archiver;
   bool timer_at_archiver = false;
   std::string lock_at_archiver;
