@@ -658,6 +658,32 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
        .arm = {},
        .line = "ok      MASTER.INI line 3: headings = YES",
        .status = 0},
+      {.what = "with a key of the lists on, each listing's file lines",
+       .shape =
+           [](HostFixture& host) {
+             host.File("MASTER.INI", "totals = yes\r\n");
+             host.Listing("host/UPLOADS.LST",
+                          "BANNER\r\nA.ZIP 1 01-01-94 a\r\n  more\r\n"
+                          "B.ZIP 1,024 12-31-1999 b\r\n");
+           },
+       .arm = {},
+       .line = "ok      area New uploads (conference SYSOPS, area record 0): "
+               "host/UPLOADS.LST is /home/host/UPLOADS.LST, 62 bytes, 2 file "
+               "lines",
+       .status = 0},
+      {.what = "a listing over 1 KiB without a file line",
+       .shape =
+           [](HostFixture& host) {
+             host.File("MASTER.INI", "headings = yes\r\n");
+             host.Listing("host/UPLOADS.LST",
+                          std::string(1025, '\xDB') + "\r\n");
+           },
+       .arm = {},
+       .line = "warning area New uploads (conference SYSOPS, area record 0): "
+               "host/UPLOADS.LST is /home/host/UPLOADS.LST, 1027 bytes, 0 "
+               "file lines: no line of it is a file line (NAME SIZE MM-DD-YY "
+               "...), so the lists' totals count none of its files",
+       .status = 0},
       {.what = "a bad value of a key of the lists",
        .shape = settings("totals = maybe\n"),
        .arm = {},

@@ -3,12 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <span>
 #include <string_view>
 
 #include "console/console.h"
 #include "fileio/byte_file.h"
 #include "fileio/file_layer.h"
+#include "masterlist/list_writer.h"
 #include "runstate/listing_tally.h"
 
 namespace oqlst {
@@ -36,14 +37,39 @@ inline constexpr std::string_view kListingNotOpened = "ERROR!";
 // `conference_name` and `area_name`, the fields of the records it belongs
 // to). A failed copy or close ends the run with the report, whose words
 // name the conference and the area.
-// When `tap` is given, the bytes go through the buffer instead, chunk by
-// chunk, and each chunk copied is handed to `tap`, so that the listing is
-// read once for both.
 void AppendListing(ByteFile& master_list, ByteFile& listing, FileStatus opened,
                    Console& console, ListingTally& tally, std::string_view name,
                    uint64_t area_index, std::string_view conference_name = {},
-                   std::string_view area_name = {},
-                   const std::function<void(std::string_view)>& tap = nullptr);
+                   std::string_view area_name = {});
+
+// AppendListing with the lists' keys on: the listing is read through the
+// copier's own buffer, in chunks of kCopyChunkSize, once for all the lists:
+// each chunk goes to every writer's Bytes and each line the one parser
+// finds in it to every writer's Line, between the writers' BeginArea and
+// EndArea (`area` names it). Shows, counts and ends the run as
+// AppendListing does; a failed read of the listing, or a failed write of
+// a list (`lists`, every list the writers write), ends the run with the
+// copy's report. Returns the listing's file lines.
+// `also` (when given) is handed every line too: the web page's.
+uint64_t AppendListingLines(std::span<ListWriter* const> writers,
+                            std::span<ByteFile* const> lists, ByteFile& listing,
+                            FileStatus opened, Console& console,
+                            ListingTally& tally, const ListedArea& area,
+                            uint64_t area_index,
+                            ListingLineSink* also = nullptr);
+
+// A listing's file lines as the run's parser finds them, read from its
+// position to its end; `error` is a failed read's error number (0 for
+// none).
+struct ListingLineCount {
+  uint64_t file_lines = 0;
+  int error = 0;
+};
+ListingLineCount CountFileLines(ByteFile& listing);
+
+// A listing larger than this with no file line gets a warning from the
+// check.
+inline constexpr uint64_t kNoFileLineWarnSize = 1024;
 
 }  // namespace oqlst
 

@@ -1,6 +1,7 @@
 #include "masterlist/listing_lines.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace oqlst {
@@ -12,14 +13,39 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The characters DOS takes in a file name: letters, digits, the marks
-// below and every code from 128 up.
-bool IsNameCharacter(char c) {
-  const unsigned char code = static_cast<unsigned char>(c);
-  if (code >= 128) return true;
-  if (IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-    return true;
+// below and every code from 128 up; a table, as every line asks.
+struct NameCharacters {
+  bool taken[256] = {};
+  constexpr NameCharacters() {
+    for (int c = 128; c < 256; ++c) taken[c] = true;
+    for (int c = '0'; c <= '9'; ++c) taken[c] = true;
+    for (int c = 'A'; c <= 'Z'; ++c) taken[c] = taken[c + 'a' - 'A'] = true;
+    for (char c : std::string_view("!#$%&'()-@^_`{}~")) {
+      taken[static_cast<unsigned char>(c)] = true;
+    }
   }
-  return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+};
+constexpr NameCharacters kNameCharacters;
+bool IsNameCharacter(char c) {
+  return kNameCharacters.taken[static_cast<unsigned char>(c)];
+}
+
+// Where the first CR or LF of `bytes` is, or npos; `lf` remembers the
+// next LF found, for the lines of a chunk after this one (the bytes
+// searched only lose lines at their front). Two searches of one byte each
+// cost far less than one for either of two bytes.
+size_t FindLineEnd(std::string_view bytes, const char** lf) {
+  const char* start = bytes.data();
+  const char* end = start + bytes.size();
+  if (*lf == nullptr || *lf < start) {
+    const void* found = std::memchr(start, '\n', bytes.size());
+    *lf = found != nullptr ? static_cast<const char*>(found) : end;
+  }
+  const size_t limit = static_cast<size_t>(*lf - start);
+  if (const void* cr = std::memchr(start, '\r', limit); cr != nullptr) {
+    return static_cast<size_t>(static_cast<const char*>(cr) - start);
+  }
+  return *lf != end ? limit : std::string_view::npos;
 }
 
 // Moves `at` past the characters of `text` that `take` accepts; returns
@@ -167,6 +193,7 @@ void ListingLineParser::Feed(std::string_view bytes, ListingLineSink& sink) {
   if (cut_) return;
   const size_t ctrl_z = bytes.find(kCtrlZ);
   if (ctrl_z != std::string_view::npos) bytes = bytes.substr(0, ctrl_z);
+  const char* next_lf = nullptr;
   while (!bytes.empty()) {
     if (!held_.empty() && held_.back() == '\r') {
       // The byte after a CR that ended the last chunk.
@@ -177,7 +204,7 @@ void ListingLineParser::Feed(std::string_view bytes, ListingLineSink& sink) {
       if (crlf) bytes.remove_prefix(1);
       continue;
     }
-    const size_t end = bytes.find_first_of("\r\n");
+    const size_t end = FindLineEnd(bytes, &next_lf);
     // The rest of the chunk, or a line whose CR may be the first half of a
     // CR LF, is held. Past kHeldLineSize the held start goes on as a piece.
     const bool open = end == std::string_view::npos ||

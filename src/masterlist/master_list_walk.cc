@@ -1,6 +1,9 @@
 #include "masterlist/master_list_walk.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "fileio/ascii_text.h"
 #include "fileio/run_time_error.h"
@@ -60,14 +63,36 @@ class PageLines : public ListingLineSink {
 class MasterListBuilder : public WalkConsumer {
  public:
   MasterListBuilder(const WalkFiles& walk, ByteFile& master_list,
-                    Console& console, ListingTally& tally, WebPage* page,
-                    const NewFilesDays* new_days)
+                    Console& console, ListingTally& tally, const LocalTime& now,
+                    WebPage* page, const NewFilesDays* new_days)
       : walk_(walk),
         master_list_(master_list),
         console_(console),
         tally_(tally),
         page_(page),
-        new_days_(new_days) {}
+        new_days_(new_days) {
+    // The page reads each listing's lines as master.lst's writer does;
+    // without the lists' keys that writer copies the bytes as they are.
+    if (walk.settings != nullptr &&
+        (walk.settings->AnyListSetting() || page != nullptr)) {
+      master_writer_ =
+          std::make_unique<ListWriter>(master_list, *walk.settings, now);
+      writers_.push_back(master_writer_.get());
+      lists_.push_back(&master_list);
+    }
+  }
+
+  // The header before the walk; the grand total and the footer after it.
+  void Begin() {
+    for (ListWriter* writer : writers_) writer->Begin();
+  }
+  void End() {
+    for (ListWriter* writer : writers_) writer->End();
+    if (master_writer_ != nullptr) {
+      tally_.files_counted = walk_.settings->totals;
+      tally_.files = master_writer_->total().files;
+    }
+  }
 
   void Selection(const SelectionRead& line) override {
     CheckIo(line.status, line.place, static_cast<int64_t>(line.line));
@@ -124,28 +149,32 @@ class MasterListBuilder : public WalkConsumer {
 
   void Listing(const WalkedConference& conference, const WalkedArea& area,
                ByteFile& listing, const HostOpen& opened) override {
-    if (page_ == nullptr) {
-      AppendListing(master_list_, listing, opened.status, console_, tally_,
-                    area.listing_path.bytes.view(), area.index,
-                    conference.name.bytes.view(), area.area_name.bytes.view());
+    if (!writers_.empty()) {
+      const ListedArea listed{conference.index, conference.name.bytes.view(),
+                              area.area_name.bytes.view(),
+                              area.listing_path.bytes.view()};
+      std::optional<PageLines> page_lines;
+      if (page_ != nullptr) {
+        page_->BeginArea(TrimmedName(area.area_name.bytes.view()),
+                         TrimmedName(area.listing_path.bytes.view()));
+        page_lines.emplace(*page_, new_days_);
+      }
+      AppendListingLines(writers_, lists_, listing, opened.status, console_,
+                         tally_, listed, area.index,
+                         page_lines ? &*page_lines : nullptr);
+      if (page_ != nullptr) page_->EndArea();
       return;
     }
-    page_->BeginArea(TrimmedName(area.area_name.bytes.view()),
-                     TrimmedName(area.listing_path.bytes.view()));
-    ListingLineParser parser;
-    PageLines lines(*page_, new_days_);
     AppendListing(master_list_, listing, opened.status, console_, tally_,
                   area.listing_path.bytes.view(), area.index,
-                  conference.name.bytes.view(), area.area_name.bytes.view(),
-                  [&](std::string_view bytes) { parser.Feed(bytes, lines); });
-    parser.Finish(lines);
-    page_->EndArea();
+                  conference.name.bytes.view(), area.area_name.bytes.view());
   }
 
   // The reads' failures that ended the area file are its normal end, not
   // a fault: the checked close reports only its own.
   void AreaFileClosed(const WalkedConference& conference,
                       FileStatus closed) override {
+    for (ListWriter* writer : writers_) writer->EndConference();
     CheckIo(closed, kPlaceCloseAreaFile,
             static_cast<int64_t>(conference.index));
   }
@@ -155,6 +184,10 @@ class MasterListBuilder : public WalkConsumer {
   ByteFile& master_list_;
   Console& console_;
   ListingTally& tally_;
+  // With the lists' keys on: master.lst's writer, and every list's.
+  std::unique_ptr<ListWriter> master_writer_;
+  std::vector<ListWriter*> writers_;
+  std::vector<ByteFile*> lists_;
   WebPage* page_;
   const NewFilesDays* new_days_;
 };
@@ -162,10 +195,14 @@ class MasterListBuilder : public WalkConsumer {
 }  // namespace
 
 void BuildMasterList(const WalkFiles& walk, ByteFile& master_list,
-                     Console& console, ListingTally& tally, WebPage* page,
+                     Console& console, ListingTally& tally,
+                     const LocalTime& now, WebPage* page,
                      const NewFilesDays* new_days) {
-  MasterListBuilder builder(walk, master_list, console, tally, page, new_days);
+  MasterListBuilder builder(walk, master_list, console, tally, now, page,
+                            new_days);
+  builder.Begin();
   WalkConferences(walk, builder);
+  builder.End();
 }
 
 void CheckListingsAdded(const ListingTally& tally, FileLayer& files,

@@ -6,6 +6,7 @@
 #include "fileio/file_layer.h"
 #include "masterlist/conference_walk.h"
 #include "masterlist/new_files_days.h"
+#include "platform/process.h"
 #include "runstate/listing_tally.h"
 #include "webpage/web_page.h"
 
@@ -20,13 +21,20 @@ namespace oqlst {
 // opened with "Error File Area file not found"; an area record cut short
 // ends its area file, its line left open.
 //
+// With a key of the lists set in the walk's settings (Settings::
+// AnyListSetting) the listings are read line by line into a ListWriter
+// (its header, headings, totals and footer; `now` the run's local time),
+// and the file lines of master.lst are counted in `tally`; without one
+// they are copied byte for byte.
+//
 // With a `page`, each conference and area goes to it too, and each listing
-// as the one parser of listings reads its lines, from the same chunks as
-// they are copied; with `new_days` too, the file lines dated in those days
-// are marked new on it.
+// as the one parser reads its lines from the same chunks (the listings go
+// through the writer of master.lst then, with or without the lists' keys);
+// with `new_days` too, the file lines dated in those days are marked new
+// on it.
 void BuildMasterList(const WalkFiles& walk, ByteFile& master_list,
                      Console& console, ListingTally& tally,
-                     WebPage* page = nullptr,
+                     const LocalTime& now = {}, WebPage* page = nullptr,
                      const NewFilesDays* new_days = nullptr);
 
 // After the walk: when listings were tried and not one could be added

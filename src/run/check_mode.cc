@@ -948,13 +948,14 @@ void SetUpCheck::AreaLeftOut(const WalkedConference& conference,
 }
 
 void SetUpCheck::Listing(const WalkedConference& conference,
-                         const WalkedArea& area, ByteFile&,
+                         const WalkedArea& area, ByteFile& listing_file,
                          const HostOpen& opened) {
   ++areas_;
   // "area Uploads (conference SYSOPS, area record 0): C:\PCB\UP.LST is
   // /srv/bbs/c/PCB/UP.LST, 1234 bytes"; what a check adds of how the name
   // was found goes at the end. The listing is closed again unread, so no
-  // time of the file changes.
+  // time of the file changes, unless a key of the lists is on: a run then
+  // reads its lines, and so does the check (", 4 file lines").
   const std::string_view listing = area.listing_path.bytes.view();
   CheckLine line;
   line.Text("area ")
@@ -989,12 +990,34 @@ void SetUpCheck::Listing(const WalkedConference& conference,
       .Text(", ")
       .Number(facts.size)
       .Text(facts.size == 1 ? " byte" : " bytes");
+  // With the lists' keys on, a run reads each listing's lines: the check
+  // counts its file lines as the run's parser finds them.
+  bool no_file_line = false;
+  if (settings_.AnyListSetting()) {
+    const ListingLineCount count = CountFileLines(listing_file);
+    if (count.error != 0) {
+      Fault(line.Text(": ")
+                .Text(Reason(count.error))
+                .Text(" in a read of it; a run stops there"));
+      return;
+    }
+    line.Text(", ")
+        .Number(count.file_lines)
+        .Text(count.file_lines == 1 ? " file line" : " file lines");
+    no_file_line = count.file_lines == 0 && facts.size > kNoFileLineWarnSize;
+  }
   if (opened.last_resort) {
     // A run copies it, but the emulator's DOS view holds no such name: the
     // host itself would not open it.
     Warn(
         line.Text(", found only by the last-resort lookup: the emulator "
                   "shows no file of that name"));
+    return;
+  }
+  if (no_file_line) {
+    Warn(line.Text(
+        ": no line of it is a file line (NAME SIZE MM-DD-YY ...), so the "
+        "lists' totals count none of its files"));
     return;
   }
   Ok(line);

@@ -1,7 +1,10 @@
 #include "run/run_log.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
+
+#include "runstate/grouped_number.h"
 
 namespace oqlst {
 namespace {
@@ -58,6 +61,18 @@ void LogRunOutcome(RunState& run, int exit_status) {
   const ListingTally& listings = run.listings;
   if (listings.selection_walked && listings.conferences == 0) {
     std::snprintf(counts, sizeof(counts), "no conference selected");
+  } else if (listings.files_counted) {
+    // With totals on: "1,204 areas added, 23,456 files, 0 showed ERROR!".
+    std::string text =
+        GroupedNumber(listings.added) +
+        (listings.added == 1 ? " area added, " : " areas added, ") +
+        GroupedNumber(listings.files) +
+        (listings.files == 1 ? " file, " : " files, ") +
+        GroupedNumber(listings.failed) + " showed ERROR!";
+    if (listings.left_out > 0) {
+      text += ", " + GroupedNumber(listings.left_out) + " left out";
+    }
+    std::snprintf(counts, sizeof(counts), "%s", text.c_str());
   } else {
     int n = std::snprintf(counts, sizeof(counts),
                           "%llu %s added, %llu showed ERROR!",

@@ -188,10 +188,7 @@ void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
   std::optional<PageFile> page_file;
   std::optional<WebPage> page;
   NewFilesDays new_days;
-  const LocalTime now =
-      settings.new_files_days > 0 || !settings.web_page.empty()
-          ? run.process->Now()
-          : LocalTime{};
+  const LocalTime now = run.process->Now();
   if (settings.new_files_days > 0) {
     new_days = NewFilesDaysOf(now, settings.new_files_days);
   }
@@ -206,7 +203,7 @@ void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
         },
         PageOptions{MadeAt(now), settings.new_files_days > 0});
   }
-  BuildMasterList(walk, run.master_list, console, run.listings,
+  BuildMasterList(walk, run.master_list, console, run.listings, now,
                   page ? &*page : nullptr,
                   settings.new_files_days > 0 ? &new_days : nullptr);
   CloseConferenceFile(run.conference_file);

@@ -29,6 +29,10 @@ struct ListingTally {
   uint64_t added = 0;
   uint64_t failed = 0;
   uint64_t left_out = 0;  // areas MASTER.INI left out
+  // With "totals = yes": the file lines of master.lst, which the closing
+  // line counts.
+  bool files_counted = false;
+  uint64_t files = 0;
   ShortText first_failed_name;
   int first_failed_error = 0;
   std::vector<FailedListing> lost;
