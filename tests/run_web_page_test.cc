@@ -77,6 +77,22 @@ TEST(RunWebPageTest, ThePageIsPublishedAfterTheArchiveWithTheListings) {
   EXPECT_TRUE(Temporaries(run.file_system).empty());
 }
 
+// The page reads the listings beside master.lst's writer, which without
+// the lists' keys copies them byte for byte, a Ctrl-Z and what follows it
+// too.
+TEST(RunWebPageTest, AloneItLeavesTheMasterListByteForByte) {
+  HostFixture host = PageHost("web-page = www/files.html\n");
+  const std::string cut = "LAST.ZIP 1 01-01-26 x\r\n\x1A\x00junk";
+  host.Listing("host/HOSTILE.LST", cut);
+  WholeRun run(host);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.archived_list, std::string(kUploads) + cut);
+  const std::string page = run.file_system.Contents("/home/www/files.html");
+  EXPECT_THAT(page, HasSubstr("<span class=\"f\">LAST.ZIP 1 01-01-26 x\n"
+                              "</span></pre>"));
+  EXPECT_THAT(page, Not(HasSubstr("junk")));
+}
+
 // A run that makes no MASTER.ZIP leaves the old page and no temporary
 // file.
 TEST(RunWebPageTest, ARunWithoutTheArchiveLeavesTheOldPage) {
