@@ -31,6 +31,16 @@ constexpr std::string_view Reference(uint8_t code) {
   }
 }
 
+// The codes that stand for themselves in the markup: the printable ASCII
+// characters but the five that are escaped.
+std::array<bool, 256> MakePlain() {
+  std::array<bool, 256> plain{};
+  for (int code = 0x20; code < 0x7F; ++code) {
+    plain[code] = Reference(static_cast<uint8_t>(code)).empty();
+  }
+  return plain;
+}
+
 std::array<HtmlGlyph, 256> MakeTable() {
   std::array<HtmlGlyph, 256> table{};
   for (int code = 0; code < 256; ++code) {
@@ -53,10 +63,19 @@ const std::array<HtmlGlyph, 256>& HtmlTable() {
 }  // namespace
 
 void AppendCp437Html(std::string_view bytes, std::string* html) {
+  static const std::array<bool, 256> plain = MakePlain();
   const std::array<HtmlGlyph, 256>& table = HtmlTable();
-  for (char c : bytes) {
-    const HtmlGlyph& glyph = table[static_cast<uint8_t>(c)];
+  const size_t size = bytes.size();
+  size_t i = 0;
+  while (i < size) {
+    // A run of characters that stand for themselves goes in one move.
+    size_t end = i;
+    while (end < size && plain[static_cast<uint8_t>(bytes[end])]) ++end;
+    if (end > i) html->append(bytes.data() + i, end - i);
+    if (end == size) break;
+    const HtmlGlyph& glyph = table[static_cast<uint8_t>(bytes[end])];
     html->append(glyph.bytes, glyph.size);
+    i = end + 1;
   }
 }
 
