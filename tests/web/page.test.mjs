@@ -262,10 +262,13 @@ test("the page of a 64 x 64 host loads and filters", async () => {
   assert.deepEqual(seen.errors, []);
   const total = (await allFileLines(page)).length;
   const started = performance.now();
-  await page.fill("#q", "a0017");
+  await page.fill("#q", "c017a");
   const count = await page.locator("#count").textContent();
   const filterMs = performance.now() - started;
-  assert.match(count, new RegExp(` of ${total} files match$`));
+  // Conference 17's files: 64 areas of them.
+  const shown = (await shownFileLines(page)).length;
+  assert.ok(shown > 64, `${shown} shown`);
+  assert.equal(count, `${shown} of ${total} files match`);
   console.log(`64 x 64 page: ${fs.statSync(bigPage).size} bytes, ${total} file lines, ` +
     `loaded in ${seen.loadMs.toFixed(0)} ms, filtered in ${filterMs.toFixed(0)} ms`);
   await page.close();
