@@ -51,8 +51,8 @@ TEST(ListWriterTest, AFilterKeepsItsFileLinesAndLeavesOutEmptyAreas) {
   const OnOrAfter window(DayNumber(2026, 12, 1));
   ListWriter writer(list, settings, LocalTime{2026, 12, 31, 4, 30, 0}, &window);
   writer.Begin();
-  Feed(writer, {0, "MAIN", "Old", "OLD.LST"}, "OLD.ZIP 1 01-01-94 old\r\n");
-  Feed(writer, {0, "MAIN", "New", "NEW.LST"},
+  Feed(writer, {"MAIN", "Old", "OLD.LST"}, "OLD.ZIP 1 01-01-94 old\r\n");
+  Feed(writer, {"MAIN", "New", "NEW.LST"},
        "BANNER\r\n"
        "OLD.ZIP 7 11-30-26 a day too old\r\n"
        "  its continuation\r\n"
@@ -61,7 +61,7 @@ TEST(ListWriterTest, AFilterKeepsItsFileLinesAndLeavesOutEmptyAreas) {
        "TEXT\r\n"
        "  not one\r\n");
   writer.EndConference();
-  Feed(writer, {2, "EMPTY", "Old", "OLD2.LST"}, "OLD.ZIP 1 01-01-94 old\r\n");
+  Feed(writer, {"EMPTY", "Old", "OLD2.LST"}, "OLD.ZIP 1 01-01-94 old\r\n");
   writer.EndConference();
   writer.End();
   ASSERT_TRUE(list.Close().ok());

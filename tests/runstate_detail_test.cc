@@ -1,17 +1,35 @@
-// The detail lines' words: an invalid drive named with what MASTER.DRV
-// says of it, and blanks at either end of a name made visible.
+// The grouped form of a count; the detail lines' words: an invalid drive
+// named with what MASTER.DRV says of it, and blanks at either end of a name
+// made visible.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "fakes/fake_file_system.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/file_layer.h"
 #include "runstate/fatal_exit.h"
+#include "runstate/grouped_number.h"
 
 namespace oqlst {
 namespace {
+
+TEST(GroupedNumberTest, DigitsInThreesByCommas) {
+  const std::pair<uint64_t, const char*> cases[] = {
+      {0, "0"},
+      {999, "999"},
+      {1000, "1,000"},
+      {294064, "294,064"},
+      {1234567, "1,234,567"},
+      {UINT64_MAX, "18,446,744,073,709,551,615"},
+  };
+  for (const auto& [number, text] : cases) {
+    EXPECT_EQ(GroupedNumber(number), text);
+  }
+}
 
 TEST(DetailTest, AnInvalidDriveIsNamedWithWhatMasterDrvSaysOfIt) {
   struct Case {

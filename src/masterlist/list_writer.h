@@ -24,7 +24,6 @@ class FileLineFilter {
 // The names a heading or a footer of an area shows: the records' fields
 // as stored (up to a NUL, trailing blanks dropped when written).
 struct ListedArea {
-  uint64_t conference_index = 0;
   std::string_view conference;
   std::string_view area;
   std::string_view listing;
@@ -121,11 +120,10 @@ class ListWriter {
   // The line states before the held area, for when it leaves nothing.
   bool held_at_line_start_ = true;
   bool held_after_block_ = false;
-  // The conference of the area being written, and whether a heading of
-  // that conference, or of any, is written.
+  // The area being written, and whether its conference's heading is
+  // written (until EndConference).
   ListedArea area_;
   bool conference_open_ = false;
-  uint64_t open_conference_ = 0;
   // Whether the last byte put ended a line (or nothing is put yet), and
   // whether the last thing put was a block of the writer's own.
   bool at_line_start_ = true;

@@ -150,7 +150,7 @@ class MasterListBuilder : public WalkConsumer {
   void Listing(const WalkedConference& conference, const WalkedArea& area,
                ByteFile& listing, const HostOpen& opened) override {
     if (!writers_.empty()) {
-      const ListedArea listed{conference.index, conference.name.bytes.view(),
+      const ListedArea listed{conference.name.bytes.view(),
                               area.area_name.bytes.view(),
                               area.listing_path.bytes.view()};
       std::optional<PageLines> page_lines;
