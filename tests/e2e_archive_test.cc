@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <time.h>
 
 #include <filesystem>
 #include <string>
@@ -173,6 +174,47 @@ TEST(ArchiveRunTest, WholeRunWithTheRealArchiverLeavesOnlyTheArchive) {
   // The archiver inherits the program's standard output.
   EXPECT_EQ(tmux.standard_output().rfind("  adding: MASTER.LST (", 0), 0u)
       << tmux.standard_output();
+}
+
+// With new-files on, the same archiver makes NEWFILES.ZIP after
+// MASTER.ZIP, its words shown after the first's, and both lists go.
+TEST(ArchiveRunTest, TheNewFilesListGetsAnArchiveOfItsOwn) {
+  ScratchDirectory home;
+  InstallProgram(home / "OQLST");
+  WriteFile(home / "oqlst-zip",
+            ReadFile(std::string(OQLST_SOURCE_DIR) + "/tools/oqlst-zip"), 0755);
+  // Dated the day before, by the local clock: new whichever day the run
+  // falls on, midnight passed or not.
+  const time_t yesterday = time(nullptr) - 24 * 60 * 60;
+  struct tm local;
+  ASSERT_NE(localtime_r(&yesterday, &local), nullptr);
+  char date[16];
+  ASSERT_GT(strftime(date, sizeof(date), "%m-%d-%y", &local), 0u);
+  const std::string new_line =
+      std::string("FRESH.ZIP  1234 ") + date + "  Uploaded yesterday\r\n";
+  HostFixture host = OneArea(home / "oqlst-zip", {"1"});
+  host.Listing("host/NEWS.LST", new_line + kListing);
+  host.File("MASTER.INI", "new-files = 3\n");
+  host.WriteTo(home.path());
+  TmuxSession tmux;
+  RunProgramIn(home, tmux);
+
+  EXPECT_EQ(tmux.exit_status(), 0);
+  EXPECT_FALSE(Exists(home / "master.lst"));
+  EXPECT_FALSE(Exists(home / "newfiles.lst"));
+  const std::string master = ShellQuoted(home / "MASTER.ZIP");
+  const std::string new_files = ShellQuoted(home / "NEWFILES.ZIP");
+  EXPECT_EQ(CommandOutput("unzip -Z1 " + master), "MASTER.LST\n");
+  EXPECT_EQ(CommandOutput("unzip -p " + master + " MASTER.LST"),
+            new_line + kListing);
+  EXPECT_EQ(CommandOutput("unzip -Z1 " + new_files), "NEWFILES.LST\n");
+  EXPECT_EQ(CommandOutput("unzip -p " + new_files + " NEWFILES.LST"), new_line);
+  const std::string& shown = tmux.standard_output();
+  const size_t first = shown.find("  adding: MASTER.LST (");
+  const size_t second = shown.find("  adding: NEWFILES.LST (");
+  EXPECT_NE(first, std::string::npos) << shown;
+  EXPECT_NE(second, std::string::npos) << shown;
+  EXPECT_LT(first, second) << shown;
 }
 
 }  // namespace

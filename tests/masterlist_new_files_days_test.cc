@@ -40,7 +40,7 @@ TEST(NewFilesDaysTest, TheBoundaryDaysOfAListingsFileLines) {
     ListingLine line;
     ASSERT_EQ(ClassifyListingLine(c.line, /*after_file_line=*/false, &line),
               ListingLineKind::kFile);
-    EXPECT_EQ(NewFilesDaysOf(c.today, c.days).Holds(line.date), c.is_new);
+    EXPECT_EQ(NewFilesDays(c.today, c.days).Keeps(line), c.is_new);
   }
 }
 

@@ -140,6 +140,9 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
   const auto drives = [](const char* table) {
     return [table](HostFixture& host) { host.File("MASTER.DRV", table); };
   };
+  const auto new_files = [](const char* settings) {
+    return [settings](HostFixture& host) { host.File("MASTER.INI", settings); };
+  };
   const auto selection = [](const char* line) {
     return [line](HostFixture& host) { host.Selection({"1", line, "1"}); };
   };
@@ -710,6 +713,19 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
                "host/UPLOADS.LST is /home/host/UPLOADS.LST, 62 bytes, 2 file "
                "lines",
        .status = 0},
+      {.what = "with new-files, a listing whose dates cannot be read",
+       .shape =
+           [](HostFixture& host) {
+             host.File("MASTER.INI", "new-files = 7\r\n");
+             host.Listing("host/UPLOADS.LST",
+                          "A.ZIP 1 13-01-94 no month 13\r\n");
+           },
+       .arm = {},
+       .line = "warning area New uploads (conference SYSOPS, area record 0): "
+               "host/UPLOADS.LST is /home/host/UPLOADS.LST, 30 bytes, 0 file "
+               "lines: its dates cannot be read: nothing of it goes into "
+               "newfiles.lst",
+       .status = 0},
       {.what = "a listing over 1 KiB without a file line",
        .shape =
            [](HostFixture& host) {
@@ -738,6 +754,35 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
                "file; header takes a regular file of at most 1048576 bytes, "
                "its path relative to the home",
        .status = 1},
+      {.what = "another new-files list in the home",
+       .shape = new_files("new-files = 7\n"),
+       .arm = [](FakeFileSystem& fs) { fs.AddFile("/home/NewFiles.Lst", "x"); },
+       .line = "FAULT   ERROR: Another master list is in the home directory, "
+               "remove it: NewFiles.Lst: the archiver could take it for the "
+               "new-files list",
+       .status = 1},
+      {.what = "the new-files list a symbolic link",
+       .shape = new_files("new-files = 7\nnew-files-name = NEW7\n"),
+       .arm =
+           [](FakeFileSystem& fs) {
+             fs.AddSymbolicLink("/home/new7.lst", "/home/MASTER.CFG");
+           },
+       .line = "FAULT   /home/new7.lst: a symbolic link, which a run does not "
+               "follow; a run ends with Runtime error 005 at 0001:0025: "
+               "creating the new-files list in /home failed: permission "
+               "denied (error 5)",
+       .status = 1},
+      {.what = "a second name of the new-files list",
+       .shape = new_files("new-files = 7\n"),
+       .arm =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/newfiles.lst", "old");
+             fs.AddHardLink("/home/kept.lst", "/home/newfiles.lst");
+           },
+       .line = "warning home: newfiles.lst has 2 names: a run gives the name "
+               "newfiles.lst to a new file and leaves the file to its other "
+               "names",
+       .status = 0},
       {.what = "\"1 yes\" in MASTER.DAT",
        .shape = selection("1 yes"),
        .arm = {},

@@ -10,7 +10,9 @@
 
 #include "fakes/fake_file_system.h"
 #include "runstate/fatal_exit.h"
+#include "support/e2e_support.h"
 #include "support/host_fixture.h"
+#include "support/test_system.h"
 #include "support/whole_run.h"
 
 namespace oqlst {
@@ -84,8 +86,7 @@ TEST(RunNewFilesTest, WithoutTheKeyThereIsNoSecondList) {
     SCOPED_TRACE(ini);
     WholeRun run(NewFilesHost(ini));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.archived_list,
-              std::string(kUploads) + kOld + kBanner + kCpp);
+    EXPECT_EQ(run.archived_list, std::string(kUploads) + kOld + kBanner + kCpp);
     EXPECT_EQ(ArchiverWords(run),
               (std::vector<std::vector<std::string>>{
                   {"/home/PACK", "MASTER.ZIP", "MASTER.LST", "-EX"}}));
@@ -189,6 +190,85 @@ TEST(RunNewFilesTest, TheListIsMadeAndRefusedAsTheMasterListIs) {
                        "file and given to a new one"),
               std::string::npos)
         << log;
+  }
+}
+
+// A kept line that ends its listing without a line end (or at a Ctrl-Z)
+// is ended in the list, so that the next kept line starts a line of its
+// own.
+TEST(RunNewFilesTest, AKeptLineWithoutItsEndStillEndsALine) {
+  HostFixture host = NewFilesHost("new-files = 7\r\n");
+  host.Listing("host/OLD.LST", "LAST.ZIP 10 01-01-26 No line end");
+  host.Listing("host/BANNER.LST", "CUT.ZIP 20 01-01-26 Cut\x1a\r\nafter");
+  WholeRun run(host);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.archived_lists["NEWFILES.LST"],
+            "TODAY.ZIP     1024 01-02-26 Today's file\r\n"
+            " | and its continuation line\r\n"
+            "EDGE.ZIP      2048 12-26-25 Seven days back\r\n"
+            "                            still new\r\n"
+            "LAST.ZIP 10 01-01-26 No line end\r\n"
+            "CUT.ZIP 20 01-01-26 Cut\r\n"
+            "CPPTUT.ZIP 54,321 12-31-2025 A tutorial\n");
+}
+
+// With headings and totals, in the built-in forms and in templates, with
+// the header and the footer: the new-files list has them for its own
+// areas and conferences, as master.lst has for all, and the areas with no
+// new file leave no heading. The lists are written by hand in tests/data.
+TEST(RunNewFilesTest, EveryKeyOnGivesTheListWrittenByHand) {
+  struct Case {
+    const char* settings;
+    const char* expected;  // in tests/data
+  };
+  const Case cases[] = {
+      {"headings = yes\r\n"
+       "totals = yes\r\n"
+       "header = HEAD.ANS\r\n"
+       "footer = FOOT.ANS\r\n"
+       "conference-heading-template = CONF.TPL\r\n"
+       "area-heading-template = AREA.TPL\r\n"
+       "area-footer-template = AFOOT.TPL\r\n"
+       "conference-footer-template = CFOOT.TPL\r\n"
+       "new-files = 7\r\n"
+       "new-files-name = NEWFILES\r\n"
+       "skip = host/NOT-THERE.LST\r\n",
+       "newfiles-every-key.lst"},
+      {"headings = yes\r\ntotals = yes\r\nnew-files = 7\r\n",
+       "newfiles-built-in-forms.lst"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    HostFixture host = NewFilesHost(c.settings);
+    host.File("HEAD.ANS", "\xC9\xCD NEW THIS WEEK \xCD\xBB\r\n");
+    host.File("FOOT.ANS", "Call again!\r\n");
+    host.File("CONF.TPL", "== {conference} ({date}) ==\r\n");
+    host.File("AREA.TPL", "-- {area}: {listing} --\r\n");
+    host.File("AFOOT.TPL", "   {files} new, {bytes} bytes in {area}\r\n");
+    host.File("CFOOT.TPL", "== end of {conference}: {files}/{bytes} ==\r\n");
+    WholeRun run(host);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(
+        run.archived_lists["NEWFILES.LST"],
+        ReadFile(std::string(OQLST_SOURCE_DIR) + "/tests/data/" + c.expected));
+  }
+}
+
+// A full disk while either list is written leaves neither: a part of a
+// list helps nobody and keeps the disk full.
+TEST(RunNewFilesTest, AFullDiskDeletesBothLists) {
+  for (const char* full : {"/home/master.lst", "/home/newfiles.lst"}) {
+    SCOPED_TRACE(full);
+    WholeRun run(NewFilesHost("new-files = 7\r\n"),
+                 [&](FakeFileSystem& fs) { fs.LimitFileSize(full, 20); });
+    EXPECT_EQ(run.status, 101);
+    EXPECT_FALSE(run.archived);
+    EXPECT_FALSE(run.ListExists());
+    EXPECT_FALSE(run.file_system.Exists("/home/newfiles.lst"));
+    EXPECT_TRUE(run.process.standard_error().ends_with(
+        "disk full (error 101); the partial master.lst and newfiles.lst are "
+        "deleted\n"))
+        << run.process.standard_error();
   }
 }
 

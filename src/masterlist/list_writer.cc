@@ -182,7 +182,9 @@ void ListWriter::Line(const ListingLine& line) {
   }
   if (filter_ == nullptr || !keeping_) return;
   if (holding_) ReleaseArea();
-  if (line.starts && after_block_ && !at_line_start_) Put("\r\n");
+  // A kept line is written whole: one left open is the last of its
+  // listing, which had no line end there (or a Ctrl-Z), and is ended.
+  if (line.starts && !at_line_start_) Put("\r\n");
   Put(line.text);
   if (line.ends) Put(line.end);
 }

@@ -11,6 +11,7 @@
 #include "host/host_records.h"
 #include "masterlist/listing_copier.h"
 #include "masterlist/listing_lines.h"
+#include "masterlist/new_files_days.h"
 #include "runstate/fatal_exit.h"
 
 namespace oqlst {
@@ -64,13 +65,12 @@ class MasterListBuilder : public WalkConsumer {
  public:
   MasterListBuilder(const WalkFiles& walk, ByteFile& master_list,
                     Console& console, ListingTally& tally, const LocalTime& now,
-                    WebPage* page, const NewFilesDays* new_days)
+                    ByteFile* new_files_list, WebPage* page)
       : walk_(walk),
         master_list_(master_list),
         console_(console),
         tally_(tally),
-        page_(page),
-        new_days_(new_days) {
+        page_(page) {
     // The page reads each listing's lines as master.lst's writer does;
     // without the lists' keys that writer copies the bytes as they are.
     if (walk.settings != nullptr &&
@@ -79,6 +79,19 @@ class MasterListBuilder : public WalkConsumer {
           std::make_unique<ListWriter>(master_list, *walk.settings, now);
       writers_.push_back(master_writer_.get());
       lists_.push_back(&master_list);
+    }
+    // The page marks the new files' lines with or without their list.
+    if (walk.settings != nullptr && walk.settings->new_files_days > 0 &&
+        (new_files_list != nullptr || page != nullptr)) {
+      new_files_days_ =
+          std::make_unique<NewFilesDays>(now, walk.settings->new_files_days);
+    }
+    if (new_files_list != nullptr && master_writer_ != nullptr &&
+        new_files_days_ != nullptr) {
+      new_files_writer_ = std::make_unique<ListWriter>(
+          *new_files_list, *walk.settings, now, new_files_days_.get());
+      writers_.push_back(new_files_writer_.get());
+      lists_.push_back(new_files_list);
     }
   }
 
@@ -157,7 +170,7 @@ class MasterListBuilder : public WalkConsumer {
       if (page_ != nullptr) {
         page_->BeginArea(TrimmedName(area.area_name.bytes.view()),
                          TrimmedName(area.listing_path.bytes.view()));
-        page_lines.emplace(*page_, new_days_);
+        page_lines.emplace(*page_, new_files_days_.get());
       }
       AppendListingLines(writers_, lists_, listing, opened.status, console_,
                          tally_, listed, area.index,
@@ -186,20 +199,22 @@ class MasterListBuilder : public WalkConsumer {
   ListingTally& tally_;
   // With the lists' keys on: master.lst's writer, and every list's.
   std::unique_ptr<ListWriter> master_writer_;
+  // With "new-files": its days and its list's writer.
+  std::unique_ptr<NewFilesDays> new_files_days_;
+  std::unique_ptr<ListWriter> new_files_writer_;
   std::vector<ListWriter*> writers_;
   std::vector<ByteFile*> lists_;
   WebPage* page_;
-  const NewFilesDays* new_days_;
 };
 
 }  // namespace
 
 void BuildMasterList(const WalkFiles& walk, ByteFile& master_list,
                      Console& console, ListingTally& tally,
-                     const LocalTime& now, WebPage* page,
-                     const NewFilesDays* new_days) {
-  MasterListBuilder builder(walk, master_list, console, tally, now, page,
-                            new_days);
+                     const LocalTime& now, ByteFile* new_files_list,
+                     WebPage* page) {
+  MasterListBuilder builder(walk, master_list, console, tally, now,
+                            new_files_list, page);
   builder.Begin();
   WalkConferences(walk, builder);
   builder.End();

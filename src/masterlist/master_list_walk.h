@@ -5,7 +5,6 @@
 #include "fileio/byte_file.h"
 #include "fileio/file_layer.h"
 #include "masterlist/conference_walk.h"
-#include "masterlist/new_files_days.h"
 #include "platform/process.h"
 #include "runstate/listing_tally.h"
 #include "webpage/web_page.h"
@@ -25,17 +24,19 @@ namespace oqlst {
 // AnyListSetting) the listings are read line by line into a ListWriter
 // (its header, headings, totals and footer; `now` the run's local time),
 // and the file lines of master.lst are counted in `tally`; without one
-// they are copied byte for byte.
+// they are copied byte for byte. With "new-files" set, `new_files_list`
+// (when given) gets the file lines of the last days (see NewFilesDays) in
+// the same forms, from the same reading of each listing.
 //
 // With a `page`, each conference and area goes to it too, and each listing
 // as the one parser reads its lines from the same chunks (the listings go
 // through the writer of master.lst then, with or without the lists' keys);
-// with `new_days` too, the file lines dated in those days are marked new
-// on it.
+// with "new-files" set, the file lines of its days are marked new on it.
 void BuildMasterList(const WalkFiles& walk, ByteFile& master_list,
                      Console& console, ListingTally& tally,
-                     const LocalTime& now = {}, WebPage* page = nullptr,
-                     const NewFilesDays* new_days = nullptr);
+                     const LocalTime& now = {},
+                     ByteFile* new_files_list = nullptr,
+                     WebPage* page = nullptr);
 
 // After the walk: when listings were tried and not one could be added
 // (every area showed "ERROR!"), ends the run with "ERROR: No listing could

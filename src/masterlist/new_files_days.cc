@@ -2,11 +2,8 @@
 
 namespace oqlst {
 
-NewFilesDays NewFilesDaysOf(const LocalTime& today, int days) {
-  NewFilesDays window;
-  window.last = DayNumber(today.year, today.month, today.day);
-  window.first = window.last - days;
-  return window;
-}
+NewFilesDays::NewFilesDays(const LocalTime& today, int days)
+    : first_(DayNumber(today.year, today.month, today.day) - days),
+      last_(DayNumber(today.year, today.month, today.day)) {}
 
 }  // namespace oqlst

@@ -1028,6 +1028,7 @@ void SetUpCheck::Listing(const WalkedConference& conference,
   // With the lists' keys on, a run reads each listing's lines: the check
   // counts its file lines as the run's parser finds them.
   bool no_file_line = false;
+  bool no_dates = false;
   if (settings_.AnyListSetting()) {
     const ListingLineCount count = CountFileLines(listing_file);
     if (count.error != 0) {
@@ -1040,6 +1041,9 @@ void SetUpCheck::Listing(const WalkedConference& conference,
         .Number(count.file_lines)
         .Text(count.file_lines == 1 ? " file line" : " file lines");
     no_file_line = count.file_lines == 0 && facts.size > kNoFileLineWarnSize;
+    // A run finds no date in it to take a new file by.
+    no_dates =
+        settings_.new_files_days > 0 && count.file_lines == 0 && facts.size > 0;
   }
   if (opened.last_resort) {
     // A run copies it, but the emulator's DOS view holds no such name: the
@@ -1049,10 +1053,18 @@ void SetUpCheck::Listing(const WalkedConference& conference,
                   "shows no file of that name"));
     return;
   }
-  if (no_file_line) {
-    Warn(line.Text(
-        ": no line of it is a file line (NAME SIZE MM-DD-YY ...), so the "
-        "lists' totals count none of its files"));
+  if (no_file_line || no_dates) {
+    if (no_file_line) {
+      line.Text(
+          ": no line of it is a file line (NAME SIZE MM-DD-YY ...), so the "
+          "lists' totals count none of its files");
+    }
+    if (no_dates) {
+      line.Text(no_file_line ? "; " : ": ")
+          .Text("its dates cannot be read: nothing of it goes into ")
+          .Text(ListNamesOf(settings_.new_files_name).file.view());
+    }
+    Warn(line);
     return;
   }
   Ok(line);

@@ -17,7 +17,6 @@
 #include "host/host_records.h"
 #include "masterlist/master_list_places.h"
 #include "masterlist/master_list_walk.h"
-#include "masterlist/new_files_days.h"
 #include "platform/error_numbers.h"
 #include "run/arguments.h"
 #include "run/check_mode.h"
@@ -187,11 +186,7 @@ void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
   // the old page (the page file's destructor removes the new one).
   std::optional<PageFile> page_file;
   std::optional<WebPage> page;
-  NewFilesDays new_days;
   const LocalTime now = run.process->Now();
-  if (settings.new_files_days > 0) {
-    new_days = NewFilesDaysOf(now, settings.new_files_days);
-  }
   if (!settings.web_page.empty()) {
     page_file.emplace(*run.files, *run.process, settings.web_page);
     if (PageFileFailure failure = page_file->Open(); failure.failed()) {
@@ -204,8 +199,8 @@ void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
         PageOptions{MadeAt(now), settings.new_files_days > 0});
   }
   BuildMasterList(walk, run.master_list, console, run.listings, now,
-                  page ? &*page : nullptr,
-                  settings.new_files_days > 0 ? &new_days : nullptr);
+                  run.new_files_list.is_open() ? &run.new_files_list : nullptr,
+                  page ? &*page : nullptr);
   CloseConferenceFile(run.conference_file);
   CloseSelection(run.text);
   CheckIo(run.master_list.Close(), kPlaceCloseMasterList);

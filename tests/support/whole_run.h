@@ -36,8 +36,9 @@ struct WholeRun {
     if (arm_process) arm_process(process);
     process.set_program([this](const FakeProgramRun& run) {
       lock_at_archiver = file_system.Contents("/home/MASTER.LCK");
+      // The master list as the first archiver, MASTER.ZIP's, found it.
+      if (!archived) archived_list = file_system.Contents("/home/master.lst");
       archived = true;
-      archived_list = file_system.Contents("/home/master.lst");
       if (run.argv.size() > 2) {
         std::string file = "/home/";
         for (char c : run.argv[2]) file += static_cast<char>(std::tolower(c));
