@@ -35,7 +35,7 @@ constexpr std::string_view Reference(uint8_t code) {
 // characters but the five that are escaped.
 std::array<bool, 256> MakePlain() {
   std::array<bool, 256> plain{};
-  for (int code = 0x20; code < 0x7F; ++code) {
+  for (size_t code = 0x20; code < 0x7F; ++code) {
     plain[code] = Reference(static_cast<uint8_t>(code)).empty();
   }
   return plain;
@@ -43,7 +43,7 @@ std::array<bool, 256> MakePlain() {
 
 std::array<HtmlGlyph, 256> MakeTable() {
   std::array<HtmlGlyph, 256> table{};
-  for (int code = 0; code < 256; ++code) {
+  for (size_t code = 0; code < 256; ++code) {
     HtmlGlyph& entry = table[code];
     std::string_view text = Reference(static_cast<uint8_t>(code));
     if (text.empty()) {

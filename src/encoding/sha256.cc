@@ -79,13 +79,13 @@ std::array<uint8_t, 32> Sha256(std::string_view bytes) {
   tail[rest] = 0x80;
   const size_t tail_size = rest < 56 ? 64 : 128;
   const uint64_t bits = static_cast<uint64_t>(bytes.size()) * 8;
-  for (int i = 0; i < 8; ++i) {
+  for (size_t i = 0; i < 8; ++i) {
     tail[tail_size - 1 - i] = static_cast<uint8_t>(bits >> (8 * i));
   }
   Compress(state, tail);
   if (tail_size == 128) Compress(state, tail + 64);
   std::array<uint8_t, 32> digest;
-  for (int i = 0; i < 8; ++i) {
+  for (size_t i = 0; i < 8; ++i) {
     digest[4 * i] = static_cast<uint8_t>(state[i] >> 24);
     digest[4 * i + 1] = static_cast<uint8_t>(state[i] >> 16);
     digest[4 * i + 2] = static_cast<uint8_t>(state[i] >> 8);
@@ -101,14 +101,16 @@ std::string Sha256Base64(std::string_view bytes) {
   std::string text;
   size_t i = 0;
   for (; i + 3 <= digest.size(); i += 3) {
-    const uint32_t group = digest[i] << 16 | digest[i + 1] << 8 | digest[i + 2];
+    const uint32_t group = uint32_t{digest[i]} << 16 |
+                           uint32_t{digest[i + 1]} << 8 | digest[i + 2];
     text += kAlphabet[group >> 18 & 63];
     text += kAlphabet[group >> 12 & 63];
     text += kAlphabet[group >> 6 & 63];
     text += kAlphabet[group & 63];
   }
   // 32 bytes leave two: three characters and one "=".
-  const uint32_t group = digest[i] << 16 | digest[i + 1] << 8;
+  const uint32_t group = uint32_t{digest[i]} << 16 | uint32_t{digest[i + 1]}
+                                                         << 8;
   text += kAlphabet[group >> 18 & 63];
   text += kAlphabet[group >> 12 & 63];
   text += kAlphabet[group >> 6 & 63];
