@@ -39,6 +39,21 @@ TEST(HtmlTextTest, Cp437BytesAreTheScreensCharactersEscaped) {
   }
 }
 
+// Text is taken eight bytes at a time where it can: every code, at every
+// place of a longer text, is still its own character.
+TEST(HtmlTextTest, EveryCodeAtEveryPlaceOfALongerText) {
+  for (int code = 0; code < 256; ++code) {
+    const std::string alone = Html(std::string(1, static_cast<char>(code)));
+    for (size_t at = 0; at < 19; ++at) {
+      std::string bytes(19, 'a');
+      bytes[at] = static_cast<char>(code);
+      EXPECT_EQ(Html(bytes),
+                std::string(at, 'a') + alone + std::string(18 - at, 'a'))
+          << "code " << code << " at " << at;
+    }
+  }
+}
+
 TEST(HtmlTextTest, Utf8TextKeepsItsCharactersAndEscapesMarkup) {
   std::string html;
   AppendEscapedHtml("Tom & Jerry's <b>\u00E9</b>", &html);

@@ -3,6 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "encoding/code_page.h"
 
 namespace oqlst {
@@ -60,6 +64,42 @@ const std::array<HtmlGlyph, 256>& HtmlTable() {
   return table;
 }
 
+// How many of the bytes at the start of `bytes` (`size` of them) stand for
+// themselves, counted sixteen at a time where the processor compares
+// sixteen bytes at once; the rest is the caller's to count one by one.
+size_t PlainPrefix(const char* bytes, size_t size) {
+  size_t count = 0;
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(0x1F);
+  const __m128i top = _mm_set1_epi8(0x7F);
+  const __m128i amp = _mm_set1_epi8('&');
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i gt = _mm_set1_epi8('>');
+  const __m128i quot = _mm_set1_epi8('"');
+  const __m128i apos = _mm_set1_epi8('\'');
+  for (; count + 16 <= size; count += 16) {
+    const __m128i chunk =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + count));
+    // A signed compare: 0x80-0xFF are negative, so only 0x20-0x7F are
+    // above 0x1F; 0x7F is taken with the five that are escaped.
+    const __m128i printable = _mm_cmpgt_epi8(chunk, below);
+    __m128i escaped = _mm_cmpeq_epi8(chunk, top);
+    escaped = _mm_or_si128(escaped, _mm_cmpeq_epi8(chunk, amp));
+    escaped = _mm_or_si128(escaped, _mm_cmpeq_epi8(chunk, lt));
+    escaped = _mm_or_si128(escaped, _mm_cmpeq_epi8(chunk, gt));
+    escaped = _mm_or_si128(escaped, _mm_cmpeq_epi8(chunk, quot));
+    escaped = _mm_or_si128(escaped, _mm_cmpeq_epi8(chunk, apos));
+    if (_mm_movemask_epi8(_mm_andnot_si128(escaped, printable)) != 0xFFFF) {
+      break;
+    }
+  }
+#else
+  (void)bytes;
+  (void)size;
+#endif
+  return count;
+}
+
 }  // namespace
 
 void AppendCp437Html(std::string_view bytes, std::string* html) {
@@ -70,6 +110,7 @@ void AppendCp437Html(std::string_view bytes, std::string* html) {
   while (i < size) {
     // A run of characters that stand for themselves goes in one move.
     size_t end = i;
+    end += PlainPrefix(bytes.data() + end, size - end);
     while (end < size && plain[static_cast<uint8_t>(bytes[end])]) ++end;
     if (end > i) html->append(bytes.data() + i, end - i);
     if (end == size) break;
