@@ -80,6 +80,32 @@ TEST(NoTerminalTest, NormalRunLogsItsRowsAsPlainLines) {
                    }));
 }
 
+// With new-files on, the log shows the second archiver's run after the
+// first's, in stage 2, as it shows the first's.
+TEST(NoTerminalTest, TheSecondArchiversRunIsLoggedAfterTheFirst) {
+  ScratchDirectory scratch;
+  InstallProgram(scratch / "OQLST");
+  WriteFile(scratch / "pack", "#!/bin/sh\necho \"  packing $2 into $1\" >&2\n",
+            0755);
+  HostFixture host = TwoConferenceHost(scratch / "pack");
+  host.File("MASTER.INI", "new-files = 7\n");
+  host.WriteTo(scratch.path());
+
+  ChildResult result = RunChild({scratch / "OQLST"}, scratch.path(), true);
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_FALSE(Exists(scratch / "master.lst"));
+  EXPECT_FALSE(Exists(scratch / "newfiles.lst"));
+  std::vector<std::string> lines = Lines(result.standard_error);
+  ASSERT_GE(lines.size(), 4u);
+  ExpectClosingLine(lines.back(), "0: 3 areas added, 0 showed ERROR!");
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end() - 1),
+            (std::vector<std::string>{"Stage 2 - Compres Master List",
+                                      "  packing MASTER.LST into MASTER.ZIP",
+                                      "  packing NEWFILES.LST into "
+                                      "NEWFILES.ZIP"}));
+}
+
 // The run-time error report stays on standard output, apart from the log.
 TEST(NoTerminalTest, ReportGoesToStandardOutputAndLogToStandardError) {
   ScratchDirectory scratch;

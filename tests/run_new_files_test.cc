@@ -119,7 +119,8 @@ TEST(RunNewFilesTest, TheListHoldsTheFileLinesOfTheLastDays) {
       << ClosingLine(run);
 }
 
-// DAYS 1 on the run's date: 01-01-26 is in, 12-31-25 no more.
+// DAYS 1: the run's date and the day before; a file of 12-31-2025, two
+// days back, is out, and the list takes its name from new-files-name.
 TEST(RunNewFilesTest, OneDayBackIsTheDayBefore) {
   WholeRun run(NewFilesHost("new-files = 1\r\nnew-files-name = Week_1\r\n"));
   EXPECT_EQ(run.status, 0);
@@ -155,6 +156,8 @@ TEST(RunNewFilesTest, AFailedArchiverKeepsTheListsItDidNotArchive) {
               first_fails ? "ERROR: Archiver failed, MASTER.LST kept"
                           : "ERROR: Archiver failed, NEWFILES.LST kept");
     EXPECT_EQ(rows.back(), "  /home/PACK exited with status 3");
+    EXPECT_NE(ClosingLine(run).find(", 1 showed ERROR!"), std::string::npos)
+        << ClosingLine(run);
     EXPECT_EQ(run.process.runs().size(), first_fails ? 1u : 2u);
     EXPECT_EQ(run.file_system.Contents("/home/newfiles.lst"), kNewOfTheWeek);
     EXPECT_EQ(run.ListExists(), first_fails);
