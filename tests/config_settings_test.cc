@@ -16,7 +16,7 @@ namespace {
 const std::string kKeysTaken =
     "skip, headings, totals, header, footer, conference-heading-template, "
     "area-heading-template, area-footer-template, conference-footer-template, "
-    "new-files, new-files-name";
+    "new-files, new-files-name, web-page";
 
 // The skips as "LINE:LISTING ...".
 std::string Describe(const Settings& settings) {
@@ -152,6 +152,22 @@ TEST(SettingsTest, ReadsTheKeysOfTheLists) {
   }
 }
 
+// The page's path is taken as written, outside the home too; it changes
+// no list.
+TEST(SettingsTest, ReadsTheWebPagesPath) {
+  for (const char* path : {"/var/www/bbs/files.html", "www/Files List.html"}) {
+    Settings settings;
+    ASSERT_EQ(ParseSettings("# the board's site\n\nweb-page =  " +
+                                std::string(path) + "  \n",
+                            &settings)
+                  .kind,
+              SettingsProblem::kNone);
+    EXPECT_EQ(settings.web_page, path);
+    EXPECT_EQ(settings.web_page_line, 3);
+    EXPECT_FALSE(settings.AnyListSetting());
+  }
+}
+
 TEST(SettingsTest, ABadValueIsNamedWithWhatItsKeyTakes) {
   const std::string file_taken =
       "a regular file of at most 1048576 bytes, its path relative to the home";
@@ -188,6 +204,12 @@ TEST(SettingsTest, ABadValueIsNamedWithWhatItsKeyTakes) {
        " line 1: header = \"/etc/motd\"; header takes " + file_taken},
       {"headings =",
        " line 1: \"headings\" needs yes or no; MASTER.INI takes " + kKeysTaken},
+      {"web-page = /var/www/",
+       " line 1: web-page = \"/var/www/\"; web-page takes the path of the "
+       "page to write, absolute or relative to the home, not ending in /"},
+      {"web-page = a.html\nWEB-PAGE = b.html",
+       " line 2: \"WEB-PAGE\" is set on line 1 already; MASTER.INI takes " +
+           kKeysTaken},
       {"totals = yes\nTOTALS = no",
        " line 2: \"TOTALS\" is set on line 1 already; MASTER.INI takes " +
            kKeysTaken},

@@ -26,7 +26,7 @@ namespace {
 const std::string kKeysTaken =
     "skip, headings, totals, header, footer, conference-heading-template, "
     "area-heading-template, area-footer-template, conference-footer-template, "
-    "new-files, new-files-name";
+    "new-files, new-files-name, web-page";
 
 using Lines = std::vector<std::string>;
 
@@ -690,6 +690,45 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
            },
        .line = "FAULT   ERROR: MASTER.INI cannot be read: /home/MASTER.INI: "
                "read fault",
+       .status = 1},
+      {.what = "a web page whose directory may be written",
+       .shape = settings("web-page = /srv/www/files.html\n"),
+       .arm = [](FakeFileSystem& fs) { fs.AddDirectory("/srv/www"); },
+       .line = "ok      web page /srv/www/files.html: its directory may be "
+               "written",
+       .status = 0},
+      {.what = "a web page whose directory is missing",
+       .shape = settings("web-page = www/files.html\n"),
+       .arm = {},
+       .line = "FAULT   web page /home/www/files.html: its directory "
+               "/home/www: path not found; a run ends with ERROR: the web "
+               "page cannot be written",
+       .status = 1},
+      {.what = "a web page whose directory may not be written",
+       .shape = settings("web-page = /srv/www/files.html\n"),
+       .arm =
+           [](FakeFileSystem& fs) {
+             fs.AddDirectory("/srv/www");
+             fs.SetReadOnly("/srv/www");
+             fs.SetOwner("/srv/www", 0);
+             fs.AddUser("root", "/root", 0);
+             fs.AddUser("bbs", "/srv/bbs", kFakeUser);
+           },
+       .line = "FAULT   web page /srv/www/files.html: its directory /srv/www: "
+               "owned by root, and the running user, bbs, may not create "
+               "files in it; a run ends with ERROR: the web page cannot be "
+               "written",
+       .status = 1},
+      {.what = "a web page that is a symbolic link",
+       .shape = settings("web-page = /srv/www/files.html\n"),
+       .arm =
+           [](FakeFileSystem& fs) {
+             fs.AddDirectory("/srv/www");
+             fs.AddSymbolicLink("/srv/www/files.html", "/etc/passwd");
+           },
+       .line = "FAULT   web page /srv/www/files.html: a symbolic link, which "
+               "is not replaced; a run ends with ERROR: the web page cannot "
+               "be written",
        .status = 1},
       {.what = "a key of the lists, listed with its line",
        .shape = settings("skip = A.LST\r\n\r\nHeadings = YES\r\n"),

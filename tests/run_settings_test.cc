@@ -22,7 +22,7 @@ namespace {
 const std::string kKeysTaken =
     "skip, headings, totals, header, footer, conference-heading-template, "
     "area-heading-template, area-footer-template, conference-footer-template, "
-    "new-files, new-files-name";
+    "new-files, new-files-name, web-page";
 
 using Rows = std::vector<std::string>;
 

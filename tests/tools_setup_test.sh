@@ -152,6 +152,43 @@ done
 expect_status 0 "--help" "$setup" --help
 [[ $out == "usage: oqlst-setup"* ]] || fail "--help: $out"
 
+# --web-page: MASTER.INI gets the key, refused without --force as the
+# other files are; --force keeps its other settings; a run writes the page.
+www=$scratch/www
+web_home=$scratch/web
+expect_status 1 "--web-page in a missing directory" \
+  "$setup" --web-page "$www/files.html" "$web_home" "$me" "$host_config"
+[[ $out == *"--web-page $www/files.html: $www: no such directory"* && ! -e $web_home ]] ||
+  fail "--web-page in a missing directory:"$'\n'"$out"
+expect_status 64 "--web-page naming a directory" \
+  "$setup" --web-page "$scratch/" "$web_home" "$me" "$host_config"
+mkdir "$www"
+[[ $me != nobody ]] || chown nobody "$www"
+expect_status 0 "--web-page" "$setup" --all --drive "C:$drive_c" --web-page "$www/files.html" \
+  "$web_home" "$me" "$host_config"
+[[ $(cat "$web_home/MASTER.INI") == "web-page = $www/files.html" &&
+   $(stat -c %a "$web_home/MASTER.INI") == 644 ]] || fail "MASTER.INI: $(cat "$web_home/MASTER.INI")"
+[[ $out == *"MASTER.INI: web-page = $www/files.html"* ]] ||
+  fail "--web-page: the check does not show the key:"$'\n'"$out"
+expect_status 1 "--web-page again without --force" \
+  "$setup" --all --web-page "$www/other.html" "$web_home" "$me" "$host_config"
+[[ $out == *"already holds MASTER.CFG MASTER.DAT MASTER.INI (--force replaces them)"* ]] ||
+  fail "--web-page again: $out"
+printf 'skip = C:\\FILES\\HAM\\LOG.LST\nWeb-Page = %s\n' "$www/files.html" >"$web_home/MASTER.INI"
+expect_status 0 "--web-page with --force" "$setup" --force --all --drive "C:$drive_c" \
+  --web-page "$www/other.html" "$web_home" "$me" "$host_config"
+[[ $(cat "$web_home/MASTER.INI") == 'skip = C:\FILES\HAM\LOG.LST'$'\n'"web-page = $www/other.html" ]] ||
+  fail "--force lost a setting: $(cat "$web_home/MASTER.INI")"
+if [[ $me == nobody ]]; then
+  chown -R nobody "$web_home"
+  expect_status 0 "a run with the web page" setpriv --reuid nobody --regid nogroup --clear-groups \
+    sh -c 'cd "$1" && exec ./OQLST </dev/null' run "$web_home"
+else
+  expect_status 0 "a run with the web page" sh -c 'cd "$1" && exec ./OQLST </dev/null' run "$web_home"
+fi
+[[ $(head -c 15 "$www/other.html") == '<!DOCTYPE html>' &&
+   $(stat -c %a "$www/other.html") == 644 ]] || fail "the run wrote no web page:"$'\n'"$out"
+
 # --update: a home under a run's lock is skipped, the others updated.
 second=$scratch/second
 expect_status 0 "a second home" "$setup" --conferences 1 "$second" "$me" "$host_config"
@@ -172,7 +209,7 @@ expect_status 1 "--update, a FIFO for the lock" timeout 10 "$setup" --update "$s
 [[ $out == *"skipped: MASTER.LCK is not a regular file"* ]] || fail "a FIFO lock: $out"
 rm -f "$second/MASTER.LCK"
 if [[ $(id -u) -eq 0 ]]; then
-  [[ $(cat "$home_list") == "$home"$'\n'"$second" ]] ||
+  [[ $(cat "$home_list") == "$home"$'\n'"$web_home"$'\n'"$second" ]] ||
     fail "the list of homes: $(cat "$home_list")"
 fi
 expect_status 0 "--update" "$setup" --update "$second"

@@ -25,7 +25,7 @@ std::string_view Trim(std::string_view text) {
 
 // The keys MASTER.INI takes, what each sets, and whether a key may be set
 // on more than one line.
-enum class KeyKind { kSkip, kYesNo, kFile, kTemplate, kDays, kName };
+enum class KeyKind { kSkip, kYesNo, kFile, kTemplate, kDays, kName, kPath };
 struct Key {
   std::string_view name;
   KeyKind kind;
@@ -43,6 +43,7 @@ constexpr Key kKeys[] = {
     {"conference-footer-template", KeyKind::kTemplate},
     {"new-files", KeyKind::kDays},
     {"new-files-name", KeyKind::kName},
+    {"web-page", KeyKind::kPath},
 };
 
 // "skip, headings, ..." for the detail lines.
@@ -97,6 +98,9 @@ std::string Takes(const Key& key) {
       return "a number of days from 1 to " + std::to_string(kMaxNewFilesDays);
     case KeyKind::kName:
       return "a name of 1 to 8 of A-Z, 0-9, _ and -, not MASTER";
+    case KeyKind::kPath:
+      return "the path of the page to write, absolute or relative to the "
+             "home, not ending in /";
   }
   return {};
 }
@@ -154,6 +158,11 @@ bool SetValue(const Key& key, std::string_view value, int line,
       settings->new_files_name = name;
       return true;
     }
+    case KeyKind::kPath:
+      if (value.back() == '/') return false;
+      settings->web_page = value;
+      settings->web_page_line = line;
+      return true;
   }
   return false;
 }

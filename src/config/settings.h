@@ -81,6 +81,10 @@ struct Settings {
   // upper case).
   int new_files_days = 0;
   std::string new_files_name = kDefaultNewFilesName;
+  // "web-page = PATH": the master list as a web page at PATH (a Linux
+  // path, relative to the home unless absolute); empty for none.
+  std::string web_page;
+  int web_page_line = 0;
   // Every setting in the order of its lines.
   std::vector<SettingRead> read;
 

@@ -255,6 +255,36 @@ FileStatus FileLayer::CopyRange(FileHandle from, FileHandle to, size_t size,
   return FileStatus(error);
 }
 
+FileStatus FileLayer::CreateUniqueFile(const std::string& prefix,
+                                       FileHandle* handle, std::string* name) {
+  BeforeBlockingCall();
+  return FileStatus(
+      file_system_->CreateUniqueFile(prefix.c_str(), handle, name));
+}
+
+FileStatus FileLayer::RenameFile(const std::string& from,
+                                 const std::string& to) {
+  BeforeBlockingCall();
+  return FileStatus(file_system_->Rename(from.c_str(), to.c_str()));
+}
+
+FileStatus FileLayer::DeletePath(const std::string& path) {
+  BeforeBlockingCall();
+  return FileStatus(file_system_->Delete(path.c_str()));
+}
+
+EntryKind FileLayer::LookAtEntry(const std::string& path, uint32_t* owner) {
+  BeforeBlockingCall();
+  return file_system_->LookAtEntry(path.c_str(), owner);
+}
+
+FileStatus FileLayer::ListDirectory(
+    const std::string& path,
+    const std::function<bool(std::string_view name)>& visit) {
+  BeforeBlockingCall();
+  return FileStatus(file_system_->ListDirectory(path.c_str(), visit));
+}
+
 FileStatus FileLayer::DeleteFile(std::string_view name) {
   FileName file_name(name);
   if (file_name.empty()) return FileStatus(kErrorFileNotFound);

@@ -96,6 +96,26 @@ class FileLayer {
   // into *found (empty when there is none); fails when the directory
   // cannot be read.
   FileStatus FindNameStartingWith(std::string_view prefix, ShortText* found);
+  // The calls below take a Linux path as it stands, of any length: the
+  // web page's, which may lie outside the home.
+  //
+  // Creates a new file `prefix` and six random characters, exclusively,
+  // mode 0644, open for writing; its name into *name (see
+  // FileSystem::CreateUniqueFile).
+  FileStatus CreateUniqueFile(const std::string& prefix, FileHandle* handle,
+                              std::string* name);
+  // Renames `from` to `to` in one step (see FileSystem::Rename).
+  FileStatus RenameFile(const std::string& from, const std::string& to);
+  // Deletes the file `path`.
+  FileStatus DeletePath(const std::string& path);
+  // What stands at `path` itself, and its owner (see
+  // FileSystem::LookAtEntry).
+  EntryKind LookAtEntry(const std::string& path, uint32_t* owner);
+  // Calls `visit` with the name of each entry of the directory `path`
+  // until it returns false.
+  FileStatus ListDirectory(
+      const std::string& path,
+      const std::function<bool(std::string_view name)>& visit);
   // How many names the named file has (see FileSystem::CountLinks), into
   // *links; 0 and the failure when it cannot be told.
   FileStatus CountLinks(std::string_view name, uint64_t* links);

@@ -45,17 +45,19 @@ void CountNotOpened(Console& console, ListingTally& tally,
   throw error;
 }
 
-// Hands each line on to every writer.
+// Hands each line on to every writer, and to `also` when given.
 class LinesToWriters : public ListingLineSink {
  public:
-  explicit LinesToWriters(std::span<ListWriter* const> writers)
-      : writers_(writers) {}
+  LinesToWriters(std::span<ListWriter* const> writers, ListingLineSink* also)
+      : writers_(writers), also_(also) {}
   void Line(const ListingLine& line) override {
     for (ListWriter* writer : writers_) writer->Line(line);
+    if (also_ != nullptr) also_->Line(line);
   }
 
  private:
   std::span<ListWriter* const> writers_;
+  ListingLineSink* also_;
 };
 
 class NoSink : public ListingLineSink {
@@ -106,14 +108,14 @@ uint64_t AppendListingLines(std::span<ListWriter* const> writers,
                             std::span<ByteFile* const> lists, ByteFile& listing,
                             FileStatus opened, Console& console,
                             ListingTally& tally, const ListedArea& area,
-                            uint64_t area_index) {
+                            uint64_t area_index, ListingLineSink* also) {
   if (int error = opened.number(); error != 0) {
     CountNotOpened(console, tally, area.listing, area.conference, area.area,
                    error);
     return 0;
   }
   for (ListWriter* writer : writers) writer->BeginArea(area);
-  LinesToWriters sink(writers);
+  LinesToWriters sink(writers, also);
   ListingLineParser parser;
   char buffer[kCopyChunkSize];
   FileStatus read;

@@ -50,11 +50,13 @@ void AppendListing(ByteFile& master_list, ByteFile& listing, FileStatus opened,
 // AppendListing does; a failed read of the listing, or a failed write of
 // a list (`lists`, every list the writers write), ends the run with the
 // copy's report. Returns the listing's file lines.
+// `also` (when given) is handed every line too: the web page's.
 uint64_t AppendListingLines(std::span<ListWriter* const> writers,
                             std::span<ByteFile* const> lists, ByteFile& listing,
                             FileStatus opened, Console& console,
                             ListingTally& tally, const ListedArea& area,
-                            uint64_t area_index);
+                            uint64_t area_index,
+                            ListingLineSink* also = nullptr);
 
 // A listing's file lines as the run's parser finds them, read from its
 // position to its end; `error` is a failed read's error number (0 for

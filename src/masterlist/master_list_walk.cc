@@ -2,17 +2,62 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "fileio/ascii_text.h"
 #include "fileio/run_time_error.h"
 #include "host/host_places.h"
 #include "host/host_records.h"
 #include "masterlist/listing_copier.h"
+#include "masterlist/listing_lines.h"
 #include "masterlist/new_files_days.h"
 #include "runstate/fatal_exit.h"
 
 namespace oqlst {
 namespace {
+
+// A field as the page shows it: up to its first NUL, the host's padding
+// dropped.
+std::string_view TrimmedName(std::string_view stored) {
+  if (size_t end = stored.find('\0'); end != std::string_view::npos) {
+    stored = stored.substr(0, end);
+  }
+  return WithoutTrailingBlanks(stored);
+}
+
+// Hands the parser's lines to the page.
+class PageLines : public ListingLineSink {
+ public:
+  PageLines(WebPage& page, const NewFilesDays* new_days)
+      : page_(page), new_days_(new_days) {}
+  void Line(const ListingLine& line) override {
+    PageLine shown;
+    switch (line.kind) {
+      case ListingLineKind::kFile:
+        shown.kind = PageLine::kFile;
+        break;
+      case ListingLineKind::kContinuation:
+        shown.kind = PageLine::kContinuation;
+        break;
+      case ListingLineKind::kText:
+        shown.kind = PageLine::kText;
+        break;
+    }
+    shown.bytes = line.text;
+    shown.size = line.size;
+    shown.is_new = new_days_ != nullptr &&
+                   line.kind == ListingLineKind::kFile && line.starts &&
+                   new_days_->Holds(line.date);
+    shown.starts = line.starts;
+    shown.ends = line.ends;
+    page_.AddLine(shown);
+  }
+
+ private:
+  WebPage& page_;
+  const NewFilesDays* new_days_;
+};
 
 // The run's side of the walk: shows each field as the walk reads it,
 // appends the listings, and ends the run at a failure the run checks.
@@ -20,21 +65,29 @@ class MasterListBuilder : public WalkConsumer {
  public:
   MasterListBuilder(const WalkFiles& walk, ByteFile& master_list,
                     Console& console, ListingTally& tally, const LocalTime& now,
-                    ByteFile* new_files_list)
+                    ByteFile* new_files_list, WebPage* page)
       : walk_(walk),
         master_list_(master_list),
         console_(console),
-        tally_(tally) {
-    if (walk.settings != nullptr && walk.settings->AnyListSetting()) {
+        tally_(tally),
+        page_(page) {
+    // The page reads each listing's lines as master.lst's writer does;
+    // without the lists' keys that writer copies the bytes as they are.
+    if (walk.settings != nullptr &&
+        (walk.settings->AnyListSetting() || page != nullptr)) {
       master_writer_ =
           std::make_unique<ListWriter>(master_list, *walk.settings, now);
       writers_.push_back(master_writer_.get());
       lists_.push_back(&master_list);
     }
-    if (new_files_list != nullptr && master_writer_ != nullptr &&
-        walk.settings->new_files_days > 0) {
+    // The page marks the new files' lines with or without their list.
+    if (walk.settings != nullptr && walk.settings->new_files_days > 0 &&
+        (new_files_list != nullptr || page != nullptr)) {
       new_files_days_ =
           std::make_unique<NewFilesDays>(now, walk.settings->new_files_days);
+    }
+    if (new_files_list != nullptr && master_writer_ != nullptr &&
+        new_files_days_ != nullptr) {
       new_files_writer_ = std::make_unique<ListWriter>(
           *new_files_list, *walk.settings, now, new_files_days_.get());
       writers_.push_back(new_files_writer_.get());
@@ -77,6 +130,9 @@ class MasterListBuilder : public WalkConsumer {
         CheckConferenceRead(walk_.conference, conference.name.status,
                             conference.name.place, conference.index);
         console_.EndLine();
+        if (page_ != nullptr) {
+          page_->BeginConference(TrimmedName(conference.name.bytes.view()));
+        }
         break;
       case ConferenceStep::kAreaFileOpened:
         CheckConferenceRead(walk_.conference, conference.area_file_path.status,
@@ -110,8 +166,16 @@ class MasterListBuilder : public WalkConsumer {
       const ListedArea listed{conference.name.bytes.view(),
                               area.area_name.bytes.view(),
                               area.listing_path.bytes.view()};
+      std::optional<PageLines> page_lines;
+      if (page_ != nullptr) {
+        page_->BeginArea(TrimmedName(area.area_name.bytes.view()),
+                         TrimmedName(area.listing_path.bytes.view()));
+        page_lines.emplace(*page_, new_files_days_.get());
+      }
       AppendListingLines(writers_, lists_, listing, opened.status, console_,
-                         tally_, listed, area.index);
+                         tally_, listed, area.index,
+                         page_lines ? &*page_lines : nullptr);
+      if (page_ != nullptr) page_->EndArea();
       return;
     }
     AppendListing(master_list_, listing, opened.status, console_, tally_,
@@ -140,15 +204,17 @@ class MasterListBuilder : public WalkConsumer {
   std::unique_ptr<ListWriter> new_files_writer_;
   std::vector<ListWriter*> writers_;
   std::vector<ByteFile*> lists_;
+  WebPage* page_;
 };
 
 }  // namespace
 
 void BuildMasterList(const WalkFiles& walk, ByteFile& master_list,
                      Console& console, ListingTally& tally,
-                     const LocalTime& now, ByteFile* new_files_list) {
+                     const LocalTime& now, ByteFile* new_files_list,
+                     WebPage* page) {
   MasterListBuilder builder(walk, master_list, console, tally, now,
-                            new_files_list);
+                            new_files_list, page);
   builder.Begin();
   WalkConferences(walk, builder);
   builder.End();

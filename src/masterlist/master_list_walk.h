@@ -7,6 +7,7 @@
 #include "masterlist/conference_walk.h"
 #include "platform/process.h"
 #include "runstate/listing_tally.h"
+#include "webpage/web_page.h"
 
 namespace oqlst {
 
@@ -26,10 +27,16 @@ namespace oqlst {
 // they are copied byte for byte. With "new-files" set, `new_files_list`
 // (when given) gets the file lines of the last days (see NewFilesDays) in
 // the same forms, from the same reading of each listing.
+//
+// With a `page`, each conference and area goes to it too, and each listing
+// as the one parser reads its lines from the same chunks (the listings go
+// through the writer of master.lst then, with or without the lists' keys);
+// with "new-files" set, the file lines of its days are marked new on it.
 void BuildMasterList(const WalkFiles& walk, ByteFile& master_list,
                      Console& console, ListingTally& tally,
                      const LocalTime& now = {},
-                     ByteFile* new_files_list = nullptr);
+                     ByteFile* new_files_list = nullptr,
+                     WebPage* page = nullptr);
 
 // After the walk: when listings were tried and not one could be added
 // (every area showed "ERROR!"), ends the run with "ERROR: No listing could

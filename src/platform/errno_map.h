@@ -22,6 +22,8 @@ enum class FileOp {
   kStart,
   // Reading the names in a directory.
   kListDirectory,
+  // Giving a file another name.
+  kRename,
 };
 
 // Maps a Linux errno to the file layer's error number:

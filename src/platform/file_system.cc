@@ -11,6 +11,19 @@ int FileSystem::CopyRange(FileHandle, FileHandle, size_t, size_t* count) {
   return FileErrorFromErrno(ENOSYS, FileOp::kCopy);
 }
 
+int FileSystem::CreateUniqueFile(const char*, FileHandle*, std::string*) {
+  return FileErrorFromErrno(EACCES, FileOp::kCreate);
+}
+
+int FileSystem::Rename(const char*, const char*) {
+  return FileErrorFromErrno(EACCES, FileOp::kRename);
+}
+
+EntryKind FileSystem::LookAtEntry(const char*, uint32_t* owner) {
+  *owner = 0;
+  return EntryKind::kMissing;
+}
+
 bool FileSystem::HasEntry(const char* name) {
   return Probe(name) != NodeKind::kMissing;
 }

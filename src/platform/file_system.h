@@ -132,6 +132,22 @@ class FileSystem {
   // the result is 0, `holder` gets what LockFile would give.
   virtual int InspectLockFile(const char* name, LockFileEntry* entry,
                               char* holder, size_t holder_size) = 0;
+  // Creates a new file named `prefix` and six more characters of
+  // A-Z, a-z and 0-9 chosen at random, and opens it for writing only: the
+  // open creates it exclusively and follows no link (O_CREAT, O_EXCL,
+  // O_NOFOLLOW), and the file is given mode 0644 whatever the umask. A name
+  // that is taken is passed over for another. *name gets the name created.
+  // The default creates nothing and fails with 5.
+  virtual int CreateUniqueFile(const char* prefix, FileHandle* handle,
+                               std::string* name);
+  // Gives the file `from` the name `to` in one step, replacing the entry
+  // that `to` names (a symbolic link there is replaced, not followed). The
+  // default renames nothing and fails with 5.
+  virtual int Rename(const char* from, const char* to);
+  // What stands at `name` itself, a symbolic link not followed, and the
+  // user id of its owner; kMissing when nothing is there or it cannot be
+  // looked at. The default finds nothing.
+  virtual EntryKind LookAtEntry(const char* name, uint32_t* owner);
   // How many names the file `name` has (a symbolic link is not followed:
   // its own count), into *links; 2 when it is missing.
   virtual int CountLinks(const char* name, uint64_t* links) = 0;

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
@@ -284,6 +285,60 @@ int PosixFileSystem::Close(FileHandle handle) {
     return FileErrorFromErrno(errno, FileOp::kClose);
   }
   return 0;
+}
+
+int PosixFileSystem::CreateUniqueFile(const char* prefix, FileHandle* handle,
+                                      std::string* name) {
+  static constexpr char kCharacters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  // Names taken by other files are passed over; a directory that fills up
+  // with them is not waited on for ever.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    if (getrandom(random, sizeof(random), 0) != sizeof(random)) {
+      return FileErrorFromErrno(errno, FileOp::kCreate);
+    }
+    std::string candidate = prefix;
+    for (unsigned char byte : random) candidate += kCharacters[byte % 62];
+    int fd;
+    do {
+      fd = open(candidate.c_str(),
+                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return NameError(errno, FileOp::kCreate, candidate.c_str());
+    }
+    // The umask may have taken bits the file must have.
+    if (fchmod(fd, 0644) != 0) {
+      const int error = errno;
+      close(fd);
+      unlink(candidate.c_str());
+      return FileErrorFromErrno(error, FileOp::kCreate);
+    }
+    *handle = fd;
+    *name = std::move(candidate);
+    return 0;
+  }
+  return FileErrorFromErrno(EEXIST, FileOp::kCreate);
+}
+
+int PosixFileSystem::Rename(const char* from, const char* to) {
+  if (rename(from, to) != 0) return NameError(errno, FileOp::kRename, to);
+  return 0;
+}
+
+EntryKind PosixFileSystem::LookAtEntry(const char* name, uint32_t* owner) {
+  *owner = 0;
+  struct stat status;
+  if (lstat(name, &status) != 0) return EntryKind::kMissing;
+  *owner = static_cast<uint32_t>(status.st_uid);
+  if (S_ISREG(status.st_mode)) return EntryKind::kRegular;
+  if (S_ISDIR(status.st_mode)) return EntryKind::kDirectory;
+  if (S_ISLNK(status.st_mode)) return EntryKind::kSymbolicLink;
+  if (S_ISFIFO(status.st_mode)) return EntryKind::kFifo;
+  if (S_ISSOCK(status.st_mode)) return EntryKind::kSocket;
+  return EntryKind::kDevice;
 }
 
 int PosixFileSystem::Delete(const char* name) {

@@ -54,6 +54,10 @@ class PosixFileSystem : public FileSystem {
   int InspectLockFile(const char* name, LockFileEntry* entry, char* holder,
                       size_t holder_size) override;
   // lstat.
+  int CreateUniqueFile(const char* prefix, FileHandle* handle,
+                       std::string* name) override;
+  int Rename(const char* from, const char* to) override;
+  EntryKind LookAtEntry(const char* name, uint32_t* owner) override;
   int CountLinks(const char* name, uint64_t* links) override;
   // opendir and readdir.
   int ListDirectory(

@@ -30,6 +30,7 @@
 #include "runstate/list_names.h"
 #include "runstate/lock_record.h"
 #include "runstate/master_list_name.h"
+#include "webpage/page_file.h"
 
 namespace oqlst {
 namespace {
@@ -177,6 +178,9 @@ class SetUpCheck : private WalkConsumer {
   // MASTER.INI as a run reads it, into settings_; a fault in the run's
   // words for what ends a run, and the check goes on without it.
   void CheckSettings();
+  // The web page's directory may be written, and no link stands at its
+  // name.
+  void CheckWebPage();
   // A "skip" that left no area out of the walk.
   void UnmatchedSkips();
   // MASTER.CFG's lines 1 and 3 as a run reads them; false when MASTER.CFG
@@ -628,6 +632,37 @@ void SetUpCheck::CheckSettings() {
         .Host(setting.value);
     Ok(each);
   }
+  if (!settings_.web_page.empty()) CheckWebPage();
+}
+
+void SetUpCheck::CheckWebPage() {
+  Detail shown;
+  shown.LinuxFile(home_, settings_.web_page);
+  const std::string page(shown.view());
+  const size_t slash = page.rfind('/');
+  const std::string directory = slash == 0 ? "/" : page.substr(0, slash);
+  CheckLine line;
+  line.Text("web page ").Linux(page);
+  const FileFacts facts = files_.Inspect(directory);
+  uint32_t owner = 0;
+  if (facts.kind != NodeKind::kDirectory) {
+    line.Text(": its directory ")
+        .Linux(directory)
+        .Text(": ")
+        .Text(Reason(facts.kind == NodeKind::kMissing ? kErrorPathNotFound
+                                                      : kErrorAccessDenied));
+  } else if (!facts.may_write || !facts.may_execute) {
+    line.Text(": its directory ")
+        .Linux(directory)
+        .Text(": ")
+        .Text(MayNot(facts.owner, "create files in it"));
+  } else if (files_.LookAtEntry(page, &owner) == EntryKind::kSymbolicLink) {
+    line.Text(": ").Text(kPageIsALink);
+  } else {
+    Ok(line.Text(": its directory may be written"));
+    return;
+  }
+  Fault(line.Text("; a run ends with ").Text(kWebPageNotWritten));
 }
 
 void SetUpCheck::UnmatchedSkips() {

@@ -1,6 +1,8 @@
 #include "run/run_sequence.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,8 @@
 #include "run/run_state.h"
 #include "runstate/fatal_exit.h"
 #include "runstate/home_directory.h"
+#include "webpage/page_file.h"
+#include "webpage/web_page.h"
 
 namespace oqlst {
 namespace {
@@ -94,6 +98,29 @@ int WindowBottom(const Console& console) {
   return std::min(kScreenRows, console.screen().rows());
 }
 
+// Ends the run with "ERROR: the web page cannot be written" and a detail
+// line naming the page and the reason.
+[[noreturn]] void PageNotWritten(Console& console, const HomePath& home,
+                                 const PageFile& page,
+                                 const PageFileFailure& failure) {
+  Detail detail;
+  detail.LinuxFile(home, page.path());
+  if (failure.number != 0) {
+    detail.Reason(failure.number);
+  } else {
+    detail.Text(": ").Text(failure.words);
+  }
+  FatalExit(console, kWebPageNotWritten, detail, /*pause=*/false);
+}
+
+// The page's "made" line: "2026-12-30 23:15".
+std::string MadeAt(const LocalTime& now) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d", now.year,
+                now.month, now.day, now.hour, now.minute);
+  return text;
+}
+
 // Creates the list `name` in the home, empty (see ByteFile::Create). A
 // second name (a run killed while its archiver worked leaves one) stops
 // no run: the name goes to a new file, and the log says so.
@@ -154,9 +181,26 @@ void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
       ConferenceSource{*run.files, run.conference_file,
                        run.conference_file_path, run.home_directory},
       run.area_file, &settings};
-  BuildMasterList(walk, run.master_list, console, run.listings,
-                  run.process->Now(),
-                  run.new_files_list.is_open() ? &run.new_files_list : nullptr);
+  // The web page is written beside the master list as the walk goes, and
+  // published only once MASTER.ZIP is made; a run that ends before leaves
+  // the old page (the page file's destructor removes the new one).
+  std::optional<PageFile> page_file;
+  std::optional<WebPage> page;
+  const LocalTime now = run.process->Now();
+  if (!settings.web_page.empty()) {
+    page_file.emplace(*run.files, *run.process, settings.web_page);
+    if (PageFileFailure failure = page_file->Open(); failure.failed()) {
+      PageNotWritten(console, run.home_directory, *page_file, failure);
+    }
+    page.emplace(
+        [&page_file](std::string_view bytes) {
+          return page_file->Write(bytes);
+        },
+        PageOptions{MadeAt(now), settings.new_files_days > 0});
+  }
+  BuildMasterList(walk, run.master_list, console, run.listings, now,
+                  run.new_files_list.is_open() ? &run.new_files_list : nullptr,
+                  page ? &*page : nullptr);
   CloseConferenceFile(run.conference_file);
   CloseSelection(run.text);
   CheckIo(run.master_list.Close(), kPlaceCloseMasterList);
@@ -174,6 +218,14 @@ void RunSequence(RunState& run, bool found_home, std::string_view own_path) {
       run.text, *run.files, console, *run.process, run.lock_record.view(),
       run.new_files_names.file.empty() ? nullptr : &run.new_files_names);
   ShowLostListings(run);
+  if (page) {
+    const bool written = page->Finish();
+    PageFileFailure failure = page_file->Publish();
+    if (!written && !failure.failed()) failure.number = kErrorShortWrite;
+    if (failure.failed()) {
+      PageNotWritten(console, run.home_directory, *page_file, failure);
+    }
+  }
 }
 
 // A full disk (error 101, a file-size limit too) in a write of a list

@@ -255,6 +255,75 @@ int FakeFileSystem::Close(FileHandle handle) {
   return fired ? FileErrorFromErrno(error, FileOp::kClose) : 0;
 }
 
+int FakeFileSystem::CreateUniqueFile(const char* prefix, FileHandle* handle,
+                                     std::string* name) {
+  std::string path;
+  do {
+    std::string count = std::to_string(++unique_count_);
+    path = Resolve(std::string(prefix) + std::string(6 - count.size(), '0') +
+                   count);
+  } while (Exists(path));
+  int error = 0;
+  if (Call(FileOp::kCreate, path, &error)) {
+    return FileErrorFromErrno(error, FileOp::kCreate);
+  }
+  if (handle_limit_ >= 0 && OpenHandleCount() >= handle_limit_) {
+    return FileErrorFromErrno(EMFILE, FileOp::kCreate);
+  }
+  if (directories_.count(ParentOf(path)) == 0) return kErrorPathNotFound;
+  if (read_only_.count(ParentOf(path)) != 0) return kErrorAccessDenied;
+  files_[path] = std::make_shared<std::string>();
+  created_[path] = files_[path];
+  *name = std::string(prefix) + path.substr(path.size() - 6);
+  return OpenHandle(path, path, true, handle);
+}
+
+int FakeFileSystem::Rename(const char* from, const char* to) {
+  const std::string source = Resolve(from);
+  const std::string target = Resolve(to);
+  int error = 0;
+  if (Call(FileOp::kRename, target, &error)) {
+    return FileErrorFromErrno(error, FileOp::kRename);
+  }
+  auto file = files_.find(source);
+  if (file == files_.end()) return MissingError(source);
+  if (directories_.count(target) != 0) return kErrorAccessDenied;
+  if (directories_.count(ParentOf(target)) == 0) return kErrorPathNotFound;
+  links_.erase(target);
+  special_.erase(target);
+  std::shared_ptr<std::string> bytes = file->second;
+  files_.erase(file);
+  files_[target] = std::move(bytes);
+  if (auto owner = owners_.find(source); owner != owners_.end()) {
+    owners_[target] = owner->second;
+    owners_.erase(owner);
+  } else {
+    owners_.erase(target);
+  }
+  return 0;
+}
+
+EntryKind FakeFileSystem::LookAtEntry(const char* name, uint32_t* owner) {
+  const std::string path = Resolve(name);
+  auto owned = owners_.find(path);
+  *owner = owned == owners_.end() ? kFakeUser : owned->second;
+  if (links_.count(path) != 0) return EntryKind::kSymbolicLink;
+  if (auto special = special_.find(path); special != special_.end()) {
+    switch (special->second) {
+      case FakeFileKind::kFifo:
+        return EntryKind::kFifo;
+      case FakeFileKind::kSocket:
+        return EntryKind::kSocket;
+      case FakeFileKind::kDevice:
+        return EntryKind::kDevice;
+    }
+  }
+  if (directories_.count(path) != 0) return EntryKind::kDirectory;
+  if (files_.count(path) != 0) return EntryKind::kRegular;
+  *owner = 0;
+  return EntryKind::kMissing;
+}
+
 int FakeFileSystem::Delete(const char* name) {
   std::string path = name[0] == '\0' ? std::string() : Resolve(name);
   int error = 0;

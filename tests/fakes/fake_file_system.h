@@ -85,6 +85,16 @@ class FakeFileSystem : public FileSystem {
   // process left out, and nothing made or changed.
   int InspectLockFile(const char* name, LockFileEntry* entry, char* holder,
                       size_t holder_size) override;
+  // Logged as a kCreate on the name created; FailCall can make it fail.
+  // The names are the prefix and a count, "000001" first, passing over
+  // names that are taken; the directory must exist.
+  int CreateUniqueFile(const char* prefix, FileHandle* handle,
+                       std::string* name) override;
+  // Logged as a kRename on `to`; FailCall can make it fail. A directory at
+  // `to` fails with 5; a link or a special file there is replaced.
+  int Rename(const char* from, const char* to) override;
+  // Not logged.
+  EntryKind LookAtEntry(const char* name, uint32_t* owner) override;
   // Not logged: the names AddHardLink gave the file; a link or a special
   // file counts 1, a directory 2.
   int CountLinks(const char* name, uint64_t* links) override;
@@ -241,6 +251,7 @@ class FakeFileSystem : public FileSystem {
   };
   std::map<std::string, LateRecord> late_records_;
   std::map<std::string, size_t> size_limits_;
+  int unique_count_ = 0;
   std::map<FileHandle, Handle> handles_;
   std::vector<Failure> failures_;
   std::vector<FakeFileCall> calls_;
