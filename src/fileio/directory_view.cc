@@ -185,6 +185,14 @@ std::string DirectoryView::CodePageForm(std::string_view name) const {
 }
 
 int64_t DirectoryView::FindDosName(std::string_view dos_name) {
+  const std::string tried_first = rule_->NameTriedFirst(dos_name);
+  if (!tried_first.empty()) {
+    // An entry the rule hides has no DOS name.
+    const int64_t found = FindName(tried_first);
+    if (found >= 0 && !dos_names_[static_cast<size_t>(found)].empty()) {
+      return found;
+    }
+  }
   // A binary search, as DOSBox searches its sorted list, which holds "."
   // and ".." too: of two entries given the same name, this finds the one
   // DOSBox finds.

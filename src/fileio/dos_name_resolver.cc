@@ -19,7 +19,7 @@ DosNameResolver::DosNameResolver(FileSystem* file_system)
 
 void DosNameResolver::SetDrives(const DriveTable& drives) {
   drives_ = drives;
-  views_.SetRule(&ShortNamesOf(drives.emulator()));
+  views_.SetRule(&ShortNamesOf(drives.emulator(), drives.code_page()));
   real_paths_known_ = false;
   home_dos_paths_known_.fill(false);
   last_directories_.valid = false;

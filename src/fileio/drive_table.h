@@ -109,6 +109,10 @@ class DriveTable {
   void set_emulator(Emulator emulator) { emulator_ = emulator; }
   // DOSBox's unless the table names another.
   Emulator emulator() const { return emulator_; }
+  // The code page the emulator runs with, 437 unless the table names
+  // another.
+  void set_code_page(int code_page) { code_page_ = code_page; }
+  int code_page() const { return code_page_; }
 
   static constexpr int kDrives = 26;
 
@@ -119,6 +123,7 @@ class DriveTable {
   std::array<bool, kDrives> disk_image_{};
   int current_ = -1;
   Emulator emulator_ = Emulator::kDosbox;
+  int code_page_ = 437;
 };
 
 }  // namespace oqlst

@@ -497,17 +497,19 @@ const ShortNameRule& DosboxShortNames() {
   return rule;
 }
 
-const ShortNameRule& ShortNamesOf(DriveTable::Emulator emulator) {
+const ShortNameRule& ShortNamesOf(DriveTable::Emulator emulator,
+                                  int code_page) {
   struct EmulatorRule {
     DriveTable::Emulator emulator;
-    const ShortNameRule& (*rule)();
+    const ShortNameRule& (*rule)(int code_page);
   };
   static constexpr EmulatorRule kRules[] = {
-      {DriveTable::Emulator::kDosbox, &DosboxShortNames},
+      {DriveTable::Emulator::kDosbox,
+       [](int) -> const ShortNameRule& { return DosboxShortNames(); }},
       {DriveTable::Emulator::kDosemu2, &Dosemu2ShortNames},
   };
   for (const EmulatorRule& entry : kRules) {
-    if (entry.emulator == emulator) return entry.rule();
+    if (entry.emulator == emulator) return entry.rule(code_page);
   }
   return DosboxShortNames();
 }

@@ -53,6 +53,13 @@ class ShortNameRule {
     (void)linux_name;
     return DosName();
   }
+  // The Linux name that the DOS name `dos_name` opens, when the directory
+  // has an entry of that name the rule does not hide, before any entry's
+  // DOS name is looked at; empty when the rule tries none first.
+  virtual std::string NameTriedFirst(std::string_view dos_name) const {
+    (void)dos_name;
+    return std::string();
+  }
   // Of two entries given the same DOS name, whether the one listed first is
   // the one found; otherwise the one DOSBox's binary search meets.
   virtual bool FirstListedWins() const { return false; }
@@ -61,9 +68,10 @@ class ShortNameRule {
   virtual const CodePage& code_page() const { return CodePage437(); }
 };
 
-// The rule of each emulator a drive table can name: the one table a new
-// emulator's rule is added to.
-const ShortNameRule& ShortNamesOf(DriveTable::Emulator emulator);
+// The rule of each emulator a drive table can name, under the code page the
+// table names for it: the one table a new emulator's rule is added to.
+const ShortNameRule& ShortNamesOf(DriveTable::Emulator emulator,
+                                  int code_page = 437);
 
 // DOSBox 0.74's names. A Linux name that, in upper case, is a DOS name not
 // given to an entry read earlier (nor "." or "..", which DOSBox reads

@@ -1,0 +1,60 @@
+#ifndef OQLST_FILEIO_DOSEMU2_CODE_PAGES_H_
+#define OQLST_FILEIO_DOSEMU2_CODE_PAGES_H_
+
+#include <cstdint>
+
+#include "encoding/code_page.h"
+
+namespace oqlst {
+
+// What dosemu2 makes of the characters of a host name under one of the code
+// pages it can run with, beyond the page's own table: the code it puts for a
+// character the page lacks, and its upper and lower case of each code.
+class Dosemu2CodePage {
+ public:
+  struct StandIn {
+    char16_t point;
+    uint8_t code;
+  };
+  struct Cases {
+    uint8_t upper[128];  // of codes 128-255
+    uint8_t lower[128];
+  };
+
+  constexpr Dosemu2CodePage(const CodePage& (*page_of)(),
+                            const StandIn* stand_ins, size_t stand_in_count,
+                            const Cases* cases)
+      : page_(page_of),
+        stand_ins_(stand_ins),
+        stand_in_count_(stand_in_count),
+        cases_(cases) {}
+
+  const CodePage& page() const { return page_(); }
+  // The code dosemu2 gives the Unicode character `point` (below U+10000):
+  // the page's own code for it; else a code of a character like it, as
+  // dosemu2 approximates ("Ø" is "φ" on 437); else '?'.
+  uint8_t CodeOf(char32_t point) const;
+  // The code in upper and in lower case, as dosemu2 cases it: ASCII letters
+  // alone below 128; above, the case of the code's character, put in the
+  // page as CodeOf puts it ("ó" on 437 is "O", its capital being none of
+  // the page's).
+  uint8_t Upper(uint8_t code) const;
+  uint8_t Lower(uint8_t code) const;
+  // True for an upper-case letter: A to Z, or a code whose character has a
+  // lower case.
+  bool IsUpper(uint8_t code) const;
+
+ private:
+  const CodePage& (*page_)();
+  const StandIn* stand_ins_;  // sorted by character
+  size_t stand_in_count_;
+  const Cases* cases_;
+};
+
+// dosemu2's use of code page `number` (437, 850, 852, 858 or 866); null for
+// another.
+const Dosemu2CodePage* FindDosemu2CodePage(int number);
+
+}  // namespace oqlst
+
+#endif  // OQLST_FILEIO_DOSEMU2_CODE_PAGES_H_
