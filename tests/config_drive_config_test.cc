@@ -33,6 +33,9 @@ std::string Describe(const DriveTable& table) {
   if (table.current() >= 0)
     text += "*" + std::string(1, static_cast<char>('A' + table.current()));
   if (table.emulator() == DriveTable::Emulator::kDosemu2) text += " dosemu2";
+  if (table.code_page() != 437) {
+    text += " codepage " + std::to_string(table.code_page());
+  }
   return text;
 }
 
@@ -63,6 +66,10 @@ TEST(DriveTableTest, ReadsBothFormsAndPassesOverComments) {
       {"the emulator, either case", "EMULATOR DOSEMU2\nc: /c\n",
        "C=/c  dosemu2"},
       {"DOSBox named", "@emulator\tDosBox\n", ""},
+      {"dosemu2's code page", "emulator dosemu2\nCodePage 852\nc: /c\n",
+       "C=/c  dosemu2 codepage 852"},
+      {"each page dosemu2's rule knows", "codepage\t866\n", " codepage 866"},
+      {"code page 437 named", "codepage 437\n", ""},
   };
   for (const Case& c : cases) {
     DriveTable table;
@@ -244,6 +251,12 @@ TEST(DriveTableTest, TellsTheFirstBadLine) {
       {"emulator dosemu\n", DriveTableProblem::kUnknownEmulator, 1},
       {"emulator\n", DriveTableProblem::kUnknownEmulator, 1},
       {"emulator dosbox dosemu2\n", DriveTableProblem::kUnknownEmulator, 1},
+      {"codepage 1252\n", DriveTableProblem::kUnknownCodePage, 1},
+      {"codepage\n", DriveTableProblem::kUnknownCodePage, 1},
+      {"codepage 850 852\n", DriveTableProblem::kUnknownCodePage, 1},
+      {"codepage 0850\n", DriveTableProblem::kUnknownCodePage, 1},
+      {"codepage 850\nc: /c\ncodepage 850\n", DriveTableProblem::kCodePageAgain,
+       3},
       {"imgmount d /x.iso\n", DriveTableProblem::kNotAMapping, 1},
       {"[autoexec]\nmount c /a\nimgmount c /b.img\n",
        DriveTableProblem::kMappedAgain, 3},
@@ -353,6 +366,23 @@ TEST(DriveTableTest, ABadOrUnreadableTableEndsTheRunNamingWhy) {
        .message = "ERROR: MASTER.DRV line 2 is not a drive mapping",
        .detail =
            "  /home/MASTER.DRV line 2: \"emulator\" takes dosbox or dosemu2"},
+      {.what = "a code page dosemu2's rule does not know",
+       .arrange =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/MASTER.DRV", "c: /c\ncodepage 1252\n");
+           },
+       .message = "ERROR: MASTER.DRV line 2 is not a drive mapping",
+       .detail = "  /home/MASTER.DRV line 2: \"codepage\" takes 437, 850, "
+                 "852, 858 or 866"},
+      {.what = "the code page twice",
+       .arrange =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/MASTER.DRV", "codepage 850\ncodepage 858\n");
+           },
+       .message = "ERROR: MASTER.DRV line 2 is not a drive mapping",
+       .detail = "  /home/MASTER.DRV line 2: the code page is named on an "
+                 "earlier line; \"codepage\" takes one of 437, 850, 852, 858 "
+                 "or 866"},
       {.what = "a user not known",
        .arrange =
            [](FakeFileSystem& fs) {

@@ -406,6 +406,39 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
                "again, a "
                "run stops there; the drives before it follow",
        .status = 1},
+      {.what = "dosemu2's code page from MASTER.DRV",
+       .shape = drives("emulator dosemu2\ncodepage 858\nC: /home/host\n"),
+       .arm = {},
+       .line = "ok      dosemu2's names are made in code page 858 (from the "
+               "codepage line of MASTER.DRV)",
+       .status = 0,
+       .prepare =
+           [](FakeProcess& process) {
+             process.set_environment("LANG", "de_DE.UTF-8");
+           }},
+      {.what = "a locale that gives dosemu2 another code page",
+       .shape = drives("emulator dosemu2\nC: /home/host\n"),
+       .arm = {},
+       .line = "warning under the locale LANG=pl_PL.UTF-8 dosemu2 runs with "
+               "code page 852, not 437, unless its $_internal_char_set names "
+               "another; a line \"codepage 852\" in MASTER.DRV makes its "
+               "names",
+       .status = 0,
+       .prepare =
+           [](FakeProcess& process) {
+             process.set_environment("LANG", "pl_PL.UTF-8");
+           }},
+      {.what = "a locale that reads no name as UTF-8",
+       .shape = drives("emulator dosemu2\nC: /home/host\n"),
+       .arm = {},
+       .line = "warning under the locale LC_ALL=C dosemu2 reads no name as "
+               "UTF-8 and names every entry that is not ASCII \"~00\"",
+       .status = 0,
+       .prepare =
+           [](FakeProcess& process) {
+             process.set_environment("LC_ALL", "C");
+             process.set_environment("LANG", "en_US.UTF-8");
+           }},
       {.what = "a listing found only by the last resort",
        .shape =
            [&](HostFixture& host) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fileio/ascii_text.h"
+#include "fileio/dosemu2_short_name.h"
 #include "runstate/fatal_exit.h"
 
 namespace oqlst {
@@ -320,6 +321,7 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
   const std::vector<std::string_view> lines = SplitLines(text);
   if (IsConfiguration(lines)) return ParseConfiguration(lines, homes, table);
   bool emulator_named = false;
+  bool code_page_named = false;
   int number = 0;
   for (std::string_view raw : lines) {
     ++number;
@@ -346,6 +348,22 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
         return Problem(DriveTableProblem::kEmulatorAgain, number, 0);
       emulator_named = true;
       table->set_emulator(emulator);
+      continue;
+    }
+    if (EqualsIgnoringAsciiCase(first, "codepage")) {
+      const std::string_view page = Trim(line.substr(first.size()));
+      int number_of_page = 0;
+      for (int known : kDosemu2CodePages) {
+        if (page == std::to_string(known)) number_of_page = known;
+      }
+      if (number_of_page == 0) {
+        return Problem(DriveTableProblem::kUnknownCodePage, number, 0);
+      }
+      if (code_page_named) {
+        return Problem(DriveTableProblem::kCodePageAgain, number, 0);
+      }
+      code_page_named = true;
+      table->set_code_page(number_of_page);
       continue;
     }
     Mount mount;
@@ -432,6 +450,11 @@ std::string DriveTableReason(const DriveTableProblem& problem) {
   switch (problem.kind) {
     case DriveTableProblem::kUnknownEmulator:
       return "\"emulator\" takes dosbox or dosemu2";
+    case DriveTableProblem::kUnknownCodePage:
+      return "\"codepage\" takes 437, 850, 852, 858 or 866";
+    case DriveTableProblem::kCodePageAgain:
+      return "the code page is named on an earlier line; \"codepage\" "
+             "takes one of 437, 850, 852, 858 or 866";
     case DriveTableProblem::kUnknownUser:
       return "no user \"" + problem.user + "\" is known for \"~" +
              problem.user + "\"";
@@ -460,6 +483,8 @@ std::string DriveTableDetail(const DriveTableProblem& problem) {
       detail += ": the emulator is named on an earlier line";
       break;
     case DriveTableProblem::kUnknownEmulator:
+    case DriveTableProblem::kUnknownCodePage:
+    case DriveTableProblem::kCodePageAgain:
     case DriveTableProblem::kUnknownUser:
     case DriveTableProblem::kOverlayWithoutBase:
       detail += ": ";

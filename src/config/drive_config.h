@@ -42,6 +42,8 @@ struct DriveTableProblem {
     kNoDrive,             // a configuration that mounts no directory
     kUnknownUser,         // "~NAME" for a user the system does not know
     kOverlayWithoutBase,  // "-t overlay" on a drive without a directory
+    kUnknownCodePage,     // "codepage" with no page dosemu2's rule knows
+    kCodePageAgain,       // a second "codepage" line
   };
   Kind kind = kNone;
   // Counted from 1; for kNoDrive the first [autoexec] header's, 0 for none.
@@ -73,10 +75,15 @@ using UserHomeLookup =
 //                              line counts);
 //   "emulator dosemu2"         the host sees dosemu2's short names
 //                              ("dosbox": DOSBox's, as without the line;
-//                              both words either case; one such line).
+//                              both words either case; one such line);
+//   "codepage 850"             the code page dosemu2 runs with, whose
+//                              characters its short names are made of:
+//                              437, 850, 852, 858 or 866 (437 without the
+//                              line; "codepage" either case; one such line).
 // Empty lines and lines starting with "#", ";" or the word "rem" are
 // passed over. Stops at the first line that is none of these, that maps a
-// drive mapped before or names the emulator again, and tells which.
+// drive mapped before or names the emulator or the code page again, and
+// tells which.
 //
 // A text whose first line that is not empty and no "#" or ";" comment
 // starts with "[" is a DOSBox configuration (dosbox.conf): only the lines

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace oqlst {
 namespace {
@@ -285,6 +286,40 @@ uint8_t Dosemu2CodePage::Lower(uint8_t code) const {
 bool Dosemu2CodePage::IsUpper(uint8_t code) const {
   if (code < 128) return code >= 'A' && code <= 'Z';
   return cases_->lower[code - 128] != code;
+}
+
+int Dosemu2CodePageOfLanguage(std::string_view lang) {
+  // dosemu2's table of languages and their pages, but for en_US (437).
+  static constexpr std::string_view k858[] = {
+      "af_ZA", "ca_ES", "da_DK", "de_AT", "de_CH", "de_DE", "de_LI", "de_LU",
+      "en_AU", "en_BZ", "en_CA", "en_GB", "en_IE", "en_JM", "en_NZ", "en_PH",
+      "en_TT", "en_ZA", "es_AR", "es_BO", "es_CL", "es_CO", "es_CR", "es_DO",
+      "es_EC", "es_ES", "es_GT", "es_HN", "es_MX", "es_NI", "es_PA", "es_PE",
+      "es_PR", "es_PY", "es_SV", "es_UY", "es_VE", "eu_ES", "fi_FI", "fo_DK",
+      "fo_FO", "fr_BE", "fr_CA", "fr_CH", "fr_FR", "fr_LU", "id_ID", "is_IS",
+      "it_CH", "it_IT", "ms_BN", "ms_MY", "nb_NO", "nl_BE", "nl_NL", "nn_NO",
+      "no_NO", "pt_BR", "pt_PT", "sv_FI", "sv_SE", "sw_CD", "sw_KE", "sw_TZ",
+      "sw_UG",
+  };
+  const std::string_view language = lang.substr(0, lang.find('.'));
+  if (language == "pl_PL" || language == "cs_CZ") return 852;
+  if (language == "ru_RU") return 866;
+  for (std::string_view listed : k858) {
+    if (language == listed) return 858;
+  }
+  return 437;
+}
+
+bool IsUtf8Locale(std::string_view locale) {
+  const size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string codeset;
+  for (char c : locale.substr(dot + 1, locale.find('@') - dot - 1)) {
+    if (c == '-') continue;
+    codeset.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
+                                           : c);
+  }
+  return codeset == "utf8";
 }
 
 const Dosemu2CodePage* FindDosemu2CodePage(int number) {

@@ -2,6 +2,7 @@
 #define OQLST_FILEIO_DOSEMU2_CODE_PAGES_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "encoding/code_page.h"
 
@@ -50,6 +51,18 @@ class Dosemu2CodePage {
   size_t stand_in_count_;
   const Cases* cases_;
 };
+
+// The code page dosemu2 takes for the locale in LANG (its language, before
+// any "."): 858 for most of western Europe's and the Americas' languages
+// ("de_DE.UTF-8", "fr_FR", "en_GB", "es_ES"), 852 for pl_PL and cs_CZ, 866
+// for ru_RU, 437 for en_US and for a language it does not list.
+int Dosemu2CodePageOfLanguage(std::string_view lang);
+
+// True when `locale` (the first of LC_ALL, LC_CTYPE and LANG that is set)
+// reads names as UTF-8, as "de_DE.UTF-8" and "C.utf8" do; under "C",
+// "POSIX" or "de_DE.ISO-8859-1" dosemu2 gives every name that is not ASCII
+// the DOS name "~00".
+bool IsUtf8Locale(std::string_view locale);
 
 // dosemu2's use of code page `number` (437, 850, 852, 858 or 866); null for
 // another.

@@ -8,6 +8,9 @@
 
 namespace oqlst {
 
+// The code pages dosemu2's rule knows, which a drive table may name.
+inline constexpr int kDosemu2CodePages[] = {437, 850, 852, 858, 866};
+
 // The DOS name under which dosemu2 shows a DOS program the Linux directory
 // entry `linux_name` when it runs with code page `code_page` (437, 850,
 // 852, 858 or 866; 437 for another), in that page's bytes and upper case.
