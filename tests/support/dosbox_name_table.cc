@@ -1,5 +1,7 @@
 #include "support/dosbox_name_table.h"
 
+#include <stdlib.h>
+
 #include <string>
 
 namespace oqlst {
@@ -65,6 +67,8 @@ std::string FormatDosboxNameTable(const DosboxNameTable& table,
 }
 
 std::string DosboxNameTablePath() {
+  // The probe may be run on another table, to record another emulator's.
+  if (const char* other = getenv("OQLST_DOSBOX_NAME_TABLE")) return other;
   return std::string(OQLST_SOURCE_DIR) + "/tests/data/dosbox-0.74-names.txt";
 }
 

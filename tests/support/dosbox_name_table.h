@@ -36,7 +36,9 @@ bool ParseDosboxNameTable(std::string_view text, DosboxNameTable* table,
 std::string FormatDosboxNameTable(const DosboxNameTable& table,
                                   std::string_view heading);
 
-// The table the tests hold the resolver to, in tests/data.
+// The table the tests hold the resolver to, in tests/data; the one
+// OQLST_DOSBOX_NAME_TABLE names when it is set (the probe records another
+// emulator's table so).
 std::string DosboxNameTablePath();
 
 }  // namespace oqlst
