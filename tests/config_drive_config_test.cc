@@ -124,6 +124,77 @@ TEST(DriveTableTest, ReadsTheAutoexecSectionOfADosboxConfiguration) {
   }
 }
 
+TEST(DriveTableTest, ADosboxConfigurationNamesItsEmulator) {
+  using Emulator = DriveTable::Emulator;
+  using From = DriveTable::EmulatorSource::From;
+  struct Case {
+    std::string head;  // what comes before "[autoexec]\nmount c /c\n"
+    std::string tail;  // and after it
+    Emulator emulator;
+    From from;
+    int line;
+    std::string version;
+  };
+  const std::string staging = "# This is the configuration file for DOSBox ";
+  const Case cases[] = {
+      {"", "", Emulator::kDosbox, From::kNothing, 0, ""},
+      {"# my board\n", "", Emulator::kDosbox, From::kNothing, 0, ""},
+      {staging + "0.74-3.\n", "", Emulator::kDosbox, From::kFirstLine, 1,
+       "0.74-3"},
+      {"\r\n" + staging + "Staging (0.83.0).\r\n", "",
+       Emulator::kDosboxStaging083, From::kFirstLine, 2, "0.83.0"},
+      {staging + "Staging (0.82.2).\n", "", Emulator::kDosboxStaging083,
+       From::kFirstLine, 1, "0.82.2"},
+      {staging + "Staging (0.84.0-alpha).\n", "", Emulator::kDosboxStaging,
+       From::kFirstLine, 1, "0.84.0-alpha"},
+      {staging + "Staging (1.0.0).\n", "", Emulator::kDosboxStaging,
+       From::kFirstLine, 1, "1.0.0"},
+      {staging + "Staging.\n", "", Emulator::kDosboxStaging, From::kFirstLine,
+       1, ""},
+      {staging + "Staging (git).\n", "", Emulator::kDosboxStaging,
+       From::kFirstLine, 1, "git"},
+      // DOSBox-X keeps 0.74's rule until OQLST has its own.
+      {staging.substr(0, staging.size() - 1) + "-X 2024.07.01.\n", "",
+       Emulator::kDosbox, From::kFirstLine, 1, "2024.07.01"},
+      // Only the first comment line is the header; a name OQLST does not
+      // know is none.
+      {"# mine\n" + staging + "Staging (0.83.0).\n", "", Emulator::kDosbox,
+       From::kNothing, 0, ""},
+      {staging + "StagingX (0.83.0).\n", "", Emulator::kDosbox, From::kNothing,
+       0, ""},
+      // The comment wins, anywhere in the file.
+      {staging + "Staging (0.83.0).\n", "# oqlst: emulator dosbox-staging\n",
+       Emulator::kDosboxStaging, From::kComment, 4, ""},
+      {"[sdl]\n  #  OQLST:\temulator  DOSEMU2  \n", "", Emulator::kDosemu2,
+       From::kComment, 2, ""},
+      {staging + "Staging (0.84.0).\n", "#oqlst: emulator dosbox\n",
+       Emulator::kDosbox, From::kComment, 4, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.head + "[autoexec]\nmount c /c\n" + c.tail;
+    DriveTable table;
+    DriveTableProblem problem = ParseDriveTable(text, "/h", "/u", &table);
+    EXPECT_EQ(problem.kind, DriveTableProblem::kNone) << text;
+    ASSERT_NE(table.Root(2), nullptr) << text;
+    EXPECT_EQ(table.emulator(), c.emulator) << text;
+    EXPECT_EQ(table.emulator_source().from, c.from) << text;
+    EXPECT_EQ(table.emulator_source().line, c.line) << text;
+    EXPECT_EQ(table.emulator_source().version, c.version) << text;
+  }
+}
+
+TEST(DriveTableTest, TheLineFormNamesDosboxStaging) {
+  DriveTable table;
+  ASSERT_EQ(
+      ParseDriveTable("c: /c\nEmulator DOSBox-Staging\n", "/h", "/u", &table)
+          .kind,
+      DriveTableProblem::kNone);
+  EXPECT_EQ(table.emulator(), DriveTable::Emulator::kDosboxStaging);
+  EXPECT_EQ(table.emulator_source().from,
+            DriveTable::EmulatorSource::kEmulatorLine);
+  EXPECT_EQ(table.emulator_source().line, 2);
+}
+
 // The users the password database knows here.
 bool TestUsers(std::string_view user, std::string* home) {
   if (user == "root") {
@@ -257,6 +328,17 @@ TEST(DriveTableTest, TellsTheFirstBadLine) {
       {"codepage 0850\n", DriveTableProblem::kUnknownCodePage, 1},
       {"codepage 850\nc: /c\ncodepage 850\n", DriveTableProblem::kCodePageAgain,
        3},
+      // Refused until OQLST has its rule.
+      {"emulator dosbox-x\n", DriveTableProblem::kUnknownEmulator, 1},
+      {"[autoexec]\nmount c /c\n# oqlst: emulator dosbox-x\n",
+       DriveTableProblem::kUnknownEmulator, 3},
+      {"[autoexec]\nmount c /c\n#oqlst: emulator\n",
+       DriveTableProblem::kUnknownEmulator, 3},
+      {"# oqlst: emulator dosemu2\n[autoexec]\nmount c /c\n"
+       "# OQLST: Emulator DOSBox\n",
+       DriveTableProblem::kEmulatorAgain, 4},
+      {"[autoexec]\n# oqlst: emulater dosemu2\nmount c /c\n",
+       DriveTableProblem::kBadOqlstComment, 2},
       {"imgmount d /x.iso\n", DriveTableProblem::kNotAMapping, 1},
       {"[autoexec]\nmount c /a\nimgmount c /b.img\n",
        DriveTableProblem::kMappedAgain, 3},
@@ -364,8 +446,8 @@ TEST(DriveTableTest, ABadOrUnreadableTableEndsTheRunNamingWhy) {
              fs.AddFile("/home/MASTER.DRV", "c: /c\nemulator wine\n");
            },
        .message = "ERROR: MASTER.DRV line 2 is not a drive mapping",
-       .detail =
-           "  /home/MASTER.DRV line 2: \"emulator\" takes dosbox or dosemu2"},
+       .detail = "  /home/MASTER.DRV line 2: \"emulator\" takes dosbox, "
+                 "dosbox-staging or dosemu2"},
       {.what = "a code page dosemu2's rule does not know",
        .arrange =
            [](FakeFileSystem& fs) {

@@ -439,6 +439,41 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
              process.set_environment("LC_ALL", "C");
              process.set_environment("LANG", "en_US.UTF-8");
            }},
+      {.what = "the emulator and its rule, from dosbox.conf's first line",
+       .shape = drives("# This is the configuration file for DOSBox Staging "
+                       "(0.83.0).\n[autoexec]\nmount c /home/host\n"),
+       .arm = {},
+       .line = "ok      emulator DOSBox Staging 0.83.0 (from the first line of "
+               "MASTER.DRV): DOSBox Staging 0.83's short names",
+       .status = 0},
+      {.what = "the emulator of a line",
+       .shape = drives("C: /home/host\nemulator dosbox-staging\n"),
+       .arm = {},
+       .line = "ok      emulator DOSBox Staging (from line 2 of MASTER.DRV): "
+               "DOSBox Staging 0.84's short names (its current line)",
+       .status = 0},
+      {.what = "no emulator named",
+       .shape = drives("C: /home/host\n"),
+       .arm = {},
+       .line = "ok      emulator DOSBox (MASTER.DRV names no emulator): DOSBox "
+               "0.74's short names",
+       .status = 0},
+      {.what = "the comment wins over the first line",
+       .shape = drives("# This is the configuration file for DOSBox Staging "
+                       "(0.84.0-alpha).\n[autoexec]\nmount c /home/host\n"
+                       "# oqlst: emulator dosemu2\n"),
+       .arm = {},
+       .line = "ok      emulator dosemu2 (from the \"# oqlst: emulator\" "
+               "comment on line 4 of MASTER.DRV): dosemu2's short names",
+       .status = 0},
+      {.what = "DOSBox-X, whose rule is not there: a warning",
+       .shape = drives("# This is the configuration file for DOSBox-X "
+                       "2024.07.01.\n[autoexec]\nmount c /home/host\n"),
+       .arm = {},
+       .line = "warning emulator DOSBox-X 2024.07.01 (from the first line of "
+               "MASTER.DRV): DOSBox 0.74's short names, as OQLST has no rule "
+               "of DOSBox-X's yet",
+       .status = 0},
       {.what = "a listing found only by the last resort",
        .shape =
            [&](HostFixture& host) {

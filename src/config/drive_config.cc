@@ -232,11 +232,171 @@ bool IsConfiguration(const std::vector<std::string_view>& lines) {
   return false;
 }
 
+// The emulator of an "emulator" line's name, either case: false for a name
+// that is none of them.
+bool EmulatorOfName(std::string_view name, DriveTable::Emulator* emulator) {
+  static constexpr struct {
+    std::string_view name;
+    DriveTable::Emulator emulator;
+  } kNames[] = {
+      {"dosbox", DriveTable::Emulator::kDosbox},
+      {"dosbox-staging", DriveTable::Emulator::kDosboxStaging},
+      {"dosemu2", DriveTable::Emulator::kDosemu2},
+  };
+  for (const auto& entry : kNames) {
+    if (EqualsIgnoringAsciiCase(name, entry.name)) {
+      *emulator = entry.emulator;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The first word of `text` and, in *rest, what follows it, trimmed.
+std::string_view FirstWord(std::string_view text, std::string_view* rest) {
+  const size_t end = std::min(text.find_first_of(" \t"), text.size());
+  *rest = Trim(text.substr(end));
+  return text.substr(0, end);
+}
+
+// The first line DOSBox, DOSBox Staging and DOSBox-X write into their
+// configuration: the emulator's name and its version follow.
+constexpr std::string_view kConfigurationHeader =
+    "# This is the configuration file for ";
+
+// True, with what follows in *rest, when `text` is `name` and its end, a
+// blank or the header's closing dot.
+bool StartsWithName(std::string_view text, std::string_view name,
+                    std::string_view* rest) {
+  if (!text.starts_with(name)) return false;
+  text.remove_prefix(name.size());
+  if (!text.empty() && text != "." && text[0] != ' ') return false;
+  *rest = Trim(text);
+  return true;
+}
+
+// The version "0.83.0" of "(0.83.0)." or "0.74-3.", as the check may show
+// it: at most 40 bytes, any but printable ASCII as '?'.
+std::string HeaderVersion(std::string_view text) {
+  if (text.ends_with('.')) text.remove_suffix(1);
+  if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
+    text = text.substr(1, text.size() - 2);
+  }
+  std::string version(Trim(text).substr(0, 40));
+  for (char& c : version) {
+    if (c < ' ' || c > '~') c = '?';
+  }
+  return version;
+}
+
+// True for a version before 0.84 ("0.83.0", "0.82.2"); a version that does
+// not start with two numbers is none.
+bool BeforeStaging084(std::string_view version) {
+  auto number = [&version](int* value) {
+    size_t digits = 0;
+    *value = 0;
+    while (digits < version.size() && digits < 6 && version[digits] >= '0' &&
+           version[digits] <= '9') {
+      *value = *value * 10 + (version[digits++] - '0');
+    }
+    version.remove_prefix(digits);
+    return digits > 0;
+  };
+  int major = 0;
+  int minor = 0;
+  if (!number(&major) || !version.starts_with('.')) return false;
+  version.remove_prefix(1);
+  return number(&minor) && major == 0 && minor < 84;
+}
+
+// What a configuration's first comment line names: the emulator and
+// version as it words them, and the rule that follows (DOSBox 0.74's for
+// DOSBox-X, whose rule OQLST does not have, and for a line it does not
+// know). False for a line that is no emulator's header.
+bool ReadHeader(std::string_view line, DriveTable::Emulator* emulator,
+                DriveTable::EmulatorSource* source) {
+  if (!line.starts_with(kConfigurationHeader)) return false;
+  const std::string_view named = line.substr(kConfigurationHeader.size());
+  std::string_view rest;
+  if (StartsWithName(named, "DOSBox Staging", &rest)) {
+    source->named = "DOSBox Staging";
+    source->version = HeaderVersion(rest);
+    *emulator = BeforeStaging084(source->version)
+                    ? DriveTable::Emulator::kDosboxStaging083
+                    : DriveTable::Emulator::kDosboxStaging;
+  } else if (StartsWithName(named, "DOSBox-X", &rest)) {
+    source->named = "DOSBox-X";
+    source->version = HeaderVersion(rest);
+    *emulator = DriveTable::Emulator::kDosbox;
+  } else if (StartsWithName(named, "DOSBox", &rest) && !rest.empty() &&
+             rest[0] >= '0' && rest[0] <= '9') {
+    source->named = "DOSBox";
+    source->version = HeaderVersion(rest);
+    *emulator = DriveTable::Emulator::kDosbox;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The comment that names the emulator of a configuration, whatever its
+// first line says.
+constexpr std::string_view kOqlstWord = "oqlst:";
+
+// The emulator of a configuration: its "# oqlst: emulator NAME" comment,
+// else its first comment line, else DOSBox 0.74. A second such comment, or
+// one that names no emulator OQLST knows, is a problem of its line.
+DriveTableProblem ReadConfigurationEmulator(
+    const std::vector<std::string_view>& lines, DriveTable* table) {
+  DriveTable::Emulator emulator = DriveTable::Emulator::kDosbox;
+  DriveTable::EmulatorSource source;
+  bool header_seen = false;
+  int number = 0;
+  for (std::string_view raw : lines) {
+    ++number;
+    std::string_view line = Trim(raw);
+    if (!line.starts_with('#')) continue;
+    if (!header_seen) {
+      header_seen = true;
+      DriveTable::EmulatorSource header;
+      if (source.from == DriveTable::EmulatorSource::kNothing &&
+          ReadHeader(line, &emulator, &header)) {
+        source = std::move(header);
+        source.from = DriveTable::EmulatorSource::kFirstLine;
+        source.line = number;
+      }
+    }
+    std::string_view rest;
+    if (!EqualsIgnoringAsciiCase(FirstWord(Trim(line.substr(1)), &rest),
+                                 kOqlstWord)) {
+      continue;
+    }
+    std::string_view name;
+    if (!EqualsIgnoringAsciiCase(FirstWord(rest, &name), "emulator")) {
+      return Problem(DriveTableProblem::kBadOqlstComment, number);
+    }
+    if (source.from == DriveTable::EmulatorSource::kComment) {
+      return Problem(DriveTableProblem::kEmulatorAgain, number);
+    }
+    if (!EmulatorOfName(name, &emulator)) {
+      return Problem(DriveTableProblem::kUnknownEmulator, number);
+    }
+    source = DriveTable::EmulatorSource();
+    source.from = DriveTable::EmulatorSource::kComment;
+    source.line = number;
+  }
+  table->set_emulator(emulator, std::move(source));
+  return DriveTableProblem();
+}
+
 // The table in a DOSBox configuration: its [autoexec] section, where the
 // mount and imgmount commands and the drive switch count.
 DriveTableProblem ParseConfiguration(const std::vector<std::string_view>& lines,
                                      const Homes& homes, DriveTable* table) {
-  table->set_emulator(DriveTable::Emulator::kDosbox);
+  if (DriveTableProblem problem = ReadConfigurationEmulator(lines, table);
+      problem.kind != DriveTableProblem::kNone) {
+    return problem;
+  }
   bool in_autoexec = false;
   int autoexec_line = 0;
   int number = 0;
@@ -337,17 +497,16 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
     if (EqualsIgnoringAsciiCase(first, "emulator")) {
       std::string_view name = Trim(line.substr(first.size()));
       DriveTable::Emulator emulator;
-      if (EqualsIgnoringAsciiCase(name, "dosbox")) {
-        emulator = DriveTable::Emulator::kDosbox;
-      } else if (EqualsIgnoringAsciiCase(name, "dosemu2")) {
-        emulator = DriveTable::Emulator::kDosemu2;
-      } else {
+      if (!EmulatorOfName(name, &emulator)) {
         return Problem(DriveTableProblem::kUnknownEmulator, number, 0);
       }
       if (emulator_named)
         return Problem(DriveTableProblem::kEmulatorAgain, number, 0);
       emulator_named = true;
-      table->set_emulator(emulator);
+      DriveTable::EmulatorSource source;
+      source.from = DriveTable::EmulatorSource::kEmulatorLine;
+      source.line = number;
+      table->set_emulator(emulator, std::move(source));
       continue;
     }
     if (EqualsIgnoringAsciiCase(first, "codepage")) {
@@ -449,12 +608,14 @@ std::string DriveTableMessage(const DriveTableProblem& problem) {
 std::string DriveTableReason(const DriveTableProblem& problem) {
   switch (problem.kind) {
     case DriveTableProblem::kUnknownEmulator:
-      return "\"emulator\" takes dosbox or dosemu2";
+      return "\"emulator\" takes dosbox, dosbox-staging or dosemu2";
     case DriveTableProblem::kUnknownCodePage:
       return "\"codepage\" takes 437, 850, 852, 858 or 866";
     case DriveTableProblem::kCodePageAgain:
       return "the code page is named on an earlier line; \"codepage\" "
              "takes one of 437, 850, 852, 858 or 866";
+    case DriveTableProblem::kBadOqlstComment:
+      return "\"# oqlst:\" takes \"emulator NAME\"";
     case DriveTableProblem::kUnknownUser:
       return "no user \"" + problem.user + "\" is known for \"~" +
              problem.user + "\"";
@@ -485,6 +646,7 @@ std::string DriveTableDetail(const DriveTableProblem& problem) {
     case DriveTableProblem::kUnknownEmulator:
     case DriveTableProblem::kUnknownCodePage:
     case DriveTableProblem::kCodePageAgain:
+    case DriveTableProblem::kBadOqlstComment:
     case DriveTableProblem::kUnknownUser:
     case DriveTableProblem::kOverlayWithoutBase:
       detail += ": ";
@@ -495,6 +657,68 @@ std::string DriveTableDetail(const DriveTableProblem& problem) {
       break;
   }
   return detail;
+}
+
+std::string EmulatorRuleWords(DriveTable::Emulator emulator) {
+  switch (emulator) {
+    case DriveTable::Emulator::kDosboxStaging083:
+      return "DOSBox Staging 0.83's short names";
+    case DriveTable::Emulator::kDosboxStaging:
+      return "DOSBox Staging 0.84's short names (its current line)";
+    case DriveTable::Emulator::kDosemu2:
+      return "dosemu2's short names";
+    case DriveTable::Emulator::kDosbox:
+      break;
+  }
+  return "DOSBox 0.74's short names";
+}
+
+bool NamesAnEmulatorWithoutRule(const DriveTable& table) {
+  return table.emulator_source().from ==
+             DriveTable::EmulatorSource::kFirstLine &&
+         table.emulator_source().named == "DOSBox-X";
+}
+
+std::string EmulatorWords(const DriveTable& table) {
+  const DriveTable::EmulatorSource& source = table.emulator_source();
+  std::string words;
+  if (source.from == DriveTable::EmulatorSource::kFirstLine) {
+    words = source.named;
+    if (!source.version.empty()) words += " " + source.version;
+  } else {
+    switch (table.emulator()) {
+      case DriveTable::Emulator::kDosboxStaging083:
+      case DriveTable::Emulator::kDosboxStaging:
+        words = "DOSBox Staging";
+        break;
+      case DriveTable::Emulator::kDosemu2:
+        words = "dosemu2";
+        break;
+      case DriveTable::Emulator::kDosbox:
+        words = "DOSBox";
+        break;
+    }
+  }
+  switch (source.from) {
+    case DriveTable::EmulatorSource::kNothing:
+      words += " (MASTER.DRV names no emulator)";
+      break;
+    case DriveTable::EmulatorSource::kEmulatorLine:
+      words += " (from line " + std::to_string(source.line) + " of MASTER.DRV)";
+      break;
+    case DriveTable::EmulatorSource::kFirstLine:
+      words += " (from the first line of MASTER.DRV)";
+      break;
+    case DriveTable::EmulatorSource::kComment:
+      words += " (from the \"# oqlst: emulator\" comment on line " +
+               std::to_string(source.line) + " of MASTER.DRV)";
+      break;
+  }
+  words += ": " + EmulatorRuleWords(table.emulator());
+  if (NamesAnEmulatorWithoutRule(table)) {
+    words += ", as OQLST has no rule of " + source.named + "'s yet";
+  }
+  return words;
 }
 
 Detail DriveTableUnreadable(FileLayer& files, const HomePath& home, int error) {

@@ -37,7 +37,8 @@ struct DriveTableProblem {
     kNone,
     kNotAMapping,
     kMappedAgain,
-    kUnknownEmulator,     // "emulator" with a name other than dosbox, dosemu2
+    kUnknownEmulator,     // "emulator" with a name not in the list
+    kBadOqlstComment,     // "# oqlst:" and no "emulator NAME" after it
     kEmulatorAgain,       // a second "emulator" line
     kNoDrive,             // a configuration that mounts no directory
     kUnknownUser,         // "~NAME" for a user the system does not know
@@ -74,8 +75,10 @@ using UserHomeLookup =
 //   "C:"                       C: is the current drive (the last such
 //                              line counts);
 //   "emulator dosemu2"         the host sees dosemu2's short names
-//                              ("dosbox": DOSBox's, as without the line;
-//                              both words either case; one such line);
+//                              ("dosbox": DOSBox 0.74's, as without the
+//                              line; "dosbox-staging": DOSBox Staging's
+//                              current line's; both words either case;
+//                              one such line);
 //   "codepage 850"             the code page dosemu2 runs with, whose
 //                              characters its short names are made of:
 //                              437, 850, 852, 858 or 866 (437 without the
@@ -93,7 +96,13 @@ using UserHomeLookup =
 // Every other line, and a mount line that maps nothing (an overlay of a
 // drive without a directory among them), is passed over; a letter mounted
 // while it is mounted is refused as in the line form, and a configuration
-// that mounts no directory is kNoDrive. The emulator is DOSBox.
+// that mounts no directory is kNoDrive. The emulator is the one a comment
+// "# oqlst: emulator NAME" names (NAME as in the line form; one such
+// comment), else the one the first comment line names as the emulators
+// write it ("# This is the configuration file for DOSBox Staging
+// (0.83.0)."; before 0.84 Staging's 0.83 rule, from 0.84 or without a
+// version its current one; DOSBox-X keeps DOSBox 0.74's rule), else DOSBox
+// 0.74.
 //
 // A relative directory is relative to `home`; "~" and "~/" at its start
 // stand for `user_home`, "~NAME" for what `home_of_user` gives for NAME
@@ -132,6 +141,16 @@ std::string DriveTableDetail(const DriveTableProblem& problem);
 // that (an emulator not known, a user not known, an overlay without its
 // drive); else empty.
 std::string DriveTableReason(const DriveTableProblem& problem);
+
+// The words of a rule: "DOSBox Staging 0.83's short names".
+std::string EmulatorRuleWords(DriveTable::Emulator emulator);
+// The emulator a table names, why, and its rule, as the check shows it:
+// "DOSBox Staging 0.83.0 (from the first line of MASTER.DRV): DOSBox
+// Staging 0.83's short names".
+std::string EmulatorWords(const DriveTable& table);
+// True when a configuration's first line names DOSBox-X, whose rule OQLST
+// does not have: DOSBox 0.74's holds.
+bool NamesAnEmulatorWithoutRule(const DriveTable& table);
 
 // Reads MASTER.DRV in the home directory and hands its drives to the
 // lookup of host names. No MASTER.DRV means no drives. A MASTER.DRV that

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace oqlst {
 
@@ -16,9 +17,32 @@ inline constexpr char kDriveTableName[] = "MASTER.DRV";
 // named, and the emulator whose short names the host sees.
 class DriveTable {
  public:
-  // The emulator the host runs under; its rule gives the short names of
-  // Linux names that are no 8.3 names.
-  enum class Emulator { kDosbox, kDosemu2 };
+  // The emulator the host runs under, and of those whose short names
+  // changed between versions, the version: its rule gives the short names
+  // of Linux names that are no 8.3 names.
+  enum class Emulator {
+    kDosbox,            // DOSBox 0.74
+    kDosboxStaging083,  // DOSBox Staging before 0.84
+    kDosboxStaging,     // DOSBox Staging 0.84 and later
+    kDosemu2,
+  };
+
+  // Where the table's emulator comes from, for the check to tell.
+  struct EmulatorSource {
+    enum From {
+      kNothing,       // nothing names it: DOSBox 0.74's, as ever
+      kEmulatorLine,  // an "emulator" line
+      kFirstLine,     // a dosbox.conf's first comment line
+      kComment,       // a "# oqlst: emulator NAME" comment
+    };
+    From from = kNothing;
+    int line = 0;  // counted from 1, the line that names it
+    // The emulator and version the first line names as it words them
+    // ("DOSBox Staging", "0.83.0"), or the first line's own words when it
+    // names no emulator OQLST knows.
+    std::string named;
+    std::string version;
+  };
 
   // The index of a drive letter, either case; -1 for anything else.
   static int DriveIndex(char letter) {
@@ -106,13 +130,20 @@ class DriveTable {
   // The current drive's index, or -1 when none is named.
   int current() const { return current_; }
 
-  void set_emulator(Emulator emulator) { emulator_ = emulator; }
-  // DOSBox's unless the table names another.
+  void set_emulator(Emulator emulator) {
+    set_emulator(emulator, EmulatorSource());
+  }
+  void set_emulator(Emulator emulator, EmulatorSource source) {
+    emulator_ = emulator;
+    emulator_source_ = std::move(source);
+  }
+  // DOSBox 0.74's unless the table names another.
   Emulator emulator() const { return emulator_; }
   // The code page the emulator runs with, 437 unless the table names
   // another.
   void set_code_page(int code_page) { code_page_ = code_page; }
   int code_page() const { return code_page_; }
+  const EmulatorSource& emulator_source() const { return emulator_source_; }
 
   static constexpr int kDrives = 26;
 
@@ -124,6 +155,7 @@ class DriveTable {
   int current_ = -1;
   Emulator emulator_ = Emulator::kDosbox;
   int code_page_ = 437;
+  EmulatorSource emulator_source_;
 };
 
 }  // namespace oqlst

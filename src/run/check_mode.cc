@@ -490,6 +490,15 @@ void SetUpCheck::CheckDrives() {
     }
     Fault(line.Text(", a run stops there; the drives before it follow"));
   }
+  if (problem.kind == DriveTableProblem::kNone) {
+    CheckLine emulator;
+    emulator.Text("emulator ").Text(EmulatorWords(table));
+    if (NamesAnEmulatorWithoutRule(table)) {
+      Warn(emulator);
+    } else {
+      Ok(emulator);
+    }
+  }
   for (int drive = 0; drive < DriveTable::kDrives; ++drive) {
     const std::string* root = table.Root(drive);
     if (table.IsDiskImage(drive)) {
