@@ -508,6 +508,72 @@ TEST(DosboxTableTest, FindsWhatTheRealDosboxOpened) {
   }
 }
 
+// What DOSBox-X (long names off and on) and dosemu2 opened in the
+// directories of their tables (names with + , ; = [ ], dots, code page
+// 437 letters, characters outside the page and bytes that are not UTF-8,
+// names equal but for case, real "~" names beside long ones, long names and
+// Wine's hashes), each listed in the order it was recorded in: the rule of
+// that emulator finds the same entry, or none but by the last resort.
+TEST(EmulatorTableTest, EachRuleFindsWhatItsEmulatorOpened) {
+  struct Case {
+    const char* table;
+    DriveTable::Emulator emulator;
+    bool long_names;
+  };
+  const Case cases[] = {
+      {"dosbox-x-2026.08.02-names.txt", DriveTable::Emulator::kDosboxX, false},
+      {"dosbox-x-2026.08.02-lfn-names.txt", DriveTable::Emulator::kDosboxX,
+       true},
+      {"dosemu2-2.0pre9-2-627-g50ee2fd11-names.txt",
+       DriveTable::Emulator::kDosemu2, false},
+  };
+  for (const Case& c : cases) {
+    const std::string path =
+        std::string(OQLST_SOURCE_DIR) + "/tests/data/" + c.table;
+    DosboxNameTable table;
+    std::string error;
+    ASSERT_TRUE(ParseDosboxNameTable(ReadFile(path), &table, &error))
+        << path << ": " << error;
+    ASSERT_FALSE(table.directories.empty()) << path;
+    FakeFileSystem fs;
+    for (const DosboxNameTable::Directory& directory : table.directories) {
+      for (const std::string& entry : directory.entries) {
+        fs.AddFile("/c/" + directory.name + "/" + entry, entry);
+      }
+      fs.SetListingOrder("/c/" + directory.name, directory.entries);
+    }
+    DosNameResolver resolver(&fs);
+    DriveTable drives;
+    drives.Map('C', "/c");
+    drives.set_emulator(c.emulator);
+    drives.set_long_names(c.long_names);
+    resolver.SetDrives(drives);
+    size_t opens = 0;
+    for (const DosboxNameTable::Directory& directory : table.directories) {
+      std::string upper = directory.name;
+      for (char& letter : upper) {
+        letter = static_cast<char>(std::toupper(letter));
+      }
+      for (const DosboxNameTable::Open& open : directory.opens) {
+        ++opens;
+        const std::string name = "C:\\" + upper + "\\" + open.dos_name;
+        Resolution found;
+        const int result = resolver.Resolve(name, &found);
+        if (open.found.empty()) {
+          EXPECT_TRUE(result == 2 || found.last_resort)
+              << c.table << ": " << name << " opens " << fs.Contents(found.path);
+        } else {
+          ASSERT_EQ(result, 0) << c.table << ": " << name;
+          EXPECT_EQ(fs.Contents(found.path), open.found)
+              << c.table << ": " << name;
+          EXPECT_FALSE(found.last_resort) << c.table << ": " << name;
+        }
+      }
+    }
+    EXPECT_GT(opens, 100u) << path;
+  }
+}
+
 TEST_F(DosNamesTest, ADirectoryIsListedOnceForManyNames) {
   // More entries than a directory kept once had.
   const int entries = 3000;

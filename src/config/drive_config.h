@@ -148,9 +148,6 @@ std::string EmulatorRuleWords(DriveTable::Emulator emulator);
 // "DOSBox Staging 0.83.0 (from the first line of MASTER.DRV): DOSBox
 // Staging 0.83's short names".
 std::string EmulatorWords(const DriveTable& table);
-// True when a configuration's first line names DOSBox-X, whose rule OQLST
-// does not have: DOSBox 0.74's holds.
-bool NamesAnEmulatorWithoutRule(const DriveTable& table);
 
 // Reads MASTER.DRV in the home directory and hands its drives to the
 // lookup of host names. No MASTER.DRV means no drives. A MASTER.DRV that

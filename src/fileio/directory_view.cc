@@ -112,11 +112,38 @@ int DirectoryView::List(FileSystem* file_system, const std::string& path,
   names_.shrink_to_fit();
   dos_names_.shrink_to_fit();
   const uint32_t count = static_cast<uint32_t>(names_.size());
-  by_dos_name_.resize(count);
-  for (uint32_t i = 0; i < count; ++i) by_dos_name_[i] = i;
-  std::stable_sort(
-      by_dos_name_.begin(), by_dos_name_.end(),
-      [&](uint32_t a, uint32_t b) { return dos_name(a) < dos_name(b); });
+  by_dos_name_.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    // An entry the rule hides has no DOS name and no place in the list.
+    if (!dos_names_[i].empty()) by_dos_name_.push_back(i);
+  }
+  if (rule.SortsUnstably()) {
+    // The emulator's own sort, on the same list: "." and ".." first, then
+    // the entries as listed; the order it leaves equal names in is its.
+    constexpr uint32_t kDot = UINT32_MAX;
+    constexpr uint32_t kDotDot = UINT32_MAX - 1;
+    std::vector<uint32_t> in_order;
+    in_order.reserve(by_dos_name_.size() + 2);
+    in_order.push_back(kDot);
+    in_order.push_back(kDotDot);
+    in_order.insert(in_order.end(), by_dos_name_.begin(), by_dos_name_.end());
+    auto shown = [&](uint32_t index) -> std::string_view {
+      if (index == kDot) return ".";
+      if (index == kDotDot) return "..";
+      return dos_name(index);
+    };
+    std::sort(in_order.begin(), in_order.end(),
+              [&](uint32_t a, uint32_t b) { return shown(a) < shown(b); });
+    by_dos_name_.clear();
+    for (uint32_t index : in_order) {
+      if (index != kDot && index != kDotDot) by_dos_name_.push_back(index);
+    }
+  } else {
+    std::stable_sort(
+        by_dos_name_.begin(), by_dos_name_.end(),
+        [&](uint32_t a, uint32_t b) { return dos_name(a) < dos_name(b); });
+  }
+  by_dos_name_.shrink_to_fit();
   for (uint32_t i = 0; i < count; ++i) {
     std::string form = UpperAsciiText(CodePageForm(name(i)));
     if (!form.empty() && IsPlainDosName(form)) {
@@ -193,6 +220,8 @@ int64_t DirectoryView::FindDosName(std::string_view dos_name) {
       return found;
     }
   }
+  DosName cased;
+  if (rule_->CaseOfRequest(dos_name, &cased)) return FindDosName(cased.view());
   // A binary search, as DOSBox searches its sorted list, which holds "."
   // and ".." too: of two entries given the same name, this finds the one
   // DOSBox finds.
@@ -258,6 +287,26 @@ int64_t DirectoryView::FindDosName(std::string_view dos_name) {
   }
   int64_t found = FindOther(second_names_, dos_name);
   return found >= 0 ? found : FindOther(code_page_names_, dos_name);
+}
+
+int64_t DirectoryView::FindLongName(std::string_view name) {
+  const CodePage& page = rule_->code_page();
+  std::string codes;
+  for (uint32_t index : by_dos_name_) {
+    const std::string_view linux_name = this->name(index);
+    codes.clear();
+    bool whole = true;
+    for (size_t i = 0; i < linux_name.size() && whole;) {
+      const size_t length = Utf8Length(linux_name.substr(i));
+      const int code =
+          length == 0 ? -1 : page.Code(linux_name.substr(i, length));
+      whole = code >= 0;
+      codes.push_back(static_cast<char>(code));
+      i += length;
+    }
+    if (whole && EqualsIgnoringAsciiCase(codes, name)) return index;
+  }
+  return -1;
 }
 
 void DirectoryView::Scan(std::string_view name, Matches* matches) const {

@@ -248,6 +248,17 @@ class Dosemu2Rule : public ShortNameRule {
     }
     return name;
   }
+  bool CaseOfRequest(std::string_view dos_name,
+                     DosName* cased) const override {
+    bool changed = false;
+    *cased = DosName();
+    for (char c : dos_name) {
+      const uint8_t upper = page_.Upper(static_cast<uint8_t>(c));
+      changed = changed || upper != static_cast<uint8_t>(c);
+      cased->push_back(static_cast<char>(upper));
+    }
+    return changed;
+  }
   bool FirstListedWins() const override { return true; }
   const CodePage& code_page() const override { return page_.page(); }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fileio/ascii_text.h"
+#include "fileio/dosbox_x_short_name.h"
 #include "fileio/dosemu2_short_name.h"
 
 namespace oqlst {
@@ -497,19 +498,23 @@ const ShortNameRule& DosboxShortNames() {
   return rule;
 }
 
-const ShortNameRule& ShortNamesOf(DriveTable::Emulator emulator,
-                                  int code_page) {
+const ShortNameRule& ShortNamesOf(DriveTable::Emulator emulator, int code_page,
+                                  bool long_names) {
   struct EmulatorRule {
     DriveTable::Emulator emulator;
-    const ShortNameRule& (*rule)(int code_page);
+    const ShortNameRule& (*rule)(int code_page, bool long_names);
   };
   static constexpr EmulatorRule kRules[] = {
       {DriveTable::Emulator::kDosbox,
-       [](int) -> const ShortNameRule& { return DosboxShortNames(); }},
-      {DriveTable::Emulator::kDosemu2, &Dosemu2ShortNames},
+       [](int, bool) -> const ShortNameRule& { return DosboxShortNames(); }},
+      {DriveTable::Emulator::kDosboxX, &DosboxXShortNames},
+      {DriveTable::Emulator::kDosemu2,
+       [](int page, bool) -> const ShortNameRule& {
+         return Dosemu2ShortNames(page);
+       }},
   };
   for (const EmulatorRule& entry : kRules) {
-    if (entry.emulator == emulator) return entry.rule(code_page);
+    if (entry.emulator == emulator) return entry.rule(code_page, long_names);
   }
   return DosboxShortNames();
 }

@@ -493,11 +493,9 @@ void SetUpCheck::CheckDrives() {
   if (problem.kind == DriveTableProblem::kNone) {
     CheckLine emulator;
     emulator.Text("emulator ").Text(EmulatorWords(table));
-    if (NamesAnEmulatorWithoutRule(table)) {
-      Warn(emulator);
-    } else {
-      Ok(emulator);
-    }
+    Ok(emulator);
+    const std::string& note = table.emulator_source().settings_note;
+    if (!note.empty()) Warn(CheckLine().Text("MASTER.DRV: ").Text(note));
   }
   for (int drive = 0; drive < DriveTable::kDrives; ++drive) {
     const std::string* root = table.Root(drive);
