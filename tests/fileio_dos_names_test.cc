@@ -561,7 +561,8 @@ TEST(EmulatorTableTest, EachRuleFindsWhatItsEmulatorOpened) {
         const int result = resolver.Resolve(name, &found);
         if (open.found.empty()) {
           EXPECT_TRUE(result == 2 || found.last_resort)
-              << c.table << ": " << name << " opens " << fs.Contents(found.path);
+              << c.table << ": " << name << " opens "
+              << fs.Contents(found.path);
         } else {
           ASSERT_EQ(result, 0) << c.table << ": " << name;
           EXPECT_EQ(fs.Contents(found.path), open.found)

@@ -466,13 +466,22 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
        .line = "ok      emulator dosemu2 (from the \"# oqlst: emulator\" "
                "comment on line 4 of MASTER.DRV): dosemu2's short names",
        .status = 0},
-      {.what = "DOSBox-X, whose rule is not there: a warning",
+      {.what = "DOSBox-X and its settings",
        .shape = drives("# This is the configuration file for DOSBox-X "
-                       "2024.07.01.\n[autoexec]\nmount c /home/host\n"),
+                       "2024.07.01.\n[dos]\nlfn=true\n[autoexec]\n"
+                       "mount c /home/host\n"),
        .arm = {},
-       .line = "warning emulator DOSBox-X 2024.07.01 (from the first line of "
-               "MASTER.DRV): DOSBox 0.74's short names, as OQLST has no rule "
-               "of DOSBox-X's yet",
+       .line = "ok      emulator DOSBox-X 2024.07.01 (from the first line of "
+               "MASTER.DRV): DOSBox-X's short names, long names on, code page "
+               "437",
+       .status = 0},
+      {.what = "a DOSBox-X setting DOSBox-X does not know",
+       .shape = drives("# This is the configuration file for DOSBox-X "
+                       "2024.07.01.\n[dos]\nlfn=maybe\n[autoexec]\n"
+                       "mount c /home/host\n"),
+       .arm = {},
+       .line = "warning MASTER.DRV: [dos] lfn=maybe is no value DOSBox-X "
+               "knows: it takes it as auto",
        .status = 0},
       {.what = "a listing found only by the last resort",
        .shape =
