@@ -2,7 +2,7 @@
 // for timing OQLST, and points its MASTER.CFG at an archiver.
 //
 //   oqlst_workload layout DIR CONFERENCES AREAS LISTING_BYTES
-//                  [dos | long | long-dosemu2]
+//                  [dos | long | long-dosemu2 | long-dosbox-x]
 //   oqlst_workload bigdir DIR ENTRIES NAMES
 //   oqlst_workload archiver DIR ARCHIVER
 //
@@ -22,7 +22,8 @@
 // has a long name (host/c000-conference/a000-listing.lst) and the records
 // hold the names DOSBox shows for them (C:\HOST\C000-C~1\A000-L~1.LST);
 // with `long-dosemu2` the names dosemu2 shows (C:\HOST\C000-~XX\...),
-// MASTER.DRV naming that emulator.
+// MASTER.DRV naming that emulator; with `long-dosbox-x` DOSBox's names and
+// MASTER.DRV naming DOSBox-X.
 // `bigdir` writes a DOS host whose one area file names NAMES listings of
 // one directory of ENTRIES entries (see BigDirectory). `archiver` rewrites
 // MASTER.CFG so that line 1 names ARCHIVER. All three
@@ -91,6 +92,9 @@ struct Naming {
   bool long_names = false;
   // The long names as dosemu2 shows them, not DOSBox.
   bool dosemu2 = false;
+  // DOSBox-X named in MASTER.DRV; it shows these ASCII names as DOSBox
+  // 0.74 does.
+  bool dosbox_x = false;
 
   // The name the emulator shows for one component, given in upper case;
   // on the disk it is in lower case.
@@ -225,7 +229,9 @@ int Layout(const fs::path& dir, uint64_t conferences, uint64_t areas,
               "Benchmark home: line 2 is a note");
   if (naming.dos) {
     host.File("MASTER.DRV",
-              std::string(naming.dosemu2 ? "emulator dosemu2\r\n" : "") +
+              std::string(naming.dosemu2    ? "emulator dosemu2\r\n"
+                          : naming.dosbox_x ? "emulator dosbox-x\r\n"
+                                            : "") +
                   "mount c \"" + home.string() + "\"\r\n");
   }
   std::vector<std::string> settings;
@@ -329,13 +335,14 @@ int main(int argc, char** argv) {
   uint64_t listing_bytes = 0;
   const bool dos = argc == 7 && std::strcmp(argv[6], "dos") == 0;
   const bool dosemu2 = argc == 7 && std::strcmp(argv[6], "long-dosemu2") == 0;
+  const bool dosbox_x = argc == 7 && std::strcmp(argv[6], "long-dosbox-x") == 0;
   const bool long_names =
-      dosemu2 || (argc == 7 && std::strcmp(argv[6], "long") == 0);
+      dosemu2 || dosbox_x || (argc == 7 && std::strcmp(argv[6], "long") == 0);
   if ((argc == 6 || dos || long_names) && std::strcmp(argv[1], "layout") == 0 &&
       ParseCount(argv[3], &conferences) && ParseCount(argv[4], &areas) &&
       ParseCount(argv[5], &listing_bytes)) {
     return Layout(argv[2], conferences, areas, listing_bytes,
-                  Naming{dos || long_names, long_names, dosemu2});
+                  Naming{dos || long_names, long_names, dosemu2, dosbox_x});
   }
   uint64_t entries = 0;
   uint64_t names = 0;
@@ -347,7 +354,7 @@ int main(int argc, char** argv) {
     return WriteConfig(fs::absolute(argv[2]), argv[3]) ? 0 : 1;
   }
   std::cerr << "usage: oqlst_workload layout DIR CONFERENCES AREAS "
-               "LISTING_BYTES [dos | long | long-dosemu2]\n"
+               "LISTING_BYTES [dos | long | long-dosemu2 | long-dosbox-x]\n"
                "       oqlst_workload bigdir DIR ENTRIES NAMES\n"
                "       oqlst_workload archiver DIR ARCHIVER\n";
   return 2;
