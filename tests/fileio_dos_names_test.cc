@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -471,38 +472,54 @@ TEST_F(DosNamesTest, NumbersManyNamesOfOneBeginningInListingOrder) {
 // (runs of more than 64 names broken by names of another beginning or by
 // shorter names of theirs, names made of dots, names whose DOS name has
 // nothing before its "~"), each listed in the order it was recorded in.
+//
+// The same for each emulator whose table is recorded (DOSBox Staging 0.83
+// and its development line: the classes of names where they differ from
+// 0.74, code page 437 letters, characters outside the page, bytes that are
+// not UTF-8, control characters, real NAME~N files beside long names of
+// that beginning, Wine's names), each under the rule that stands for it.
 TEST(DosboxTableTest, FindsWhatTheRealDosboxOpened) {
-  DosboxNameTable table;
-  std::string error;
-  ASSERT_TRUE(
-      ParseDosboxNameTable(ReadFile(DosboxNameTablePath()), &table, &error))
-      << DosboxNameTablePath() << ": " << error;
-  ASSERT_FALSE(table.directories.empty());
-  FakeFileSystem fs;
-  for (const DosboxNameTable::Directory& directory : table.directories) {
-    for (const std::string& entry : directory.entries) {
-      fs.AddFile("/c/" + directory.name + "/" + entry, entry);
+  for (const RecordedNameTable& recorded : RecordedNameTables()) {
+    SCOPED_TRACE(recorded.file);
+    DosboxNameTable table;
+    std::string error;
+    const std::string path = RecordedNameTablePath(recorded);
+    ASSERT_TRUE(ParseDosboxNameTable(ReadFile(path), &table, &error))
+        << path << ": " << error;
+    ASSERT_FALSE(table.directories.empty());
+    FakeFileSystem fs;
+    for (const DosboxNameTable::Directory& directory : table.directories) {
+      for (const std::string& entry : directory.entries) {
+        fs.AddFile("/c/" + directory.name + "/" + entry, entry);
+      }
+      fs.SetListingOrder("/c/" + directory.name, directory.entries);
     }
-    fs.SetListingOrder("/c/" + directory.name, directory.entries);
-  }
-  DosNameResolver resolver(&fs);
-  DriveTable drives;
-  drives.Map('C', "/c");
-  resolver.SetDrives(drives);
-  for (const DosboxNameTable::Directory& directory : table.directories) {
-    std::string upper = directory.name;
-    for (char& c : upper) c = static_cast<char>(std::toupper(c));
-    for (const DosboxNameTable::Open& open : directory.opens) {
-      const std::string name = "C:\\" + upper + "\\" + open.dos_name;
-      Resolution found;
-      int result = resolver.Resolve(name, &found);
-      if (open.found.empty()) {
-        // Only the last resort may find what DOSBox does not.
-        EXPECT_TRUE(result == 2 || found.last_resort) << name;
-      } else {
-        ASSERT_EQ(result, 0) << name;
-        EXPECT_EQ(fs.Contents(found.path), open.found) << name;
-        EXPECT_FALSE(found.last_resort) << name;
+    DosNameResolver resolver(&fs);
+    DriveTable drives;
+    drives.set_emulator(recorded.emulator);
+    drives.Map('C', "/c");
+    resolver.SetDrives(drives);
+    for (const DosboxNameTable::Directory& directory : table.directories) {
+      if (EmulatorReadNothing(directory)) {
+        std::cout << recorded.file << ": " << directory.name
+                  << ": the emulator read nothing of it, so no rule is held "
+                     "to it\n";
+        continue;
+      }
+      std::string upper = directory.name;
+      for (char& c : upper) c = static_cast<char>(std::toupper(c));
+      for (const DosboxNameTable::Open& open : directory.opens) {
+        const std::string name = "C:\\" + upper + "\\" + open.dos_name;
+        Resolution found;
+        int result = resolver.Resolve(name, &found);
+        if (open.found.empty()) {
+          // Only the last resort may find what DOSBox does not.
+          EXPECT_TRUE(result == 2 || found.last_resort) << name;
+        } else {
+          ASSERT_EQ(result, 0) << name;
+          EXPECT_EQ(fs.Contents(found.path), open.found) << name;
+          EXPECT_FALSE(found.last_resort) << name;
+        }
       }
     }
   }

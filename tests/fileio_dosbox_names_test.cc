@@ -151,8 +151,26 @@ std::string Tag(size_t i) {
   return tag;
 }
 
-std::string FoundOnPath() {
-  return CommandOutput("command -v dosbox 2>/dev/null");
+// The emulator to run: OQLST_DOSBOX, else DOSBox on the PATH; empty when
+// there is none.
+std::string Emulator() {
+  const char* given = getenv("OQLST_DOSBOX");
+  if (given != nullptr && *given != '\0') return given;
+  std::string found = CommandOutput("command -v dosbox 2>/dev/null");
+  while (!found.empty() && found.back() == '\n') found.pop_back();
+  return found;
+}
+
+// The rule OQLST_DOSBOX_RULE names ("dosbox-staging", ...), else DOSBox
+// 0.74's; null for a name no table has.
+const RecordedNameTable* RuleOfRun() {
+  const char* given = getenv("OQLST_DOSBOX_RULE");
+  const std::string rule =
+      given == nullptr || *given == '\0' ? "dosbox" : given;
+  for (const RecordedNameTable& table : RecordedNameTables()) {
+    if (rule == table.rule) return &table;
+  }
+  return nullptr;
 }
 
 // A fresh directory on the tmpfs of /dev/shm, removed with everything in
@@ -196,10 +214,19 @@ std::string Upper(std::string text) {
 
 TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
   const std::string program = OQLST_OPEN_NAMES_PROGRAM;
-  if (FoundOnPath().empty() || program.empty()) {
+  const std::string emulator = Emulator();
+  if (emulator.empty() || program.empty()) {
     GTEST_SKIP() << "dosbox or nasm is not installed: the lookup of host "
                     "names is not checked against the real DOSBox";
   }
+  const RecordedNameTable* rule = RuleOfRun();
+  ASSERT_NE(rule, nullptr) << "OQLST_DOSBOX_RULE names no rule";
+  // DOSBox 0.74 draws on a surface; Staging has a texture.
+  const bool staging = rule->emulator != DriveTable::Emulator::kDosbox;
+  const char* table_file = getenv("OQLST_DOSBOX_TABLE");
+  const std::string table_path = table_file != nullptr && *table_file != '\0'
+                                     ? table_file
+                                     : RecordedNameTablePath(*rule);
   ScratchDirectory scratch("oqlst-dosbox");
   ASSERT_FALSE(scratch.path().empty());
   std::map<std::string, std::string> file_of_tag;
@@ -222,9 +249,8 @@ TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
   PosixFileSystem file_system;
   DosboxNameTable table;
   std::string error;
-  ASSERT_TRUE(
-      ParseDosboxNameTable(ReadFile(DosboxNameTablePath()), &table, &error))
-      << DosboxNameTablePath() << ": " << error;
+  ASSERT_TRUE(ParseDosboxNameTable(ReadFile(table_path), &table, &error))
+      << table_path << ": " << error;
   TmpfsDirectory tmpfs;
   // For each name of the table: its directory, its place in it, and
   // whether that directory is listed as recorded.
@@ -234,6 +260,8 @@ TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
     bool as_recorded;
   };
   std::vector<TableName> table_names;
+  // The names of a directory the emulator could not read.
+  std::set<size_t> unread_names;
   // Makes `entries` in `directory` of the tmpfs, each after those to be
   // listed after it, each file holding a tag of its own; returns the order
   // the system lists them in.
@@ -273,7 +301,7 @@ TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
       many.push_back(name);
       if (i == 999) many.push_back("newvaults.txt");
     }
-    ListingNamer namer(DosboxShortNames());
+    ListingNamer namer(ShortNamesOf(rule->emulator));
     std::set<std::string> given;
     for (const std::string& entry : lay_out("many", many)) {
       given.insert(namer.Next(entry));
@@ -292,6 +320,14 @@ TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
         std::cout << directory.name << " is listed in another order than "
                   << "recorded: DOSBox is not held to the table there\n";
       }
+      if (EmulatorReadNothing(directory)) {
+        std::cout << directory.name << ": the emulator read nothing of it "
+                  << "when the table was recorded; the resolver is not held "
+                  << "to what it opens there\n";
+        for (size_t o = 0; o < directory.opens.size(); ++o) {
+          unread_names.insert(names.size() + o);
+        }
+      }
       directory.entries = std::move(order);
       for (size_t o = 0; o < directory.opens.size(); ++o) {
         table_names.push_back({d, o, as_recorded});
@@ -305,9 +341,11 @@ TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
   WriteFile(scratch / "d/NAMES.LST", list);
   WriteFile(scratch / "d/OPENNAME.COM", ReadFile(program));
   WriteFile(scratch / "dosbox.conf",
-            "[sdl]\noutput=surface\n[cpu]\ncycles=max\n[mixer]\n"
-            "nosound=true\n[speaker]\npcspeaker=false\n[autoexec]\n"
-            "mount c " +
+            std::string(staging ? "[sdl]\noutput=texture\n"
+                                : "[sdl]\noutput=surface\n") +
+                "[cpu]\ncycles=max\n[mixer]\n"
+                "nosound=true\n[speaker]\npcspeaker=false\n[autoexec]\n"
+                "mount c " +
                 scratch / "c" + "\nmount d " + scratch / "d" +
                 (tmpfs.path().empty() ? "" : "\nmount e " + tmpfs.path()) +
                 "\nd:\nOPENNAME.COM\nexit\n");
@@ -317,8 +355,8 @@ TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
   CommandResult run = ShellCommand(
       "cd " + ShellQuoted(scratch.path()) +
       " && HOME=" + ShellQuoted(scratch / "home") +
-      " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy setsid -w timeout 60 "
-      "dosbox -conf dosbox.conf </dev/null >dosbox.log 2>&1");
+      " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy setsid -w timeout 60 " +
+      ShellQuoted(emulator) + " -conf dosbox.conf </dev/null >dosbox.log 2>&1");
   ASSERT_EQ(run.status, 0) << ReadFile(scratch / "dosbox.log");
   std::vector<std::string> opened;
   std::istringstream lines(ReadFile(scratch / "d/OPENED.TXT"));
@@ -330,6 +368,7 @@ TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
 
   DosNameResolver resolver(&file_system);
   DriveTable drives;
+  drives.set_emulator(rule->emulator);
   drives.Map('C', scratch / "c");
   if (!tmpfs.path().empty()) drives.Map('E', tmpfs.path());
   resolver.SetDrives(drives);
@@ -349,6 +388,7 @@ TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
     }
     std::cout << std::setw(32) << names[i] << std::setw(26) << dosbox << ours
               << "\n";
+    if (unread_names.count(i) != 0) continue;
     if (opened[i] == "none") {
       // Only the last resort may find a name that DOSBox does not.
       EXPECT_TRUE(ours == "none" || found.last_resort) << names[i];
@@ -379,8 +419,13 @@ TEST(DosboxNamesTest, TheResolverFindsWhatDosboxFinds) {
   }
   if (record != nullptr) {
     std::string version = CommandOutput(
-        "SDL_VIDEODRIVER=dummy dosbox -version 2>/dev/null | grep -m1 version");
+        "HOME=" + ShellQuoted(scratch / "home") + " SDL_VIDEODRIVER=dummy " +
+        ShellQuoted(emulator) + " -version 2>/dev/null | grep -m1 version");
     if (version.empty()) version = "a DOSBox that does not tell its version\n";
+    // How the emulator was come by, where the recorder says it.
+    if (const char* built = getenv("OQLST_DOSBOX_BUILT"); built != nullptr) {
+      version += std::string("# ") + built + "\n";
+    }
     WriteFile(record,
               FormatDosboxNameTable(
                   table,

@@ -314,7 +314,8 @@ std::string Mapped(const DriveTable& table) {
     text += "+" + (overlay != nullptr ? *overlay : "") + ";";
   }
   return text + std::to_string(table.current()) +
-         (table.emulator() == DriveTable::Emulator::kDosemu2 ? "dosemu2" : "");
+         (table.emulator() == DriveTable::Emulator::kDosemu2 ? "dosemu2" : "") +
+         " codepage " + std::to_string(table.code_page());
 }
 
 // Every line of the tables of forms, in its form: taken, and changing the

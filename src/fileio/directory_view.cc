@@ -144,7 +144,7 @@ int DirectoryView::List(FileSystem* file_system, const std::string& path,
         [&](uint32_t a, uint32_t b) { return dos_name(a) < dos_name(b); });
   }
   by_dos_name_.shrink_to_fit();
-  for (uint32_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < count && rule.FindsCodePageForm(); ++i) {
     std::string form = UpperAsciiText(CodePageForm(name(i)));
     if (!form.empty() && IsPlainDosName(form)) {
       code_page_names_.push_back({DosName(form), i});

@@ -253,6 +253,8 @@ class DosboxXRule : public ShortNameRule {
     return DosName(WineHashName(codes));
   }
   bool SortsUnstably() const override { return true; }
+  // Its DOS names are the names in the page already.
+  bool FindsCodePageForm() const override { return false; }
   bool FindsLongNames() const override { return lfn_; }
   const CodePage& code_page() const override { return page_; }
 

@@ -248,8 +248,7 @@ class Dosemu2Rule : public ShortNameRule {
     }
     return name;
   }
-  bool CaseOfRequest(std::string_view dos_name,
-                     DosName* cased) const override {
+  bool CaseOfRequest(std::string_view dos_name, DosName* cased) const override {
     bool changed = false;
     *cased = DosName();
     for (char c : dos_name) {

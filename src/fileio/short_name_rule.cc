@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fileio/ascii_text.h"
+#include "fileio/dosbox_staging_short_name.h"
 #include "fileio/dosbox_x_short_name.h"
 #include "fileio/dosemu2_short_name.h"
 
@@ -373,8 +374,10 @@ class NumberedNames {
 
 class DosboxNamer : public ShortNameRule::Namer {
  public:
-  explicit DosboxNamer(const ShortNameRule::NamedEntries& named)
-      : named_(named) {}
+  // With `wine_names`, a name of Wine's form that is an earlier entry's
+  // Wine name counts as given, as 0.74 takes it.
+  DosboxNamer(const ShortNameRule::NamedEntries& named, bool wine_names)
+      : named_(named), wine_names_taken_(wine_names) {}
 
   DosName Next(std::string_view linux_name) override {
     // The names the view kept since are given ones now.
@@ -418,7 +421,8 @@ class DosboxNamer : public ShortNameRule::Namer {
       DropTrailingDot(&dos_name);
       const std::string_view plain = dos_name.view();
       numbered = plain == "." || plain == ".." ||
-                 given_.Contains(plain, given_at) || IsWineName(plain);
+                 given_.Contains(plain, given_at) ||
+                 (wine_names_taken_ && IsWineName(plain));
     }
     if (numbered) {
       const size_t number = numbered_.NextNumber(name);
@@ -467,6 +471,7 @@ class DosboxNamer : public ShortNameRule::Namer {
   }
 
   const ShortNameRule::NamedEntries& named_;
+  const bool wine_names_taken_;
   // The DOS names given so far ("." and ".." are too: DOSBox reads them
   // first, so "..." (".." without its trailing dot) is numbered), by
   // their entries; indexed_ counts the entries in it.
@@ -484,17 +489,33 @@ class DosboxRule : public ShortNameRule {
  public:
   std::unique_ptr<Namer> StartDirectory(
       const NamedEntries& named) const override {
-    return std::make_unique<DosboxNamer>(named);
+    return std::make_unique<DosboxNamer>(named, /*wine_names=*/true);
   }
   DosName SecondName(std::string_view linux_name) const override {
     return WineHash(linux_name);
   }
 };
 
+// 0.74's names without Wine's: Staging took Wine's names out before 0.83.
+class DosboxStaging083Rule : public ShortNameRule {
+ public:
+  std::unique_ptr<Namer> StartDirectory(
+      const NamedEntries& named) const override {
+    return std::make_unique<DosboxNamer>(named, /*wine_names=*/false);
+  }
+  // 0.83 opens a name above 127 by its raw bytes only.
+  bool FindsCodePageForm() const override { return false; }
+};
+
 }  // namespace
 
 const ShortNameRule& DosboxShortNames() {
   static const DosboxRule rule;
+  return rule;
+}
+
+const ShortNameRule& DosboxStaging083ShortNames() {
+  static const DosboxStaging083Rule rule;
   return rule;
 }
 
@@ -507,6 +528,14 @@ const ShortNameRule& ShortNamesOf(DriveTable::Emulator emulator, int code_page,
   static constexpr EmulatorRule kRules[] = {
       {DriveTable::Emulator::kDosbox,
        [](int, bool) -> const ShortNameRule& { return DosboxShortNames(); }},
+      {DriveTable::Emulator::kDosboxStaging083,
+       [](int, bool) -> const ShortNameRule& {
+         return DosboxStaging083ShortNames();
+       }},
+      {DriveTable::Emulator::kDosboxStaging,
+       [](int, bool) -> const ShortNameRule& {
+         return DosboxStagingShortNames();
+       }},
       {DriveTable::Emulator::kDosboxX, &DosboxXShortNames},
       {DriveTable::Emulator::kDosemu2,
        [](int page, bool) -> const ShortNameRule& {

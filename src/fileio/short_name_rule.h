@@ -81,6 +81,10 @@ class ShortNameRule {
   // Of two entries given the same DOS name, whether the one listed first is
   // the one found; otherwise the one DOSBox's binary search meets.
   virtual bool FirstListedWins() const { return false; }
+  // Whether an entry whose Linux name has a code page form (every
+  // character UTF-8 with a code on the page) that is an 8.3 name is found
+  // by that form too, when no entry has it as its DOS name.
+  virtual bool FindsCodePageForm() const { return true; }
   // The code page of the DOS names: a Linux name's UTF-8 characters stand
   // for its codes.
   virtual const CodePage& code_page() const { return CodePage437(); }
@@ -102,6 +106,10 @@ const ShortNameRule& ShortNamesOf(DriveTable::Emulator emulator,
 // is "~1", and "x.html" beside it "X~2.HTM". The second name is Wine's
 // hashed form ("ABCD~XYZ.EXT"), which 0.74 also accepts.
 const ShortNameRule& DosboxShortNames();
+
+// DOSBox Staging's names before 0.84: 0.74's from the Linux name's raw
+// bytes, without Wine's second names, which Staging took out.
+const ShortNameRule& DosboxStaging083ShortNames();
 
 // Wine's hashed short form of `linux_name`, as DOSBox 0.74 computes it.
 std::string WineHashName(std::string_view linux_name);

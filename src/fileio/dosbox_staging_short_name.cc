@@ -1,0 +1,302 @@
+#include "fileio/dosbox_staging_short_name.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "encoding/code_page.h"
+#include "fileio/ascii_text.h"
+
+namespace oqlst {
+namespace {
+
+bool IsContinuation(unsigned char byte) { return byte >= 0x80 && byte < 0xC0; }
+
+// strncmp's order of the first `count` bytes, the end of a text standing
+// for a NUL.
+int CompareStart(std::string_view a, std::string_view b, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+    unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
+  }
+  return 0;
+}
+
+// Whether the name `wanted` shares the beginning of the DOS name `given`,
+// and else their order: a name with a "~" is compared as far as its "~",
+// or further when the wanted name runs longer before its dot (at most 8
+// counted) than the given one; a name without one as a whole.
+int CompareShortName(std::string_view wanted, std::string_view given) {
+  const size_t tilde = given.find('~');
+  if (tilde == std::string_view::npos) {
+    return CompareStart(wanted, given,
+                        std::max(wanted.size(), given.size()) + 1);
+  }
+  size_t count = tilde;
+  const size_t number_size =
+      std::min(given.find('.', tilde), given.size()) - tilde;
+  const size_t wanted_part =
+      std::min<size_t>(std::min(wanted.find('.'), wanted.size()), 8);
+  if (wanted_part > count + number_size) count = wanted_part - number_size;
+  return CompareStart(wanted, given, count);
+}
+
+// "NAME." is "NAME"; "." and ".." stay.
+void DropTrailingDot(std::string* name) {
+  if (name->empty() || name->back() != '.') return;
+  if (name->size() == 1 || (name->size() == 2 && (*name)[0] == '.')) return;
+  name->pop_back();
+}
+
+class StagingNamer : public ShortNameRule::Namer {
+ public:
+  StagingNamer() {
+    // Staging reads "." and ".." first, as every directory lists them.
+    Insert(".", 0);
+    Insert("..", 0);
+  }
+
+  DosName Next(std::string_view linux_name) override {
+    std::string name = StagingCodePage437Form(linux_name);
+    bool numbered = false;
+    size_t kept = 0;
+    for (char c : name) {
+      if (c == ' ') {
+        numbered = true;
+      } else {
+        name[kept++] = UpperAscii(c);
+      }
+    }
+    name.resize(kept);
+    size_t dot = name.find('.');
+    size_t name_part = name.size();
+    if (dot != std::string::npos) {
+      if (name.size() - dot > 4) {
+        // Leading dots go when what follows the first dot is long.
+        name.erase(0, std::min(name.find_first_not_of('.'), name.size()));
+        numbered = true;
+      }
+      dot = name.find('.');
+      name_part = dot == std::string::npos ? name.size() : dot;
+    }
+    numbered = numbered || name_part > 8;
+    if (!numbered) {
+      std::string plain = name;
+      DropTrailingDot(&plain);
+      numbered = IsGiven(plain);
+    }
+    std::string dos_name;
+    uint32_t number = 0;
+    if (numbered) {
+      number = NextNumber(name);
+      char digits[16];
+      const size_t digits_size = static_cast<size_t>(
+          std::to_chars(digits, digits + sizeof(digits), number).ptr - digits);
+      const size_t copied = name_part + digits_size + 1 > 8
+                                ? 8 - std::min<size_t>(digits_size + 1, 8)
+                                : name_part;
+      dos_name = name.substr(0, copied);
+      dos_name += '~';
+      dos_name.append(digits, digits_size);
+      if (dot != std::string::npos) {
+        dos_name += std::string_view(name).substr(name.rfind('.'), 4);
+      }
+      dos_name.resize(std::min<size_t>(dos_name.size(), DosName::kMaxSize));
+    } else {
+      dos_name = name;
+    }
+    DropTrailingDot(&dos_name);
+    Insert(dos_name, number);
+    return DosName(dos_name);
+  }
+
+ private:
+  struct Entry {
+    DosName name;
+    uint32_t number;
+  };
+  // Entries a block holds at most before it is cut in halves.
+  static constexpr size_t kBlockCapacity = 512;
+
+  size_t size() const { return size_; }
+
+  const Entry& At(size_t index) const {
+    const size_t block = static_cast<size_t>(
+        std::upper_bound(starts_.begin(), starts_.end(), index) -
+        starts_.begin() - 1);
+    return blocks_[block][index - starts_[block]];
+  }
+
+  // Whether an entry has the DOS name `name`, by a binary search.
+  bool IsGiven(std::string_view name) const {
+    const size_t at = UpperBound(name);
+    return at > 0 && At(at - 1).name.view() == name;
+  }
+
+  // One more than the number of the last entry of the run that shares the
+  // beginning of `wanted`, where Staging's binary search meets the run.
+  uint32_t NextNumber(std::string_view wanted) const {
+    int64_t low = 0;
+    int64_t high = static_cast<int64_t>(size()) - 1;
+    while (low <= high) {
+      const int64_t middle = low + (high - low) / 2;
+      const int order =
+          CompareShortName(wanted, At(static_cast<size_t>(middle)).name.view());
+      if (order > 0) {
+        low = middle + 1;
+      } else if (order < 0) {
+        high = middle - 1;
+      } else {
+        size_t at = static_cast<size_t>(middle);
+        uint32_t found = 0;
+        do {
+          found = At(at).number;
+          ++at;
+        } while (at < size() &&
+                 CompareShortName(wanted, At(at).name.view()) == 0);
+        return found + 1;
+      }
+    }
+    return 1;
+  }
+
+  // The index of the first entry whose name is greater than `name`.
+  size_t UpperBound(std::string_view name) const {
+    auto block = std::upper_bound(
+        blocks_.begin(), blocks_.end(), name,
+        [](std::string_view text, const std::vector<Entry>& entries) {
+          return text < entries.back().name.view();
+        });
+    if (block == blocks_.end()) return size_;
+    auto at = std::upper_bound(block->begin(), block->end(), name,
+                               [](std::string_view text, const Entry& entry) {
+                                 return text < entry.name.view();
+                               });
+    return starts_[static_cast<size_t>(block - blocks_.begin())] +
+           static_cast<size_t>(at - block->begin());
+  }
+
+  // After every entry whose name is not greater, as Staging keeps them.
+  void Insert(std::string_view name, uint32_t number) {
+    const Entry entry{DosName(name), number};
+    if (blocks_.empty()) {
+      blocks_.emplace_back().push_back(entry);
+      starts_ = {0};
+      size_ = 1;
+      return;
+    }
+    size_t index = UpperBound(name);
+    size_t block = static_cast<size_t>(
+        std::upper_bound(starts_.begin(), starts_.end(), index) -
+        starts_.begin() - 1);
+    if (index == size_) block = blocks_.size() - 1;
+    std::vector<Entry>& entries = blocks_[block];
+    entries.insert(
+        entries.begin() + static_cast<ptrdiff_t>(index - starts_[block]),
+        entry);
+    if (entries.size() > kBlockCapacity) {
+      std::vector<Entry> upper(
+          entries.begin() + static_cast<ptrdiff_t>(kBlockCapacity / 2),
+          entries.end());
+      entries.resize(kBlockCapacity / 2);
+      blocks_.insert(blocks_.begin() + static_cast<ptrdiff_t>(block) + 1,
+                     std::move(upper));
+      starts_.insert(starts_.begin() + static_cast<ptrdiff_t>(block) + 1, 0);
+    }
+    ++size_;
+    for (size_t i = block + 1; i < blocks_.size(); ++i) {
+      starts_[i] = starts_[i - 1] + blocks_[i - 1].size();
+    }
+  }
+
+  // Every entry named so far, "." and ".." too, in DOS name order, in
+  // blocks so that an entry goes in without moving all the others.
+  std::vector<std::vector<Entry>> blocks_;
+  // The index of each block's first entry.
+  std::vector<size_t> starts_;
+  size_t size_ = 0;
+};
+
+class StagingRule : public ShortNameRule {
+ public:
+  std::unique_ptr<Namer> StartDirectory(
+      const NamedEntries& named) const override {
+    (void)named;
+    return std::make_unique<StagingNamer>();
+  }
+  // The DOS name is the code page form already; on a miss Staging opens
+  // the Linux name the DOS name's characters spell, which the last resort
+  // finds.
+  bool FindsCodePageForm() const override { return false; }
+};
+
+}  // namespace
+
+std::string StagingCodePage437Form(std::string_view linux_name) {
+  const CodePage& page = CodePage437();
+  std::string form;
+  form.reserve(linux_name.size());
+  const size_t size = linux_name.size();
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned char lead = static_cast<unsigned char>(linux_name[i]);
+    auto byte_at = [&](size_t at) -> unsigned char {
+      return at < size ? static_cast<unsigned char>(linux_name[at]) : 0;
+    };
+    char32_t point = 0;
+    bool failed = false;
+    size_t more = 0;  // the bytes that follow the lead in a whole character
+    if (lead >= 0xF8) {
+      // No character is that long: it and up to 5 (or 4) bytes that go on
+      // a character are one "?".
+      failed = true;
+      for (size_t n = lead >= 0xFC ? 5 : 4;
+           n > 0 && IsContinuation(byte_at(i + 1)); --n) {
+        ++i;
+      }
+    } else if (lead >= 0xC0) {
+      more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+      point = lead & (lead >= 0xF0 ? 0x07 : lead >= 0xE0 ? 0x0F : 0x1F);
+      for (size_t n = 0; n < more; ++n) {
+        if (!IsContinuation(byte_at(i + 1))) {
+          failed = true;
+          break;
+        }
+        ++i;
+        point = (point << 6) | (byte_at(i) & 0x3F);
+      }
+    } else if (lead >= 0x80) {
+      failed = true;
+    } else {
+      point = lead;
+    }
+    if (!failed && (point > 0x10FFFF || (point >= 0xD800 && point < 0xE000))) {
+      failed = true;
+    }
+    if (failed) {
+      form += '?';
+      continue;
+    }
+    if (point < 0x20 || point == 0x7F) return std::string();
+    if (point < 0x80) {
+      form += static_cast<char>(point);
+      continue;
+    }
+    const int code = page.CodeOfCodePoint(point);
+    if (code < 0x80) return std::string();
+    form += static_cast<char>(code);
+  }
+  return form;
+}
+
+const ShortNameRule& DosboxStagingShortNames() {
+  static const StagingRule rule;
+  return rule;
+}
+
+}  // namespace oqlst
