@@ -9,6 +9,7 @@
 
 #include "fakes/fake_file_system.h"
 #include "fileio/dos_name_resolver.h"
+#include "fileio/dosemu2_short_name.h"
 #include "fileio/drive_table.h"
 #include "fileio/file_layer.h"
 #include "fileio/short_name_rule.h"
@@ -823,6 +824,34 @@ TEST(DosemuNamesTest, TheDriveTableNamesTheRuleOfTheView) {
   resolver.SetDrives(table);
   Resolution found;
   EXPECT_EQ(resolver.Resolve("C:\\AREAS\\NEWUPL~1.TXT", &found), 2);
+}
+
+// dosemu2 opens the name as it stands, in lower case, before any entry's
+// DOS name, so a real "newup~q1.txt" wins over the long name listed before
+// it that dosemu2 names NEWUP~Q1.TXT too; and it hides the later of two
+// names equal but for ASCII case, so no DOS name finds that one.
+TEST(DosemuNamesTest, TheExactNameComesFirstAndCaseTwinsAreHidden) {
+  FakeFileSystem fs;
+  const std::vector<std::string> entries = {
+      "Long Name.Txt", "long name.txt", "newuploads-07.txt", "newup~q1.txt"};
+  for (const std::string& entry : entries) fs.AddFile("/c/d/" + entry, entry);
+  fs.SetListingOrder("/c/d", entries);
+  DosNameResolver resolver(&fs);
+  DriveTable table;
+  table.Map('C', "/c");
+  table.set_emulator(DriveTable::Emulator::kDosemu2);
+  resolver.SetDrives(table);
+  const std::string hidden = Dosemu2ShortName("long name.txt");
+  ASSERT_NE(hidden, Dosemu2ShortName("Long Name.Txt"));
+  Resolution found;
+  ASSERT_EQ(resolver.Resolve("C:\\D\\NEWUP~Q1.TXT", &found), 0);
+  EXPECT_EQ(fs.Contents(found.path), "newup~q1.txt");
+  ASSERT_EQ(
+      resolver.Resolve("C:\\D\\" + Dosemu2ShortName("Long Name.Txt"), &found),
+      0);
+  EXPECT_EQ(fs.Contents(found.path), "Long Name.Txt");
+  const int result = resolver.Resolve("C:\\D\\" + hidden, &found);
+  EXPECT_TRUE(result == 2 || found.last_resort) << hidden;
 }
 
 }  // namespace
