@@ -1,8 +1,9 @@
 // The manual page's tables of place codes, error numbers and exit statuses
 // against the program's own constants, row by row and both ways, so that
 // neither can change without the other; the SYNOPSIS against the
-// arguments the program takes; and every form its tables of the drive
-// table show, taken as they show it.
+// arguments the program takes; every form its tables of the drive
+// table show, taken as they show it; and the README's table of each
+// emulator's short names, made by each rule.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include "config/drive_config.h"
 #include "fakes/fake_file_system.h"
 #include "fakes/fake_process.h"
+#include "fileio/ascii_text.h"
+#include "fileio/dos_name_resolver.h"
 #include "fileio/drive_table.h"
 #include "fileio/run_time_error.h"
 #include "platform/error_numbers.h"
@@ -353,6 +356,82 @@ TEST(ManualTablesTest, EveryFormOfTheDriveTableIsTaken) {
     }
     EXPECT_GE(forms, 4u) << table.section;
   }
+}
+
+// The README's table of names: under each rule, a Linux name alone in its
+// directory is found by the first name in backquotes of its cell ("\xNN" a
+// byte), or of the cell before for "the same"; where a cell has none, its
+// own bytes in upper case find it only by the last resort.
+TEST(ManualTablesTest, TheReadmeTableOfNamesIsEachRulesOwn) {
+  std::ifstream file(std::string(OQLST_SOURCE_DIR) + "/README.md");
+  const DriveTable::Emulator columns[] = {
+      DriveTable::Emulator::kDosbox, DriveTable::Emulator::kDosboxStaging083,
+      DriveTable::Emulator::kDosboxStaging, DriveTable::Emulator::kDosboxX,
+      DriveTable::Emulator::kDosemu2};
+  auto quoted = [](std::string_view cell) {
+    const size_t open = cell.find('`');
+    const size_t close = cell.find('`', open + 1);
+    std::string bytes;
+    if (open == std::string_view::npos || close == std::string_view::npos) {
+      return bytes;
+    }
+    const std::string_view text = cell.substr(open + 1, close - open - 1);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text.substr(i, 2) == "\\x" && i + 3 < text.size()) {
+        bytes += static_cast<char>(
+            std::stoi(std::string(text.substr(i + 2, 2)), nullptr, 16));
+        i += 3;
+      } else {
+        bytes += text[i];
+      }
+    }
+    return bytes;
+  };
+  bool in_table = false;
+  int rows = 0;
+  for (std::string line; std::getline(file, line);) {
+    if (line.starts_with("| Linux name | DOSBox 0.74 |")) {
+      in_table = true;
+      continue;
+    }
+    if (!in_table || line.starts_with("|---")) continue;
+    if (!line.starts_with("| `")) break;
+    std::vector<std::string> cells;
+    for (size_t at = 1; at < line.size();) {
+      const size_t end = line.find(" |", at);
+      if (end == std::string::npos) break;
+      cells.push_back(line.substr(at + 1, end - at - 1));
+      at = end + 2;
+    }
+    ASSERT_EQ(cells.size(), 6u) << line;
+    const std::string linux_name = quoted(cells[0]);
+    std::string expected;
+    for (size_t column = 0; column < std::size(columns); ++column) {
+      const std::string& cell = cells[column + 1];
+      if (!cell.starts_with("the same")) expected = quoted(cell);
+      FakeFileSystem fs;
+      fs.AddFile("/c/d/" + linux_name, "listing");
+      DosNameResolver resolver(&fs);
+      DriveTable drives;
+      drives.set_emulator(columns[column]);
+      drives.Map('C', "/c");
+      resolver.SetDrives(drives);
+      Resolution found;
+      if (expected.empty()) {
+        std::string upper = linux_name;
+        for (char& c : upper) c = UpperAscii(c);
+        const int result = resolver.Resolve("C:\\D\\" + upper, &found);
+        EXPECT_TRUE(result != 0 || found.last_resort)
+            << linux_name << ": " << cell;
+      } else {
+        EXPECT_EQ(resolver.Resolve("C:\\D\\" + expected, &found), 0)
+            << linux_name << ": " << cell;
+        EXPECT_FALSE(found.last_resort) << linux_name << ": " << cell;
+      }
+    }
+    ++rows;
+  }
+  EXPECT_EQ(rows, 4);
 }
 
 }  // namespace
