@@ -215,7 +215,7 @@ int64_t DirectoryView::FindDosName(std::string_view dos_name) {
   const std::string tried_first = rule_->NameTriedFirst(dos_name);
   if (!tried_first.empty()) {
     // An entry the rule hides has no DOS name.
-    const int64_t found = FindName(tried_first);
+    const int64_t found = MayHoldName(tried_first) ? FindName(tried_first) : -1;
     if (found >= 0 && !dos_names_[static_cast<size_t>(found)].empty()) {
       return found;
     }
@@ -359,6 +359,46 @@ bool DirectoryView::FindLastResort(std::string_view component,
   Matches shortened;
   Scan(cut, &shortened);
   return shortened.Found(cut, found);
+}
+
+namespace {
+
+// FNV-1a of `name`.
+uint64_t NameHash(std::string_view name) {
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : name) {
+    hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+  }
+  return hash;
+}
+
+}  // namespace
+
+bool DirectoryView::MayHoldName(std::string_view name) {
+  // Two bits a name, of about 32 a name, at least 64: a name not held
+  // passes about once in 300 tries.
+  auto bits = [this](uint64_t hash, uint64_t* first, uint64_t* second) {
+    const uint64_t mask = name_filter_.size() * 64 - 1;
+    *first = hash & mask;
+    *second = (hash >> 32) & mask;
+  };
+  if (name_filter_.empty()) {
+    size_t words = 1;
+    while (words * 64 < names_.size() * 32) words *= 2;
+    name_filter_.assign(words, 0);
+    for (size_t i = 0; i < names_.size(); ++i) {
+      uint64_t first = 0;
+      uint64_t second = 0;
+      bits(NameHash(this->name(i)), &first, &second);
+      name_filter_[first / 64] |= uint64_t{1} << (first % 64);
+      name_filter_[second / 64] |= uint64_t{1} << (second % 64);
+    }
+  }
+  uint64_t first = 0;
+  uint64_t second = 0;
+  bits(NameHash(name), &first, &second);
+  return ((name_filter_[first / 64] >> (first % 64)) & 1) != 0 &&
+         ((name_filter_[second / 64] >> (second % 64)) & 1) != 0;
 }
 
 int64_t DirectoryView::FindName(std::string_view name) {

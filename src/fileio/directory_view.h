@@ -118,6 +118,10 @@ class DirectoryView {
   std::vector<OtherName> code_page_names_;  // sorted
   bool second_names_made_ = false;
   std::vector<OtherName> second_names_;  // the rule's, sorted; on demand
+  // A filter of the Linux names, one bit a name's hash, that tells most
+  // names the directory does not hold without sorting it; on demand.
+  bool MayHoldName(std::string_view name);
+  std::vector<uint64_t> name_filter_;
   bool by_name_made_ = false;
   std::vector<uint32_t> by_name_;  // entries in Linux name order; on demand
   bool folded_made_ = false;

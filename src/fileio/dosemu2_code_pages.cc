@@ -271,23 +271,6 @@ uint8_t Dosemu2CodePage::CodeOf(char32_t point) const {
   return it != end && it->point == point ? it->code : '?';
 }
 
-uint8_t Dosemu2CodePage::Upper(uint8_t code) const {
-  if (code >= 128) return cases_->upper[code - 128];
-  return code >= 'a' && code <= 'z' ? static_cast<uint8_t>(code - 'a' + 'A')
-                                    : code;
-}
-
-uint8_t Dosemu2CodePage::Lower(uint8_t code) const {
-  if (code >= 128) return cases_->lower[code - 128];
-  return code >= 'A' && code <= 'Z' ? static_cast<uint8_t>(code - 'A' + 'a')
-                                    : code;
-}
-
-bool Dosemu2CodePage::IsUpper(uint8_t code) const {
-  if (code < 128) return code >= 'A' && code <= 'Z';
-  return cases_->lower[code - 128] != code;
-}
-
 int Dosemu2CodePageOfLanguage(std::string_view lang) {
   // dosemu2's table of languages and their pages, but for en_US (437).
   static constexpr std::string_view k858[] = {

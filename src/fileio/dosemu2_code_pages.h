@@ -39,11 +39,22 @@ class Dosemu2CodePage {
   // alone below 128; above, the case of the code's character, put in the
   // page as CodeOf puts it ("ó" on 437 is "O", its capital being none of
   // the page's).
-  uint8_t Upper(uint8_t code) const;
-  uint8_t Lower(uint8_t code) const;
+  uint8_t Upper(uint8_t code) const {
+    if (code >= 128) return cases_->upper[code - 128];
+    return code >= 'a' && code <= 'z' ? static_cast<uint8_t>(code - 'a' + 'A')
+                                      : code;
+  }
+  uint8_t Lower(uint8_t code) const {
+    if (code >= 128) return cases_->lower[code - 128];
+    return code >= 'A' && code <= 'Z' ? static_cast<uint8_t>(code - 'A' + 'a')
+                                      : code;
+  }
   // True for an upper-case letter: A to Z, or a code whose character has a
   // lower case.
-  bool IsUpper(uint8_t code) const;
+  bool IsUpper(uint8_t code) const {
+    if (code < 128) return code >= 'A' && code <= 'Z';
+    return cases_->lower[code - 128] != code;
+  }
 
  private:
   const CodePage& (*page_)();

@@ -1,10 +1,11 @@
 #include "fileio/dosemu2_short_name.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "encoding/code_page.h"
 #include "fileio/ascii_text.h"
@@ -21,17 +22,26 @@ const Dosemu2CodePage& PageOrDefault(int number) {
   return page != nullptr ? *page : *FindDosemu2CodePage(437);
 }
 
-// A character DOS allows in a name.
-bool IsAllowed(uint8_t code) {
-  if (code >= 128) return true;
-  if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
-      (code >= 'a' && code <= 'z')) {
-    return true;
+// What DOS makes of each code in a name: allowed in it, or taken by
+// dosemu2 although not allowed (the blank and +,;=[]).
+enum CodeKind : uint8_t { kRefused, kAllowed, kTaken };
+constexpr std::array<uint8_t, 256> kCodeKinds = [] {
+  std::array<uint8_t, 256> kinds{};
+  for (int code = 128; code < 256; ++code) kinds[code] = kAllowed;
+  for (int code = '0'; code <= '9'; ++code) kinds[code] = kAllowed;
+  for (int code = 'A'; code <= 'Z'; ++code) kinds[code] = kAllowed;
+  for (int code = 'a'; code <= 'z'; ++code) kinds[code] = kAllowed;
+  for (char c : std::string_view("._^$~!#%&-{}()@'`")) {
+    kinds[static_cast<uint8_t>(c)] = kAllowed;
   }
-  return code != 0 &&
-         std::string_view("._^$~!#%&-{}()@'`").find(static_cast<char>(code)) !=
-             std::string_view::npos;
-}
+  for (char c : std::string_view(" +,;=[]")) {
+    kinds[static_cast<uint8_t>(c)] = kTaken;
+  }
+  return kinds;
+}();
+
+// A character DOS allows in a name.
+bool IsAllowed(uint8_t code) { return kCodeKinds[code] == kAllowed; }
 
 // The character at the start of `text` into *point and its length; 0 for
 // bytes that are no well-formed UTF-8 character (an overlong form, a
@@ -74,10 +84,7 @@ Conversion ToCodes(std::string_view linux_name, const Dosemu2CodePage& page,
     }
     i += length;
     const uint8_t code = point > 0xFFFF ? '_' : page.CodeOf(point);
-    if (!IsAllowed(code) && std::string_view(" +,;=[]").find(static_cast<char>(
-                                code)) == std::string_view::npos) {
-      conversion = Conversion::kWithDisallowed;
-    }
+    if (kCodeKinds[code] == kRefused) conversion = Conversion::kWithDisallowed;
     codes->push_back(static_cast<char>(code));
   }
   return conversion;
@@ -211,20 +218,38 @@ bool IsOwnNameInUpperCase(std::string_view linux_name, const DosName& name) {
   return true;
 }
 
+// FNV-1a of `name` with ASCII letters in lower case.
+uint64_t FoldedHash(std::string_view name) {
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : name) {
+    hash = (hash ^ static_cast<uint8_t>(LowerAscii(c))) * 1099511628211ull;
+  }
+  return hash;
+}
+
 class Dosemu2Namer : public ShortNameRule::Namer {
  public:
-  explicit Dosemu2Namer(const Dosemu2CodePage& page) : page_(page) {}
+  Dosemu2Namer(const Dosemu2CodePage& page,
+               const ShortNameRule::NamedEntries& named)
+      : page_(page), named_(named) {}
 
   DosName Next(std::string_view linux_name) override {
     // dosemu2 hides the later of two names equal but for ASCII case.
-    if (!seen_.insert(LowerAsciiText(linux_name)).second) return DosName();
+    const auto [it, added] =
+        first_of_hash_.try_emplace(FoldedHash(linux_name), named_.size());
+    if (!added && !named_.dos_name(it->second).empty() &&
+        EqualsIgnoringAsciiCase(named_.name(it->second), linux_name)) {
+      return DosName();
+    }
     return DosNameOf(linux_name, page_, &codes_);
   }
 
  private:
   const Dosemu2CodePage& page_;
+  const ShortNameRule::NamedEntries& named_;
   std::string codes_;
-  std::unordered_set<std::string> seen_;
+  // The first entry of each hash of a name in lower case.
+  std::unordered_map<uint64_t, size_t> first_of_hash_;
 };
 
 class Dosemu2Rule : public ShortNameRule {
@@ -233,8 +258,7 @@ class Dosemu2Rule : public ShortNameRule {
 
   std::unique_ptr<Namer> StartDirectory(
       const NamedEntries& named) const override {
-    (void)named;
-    return std::make_unique<Dosemu2Namer>(page_);
+    return std::make_unique<Dosemu2Namer>(page_, named);
   }
   std::string NameTriedFirst(std::string_view dos_name) const override {
     std::string name;
