@@ -2,7 +2,8 @@
 // for timing OQLST, and points its MASTER.CFG at an archiver.
 //
 //   oqlst_workload layout DIR CONFERENCES AREAS LISTING_BYTES
-//                  [dos | long | long-dosemu2 | long-staging]
+//                  [dos | long | long-dosemu2 | long-staging |
+//                  long-dosbox-x]
 //   oqlst_workload bigdir DIR ENTRIES NAMES
 //   oqlst_workload archiver DIR ARCHIVER
 //
@@ -24,7 +25,8 @@
 // with `long-dosemu2` the names dosemu2 shows (C:\HOST\C000-~XX\...),
 // MASTER.DRV naming that emulator; with `long-staging` DOSBox's names
 // again (DOSBox Staging gives these ASCII names the same ones), MASTER.DRV
-// naming DOSBox Staging, whose current rule then names them.
+// naming DOSBox Staging, whose current rule then names them; with
+// `long-dosbox-x` DOSBox's names again, MASTER.DRV naming DOSBox-X.
 // `bigdir` writes a DOS host whose one area file names NAMES listings of
 // one directory of ENTRIES entries (see BigDirectory). `archiver` rewrites
 // MASTER.CFG so that line 1 names ARCHIVER. All three
@@ -95,6 +97,9 @@ struct Naming {
   bool dosemu2 = false;
   // MASTER.DRV names DOSBox Staging.
   bool staging = false;
+  // DOSBox-X named in MASTER.DRV; it shows these ASCII names as DOSBox
+  // 0.74 does.
+  bool dosbox_x = false;
 
   // The name the emulator shows for one component, given in upper case;
   // on the disk it is in lower case.
@@ -229,9 +234,10 @@ int Layout(const fs::path& dir, uint64_t conferences, uint64_t areas,
               "Benchmark home: line 2 is a note");
   if (naming.dos) {
     host.File("MASTER.DRV",
-              std::string(naming.dosemu2   ? "emulator dosemu2\r\n"
-                          : naming.staging ? "emulator dosbox-staging\r\n"
-                                           : "") +
+              std::string(naming.dosemu2    ? "emulator dosemu2\r\n"
+                          : naming.staging  ? "emulator dosbox-staging\r\n"
+                          : naming.dosbox_x ? "emulator dosbox-x\r\n"
+                                            : "") +
                   "mount c \"" + home.string() + "\"\r\n");
   }
   std::vector<std::string> settings;
@@ -336,13 +342,15 @@ int main(int argc, char** argv) {
   const bool dos = argc == 7 && std::strcmp(argv[6], "dos") == 0;
   const bool dosemu2 = argc == 7 && std::strcmp(argv[6], "long-dosemu2") == 0;
   const bool staging = argc == 7 && std::strcmp(argv[6], "long-staging") == 0;
-  const bool long_names =
-      dosemu2 || staging || (argc == 7 && std::strcmp(argv[6], "long") == 0);
+  const bool dosbox_x = argc == 7 && std::strcmp(argv[6], "long-dosbox-x") == 0;
+  const bool long_names = dosemu2 || staging || dosbox_x ||
+                          (argc == 7 && std::strcmp(argv[6], "long") == 0);
   if ((argc == 6 || dos || long_names) && std::strcmp(argv[1], "layout") == 0 &&
       ParseCount(argv[3], &conferences) && ParseCount(argv[4], &areas) &&
       ParseCount(argv[5], &listing_bytes)) {
-    return Layout(argv[2], conferences, areas, listing_bytes,
-                  Naming{dos || long_names, long_names, dosemu2, staging});
+    return Layout(
+        argv[2], conferences, areas, listing_bytes,
+        Naming{dos || long_names, long_names, dosemu2, staging, dosbox_x});
   }
   uint64_t entries = 0;
   uint64_t names = 0;
@@ -354,7 +362,8 @@ int main(int argc, char** argv) {
     return WriteConfig(fs::absolute(argv[2]), argv[3]) ? 0 : 1;
   }
   std::cerr << "usage: oqlst_workload layout DIR CONFERENCES AREAS "
-               "LISTING_BYTES [dos | long | long-dosemu2 | long-staging]\n"
+               "LISTING_BYTES [dos | long | long-dosemu2 | long-staging | "
+               "long-dosbox-x]\n"
                "       oqlst_workload bigdir DIR ENTRIES NAMES\n"
                "       oqlst_workload archiver DIR ARCHIVER\n";
   return 2;

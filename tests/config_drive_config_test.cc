@@ -33,6 +33,9 @@ std::string Describe(const DriveTable& table) {
   if (table.current() >= 0)
     text += "*" + std::string(1, static_cast<char>('A' + table.current()));
   if (table.emulator() == DriveTable::Emulator::kDosemu2) text += " dosemu2";
+  if (table.code_page() != 437) {
+    text += " codepage " + std::to_string(table.code_page());
+  }
   return text;
 }
 
@@ -63,6 +66,10 @@ TEST(DriveTableTest, ReadsBothFormsAndPassesOverComments) {
       {"the emulator, either case", "EMULATOR DOSEMU2\nc: /c\n",
        "C=/c  dosemu2"},
       {"DOSBox named", "@emulator\tDosBox\n", ""},
+      {"dosemu2's code page", "emulator dosemu2\nCodePage 852\nc: /c\n",
+       "C=/c  dosemu2 codepage 852"},
+      {"each page dosemu2's rule knows", "codepage\t866\n", " codepage 866"},
+      {"code page 437 named", "codepage 437\n", ""},
   };
   for (const Case& c : cases) {
     DriveTable table;
@@ -146,9 +153,10 @@ TEST(DriveTableTest, ADosboxConfigurationNamesItsEmulator) {
        1, ""},
       {staging + "Staging (git).\n", "", Emulator::kDosboxStaging,
        From::kFirstLine, 1, "git"},
-      // DOSBox-X keeps 0.74's rule until OQLST has its own.
       {staging.substr(0, staging.size() - 1) + "-X 2024.07.01.\n", "",
-       Emulator::kDosbox, From::kFirstLine, 1, "2024.07.01"},
+       Emulator::kDosboxX, From::kFirstLine, 1, "2024.07.01"},
+      {"", "# oqlst: emulator dosbox-x\n", Emulator::kDosboxX, From::kComment,
+       3, ""},
       // Only the first comment line is the header; a name OQLST does not
       // know is none.
       {"# mine\n" + staging + "Staging (0.83.0).\n", "", Emulator::kDosbox,
@@ -173,6 +181,47 @@ TEST(DriveTableTest, ADosboxConfigurationNamesItsEmulator) {
     EXPECT_EQ(table.emulator_source().from, c.from) << text;
     EXPECT_EQ(table.emulator_source().line, c.line) << text;
     EXPECT_EQ(table.emulator_source().version, c.version) << text;
+  }
+}
+
+// DOSBox-X's long names and code page, from the settings it reads them
+// from; a value it does not know is taken as it takes it, and noted.
+TEST(DriveTableTest, ADosboxXConfigurationGivesItsLongNamesAndCodePage) {
+  struct Case {
+    std::string settings;
+    bool long_names;
+    int code_page;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"", false, 437, ""},
+      {"[dos]\nlfn = true\n", true, 437, ""},
+      {"[DOS]\nLFN=1\n[config]\ncountry = 49,850\n", true, 850, ""},
+      {"[dos]\nlfn=false\nver=7.1\n", false, 437, ""},
+      // "auto", as without the key: long names from DOS version 7 on.
+      {"[dos]\nver = 7.10\n", true, 437, ""},
+      {"[dos]\nlfn=autostart\nver=6.22\n", false, 437, ""},
+      {"[dos]\nlfn=yes\nver=7\n", true, 437,
+       "[dos] lfn=yes is no value DOSBox-X knows: it takes it as auto"},
+      {"[config]\ncountry=45,865\n", false, 437,
+       "[config] country=45,865 names a code page OQLST does not know: names "
+       "are made in code page 437, as DOSBox-X makes them without one"},
+      {"[config]\ncountry=7,866\n", false, 866, ""},
+      // Keys of other sections, and of [autoexec], do not count.
+      {"[sdl]\nlfn=true\n[autoexec]\nver=7.1\n", false, 437, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string text =
+        "# This is the configuration file for DOSBox-X 2026.08.02.\n" +
+        c.settings + "[autoexec]\nmount c /c\n";
+    DriveTable table;
+    ASSERT_EQ(ParseDriveTable(text, "/h", "/u", &table).kind,
+              DriveTableProblem::kNone)
+        << text;
+    EXPECT_EQ(table.emulator(), DriveTable::Emulator::kDosboxX) << text;
+    EXPECT_EQ(table.long_names(), c.long_names) << text;
+    EXPECT_EQ(table.code_page(), c.code_page) << text;
+    EXPECT_EQ(table.emulator_source().settings_note, c.note) << text;
   }
 }
 
@@ -315,9 +364,14 @@ TEST(DriveTableTest, TellsTheFirstBadLine) {
       {"emulator dosemu\n", DriveTableProblem::kUnknownEmulator, 1},
       {"emulator\n", DriveTableProblem::kUnknownEmulator, 1},
       {"emulator dosbox dosemu2\n", DriveTableProblem::kUnknownEmulator, 1},
-      // Refused until OQLST has its rule.
-      {"emulator dosbox-x\n", DriveTableProblem::kUnknownEmulator, 1},
-      {"[autoexec]\nmount c /c\n# oqlst: emulator dosbox-x\n",
+      {"codepage 1252\n", DriveTableProblem::kUnknownCodePage, 1},
+      {"codepage\n", DriveTableProblem::kUnknownCodePage, 1},
+      {"codepage 850 852\n", DriveTableProblem::kUnknownCodePage, 1},
+      {"codepage 0850\n", DriveTableProblem::kUnknownCodePage, 1},
+      {"codepage 850\nc: /c\ncodepage 850\n", DriveTableProblem::kCodePageAgain,
+       3},
+      {"emulator dosbox-x86\n", DriveTableProblem::kUnknownEmulator, 1},
+      {"[autoexec]\nmount c /c\n# oqlst: emulator dosboxx\n",
        DriveTableProblem::kUnknownEmulator, 3},
       {"[autoexec]\nmount c /c\n#oqlst: emulator\n",
        DriveTableProblem::kUnknownEmulator, 3},
@@ -434,7 +488,24 @@ TEST(DriveTableTest, ABadOrUnreadableTableEndsTheRunNamingWhy) {
            },
        .message = "ERROR: MASTER.DRV line 2 is not a drive mapping",
        .detail = "  /home/MASTER.DRV line 2: \"emulator\" takes dosbox, "
-                 "dosbox-staging or dosemu2"},
+                 "dosbox-staging, dosbox-x or dosemu2"},
+      {.what = "a code page dosemu2's rule does not know",
+       .arrange =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/MASTER.DRV", "c: /c\ncodepage 1252\n");
+           },
+       .message = "ERROR: MASTER.DRV line 2 is not a drive mapping",
+       .detail = "  /home/MASTER.DRV line 2: \"codepage\" takes 437, 850, "
+                 "852, 858 or 866"},
+      {.what = "the code page twice",
+       .arrange =
+           [](FakeFileSystem& fs) {
+             fs.AddFile("/home/MASTER.DRV", "codepage 850\ncodepage 858\n");
+           },
+       .message = "ERROR: MASTER.DRV line 2 is not a drive mapping",
+       .detail = "  /home/MASTER.DRV line 2: the code page is named on an "
+                 "earlier line; \"codepage\" takes one of 437, 850, 852, 858 "
+                 "or 866"},
       {.what = "a user not known",
        .arrange =
            [](FakeFileSystem& fs) {

@@ -9,6 +9,7 @@
 
 #include "fakes/fake_file_system.h"
 #include "fileio/dos_name_resolver.h"
+#include "fileio/dosemu2_short_name.h"
 #include "fileio/drive_table.h"
 #include "fileio/file_layer.h"
 #include "fileio/short_name_rule.h"
@@ -525,6 +526,73 @@ TEST(DosboxTableTest, FindsWhatTheRealDosboxOpened) {
   }
 }
 
+// What DOSBox-X (long names off and on) and dosemu2 opened in the
+// directories of their tables (names with + , ; = [ ], dots, code page
+// 437 letters, characters outside the page and bytes that are not UTF-8,
+// names equal but for case, real "~" names beside long ones, long names and
+// Wine's hashes), each listed in the order it was recorded in: the rule of
+// that emulator finds the same entry, or none but by the last resort.
+TEST(EmulatorTableTest, EachRuleFindsWhatItsEmulatorOpened) {
+  struct Case {
+    const char* table;
+    DriveTable::Emulator emulator;
+    bool long_names;
+  };
+  const Case cases[] = {
+      {"dosbox-x-2026.08.02-names.txt", DriveTable::Emulator::kDosboxX, false},
+      {"dosbox-x-2026.08.02-lfn-names.txt", DriveTable::Emulator::kDosboxX,
+       true},
+      {"dosemu2-2.0pre9-2-627-g50ee2fd11-names.txt",
+       DriveTable::Emulator::kDosemu2, false},
+  };
+  for (const Case& c : cases) {
+    const std::string path =
+        std::string(OQLST_SOURCE_DIR) + "/tests/data/" + c.table;
+    DosboxNameTable table;
+    std::string error;
+    ASSERT_TRUE(ParseDosboxNameTable(ReadFile(path), &table, &error))
+        << path << ": " << error;
+    ASSERT_FALSE(table.directories.empty()) << path;
+    FakeFileSystem fs;
+    for (const DosboxNameTable::Directory& directory : table.directories) {
+      for (const std::string& entry : directory.entries) {
+        fs.AddFile("/c/" + directory.name + "/" + entry, entry);
+      }
+      fs.SetListingOrder("/c/" + directory.name, directory.entries);
+    }
+    DosNameResolver resolver(&fs);
+    DriveTable drives;
+    drives.Map('C', "/c");
+    drives.set_emulator(c.emulator);
+    drives.set_long_names(c.long_names);
+    resolver.SetDrives(drives);
+    size_t opens = 0;
+    for (const DosboxNameTable::Directory& directory : table.directories) {
+      std::string upper = directory.name;
+      for (char& letter : upper) {
+        letter = static_cast<char>(std::toupper(letter));
+      }
+      for (const DosboxNameTable::Open& open : directory.opens) {
+        ++opens;
+        const std::string name = "C:\\" + upper + "\\" + open.dos_name;
+        Resolution found;
+        const int result = resolver.Resolve(name, &found);
+        if (open.found.empty()) {
+          EXPECT_TRUE(result == 2 || found.last_resort)
+              << c.table << ": " << name << " opens "
+              << fs.Contents(found.path);
+        } else {
+          ASSERT_EQ(result, 0) << c.table << ": " << name;
+          EXPECT_EQ(fs.Contents(found.path), open.found)
+              << c.table << ": " << name;
+          EXPECT_FALSE(found.last_resort) << c.table << ": " << name;
+        }
+      }
+    }
+    EXPECT_GT(opens, 100u) << path;
+  }
+}
+
 TEST_F(DosNamesTest, ADirectoryIsListedOnceForManyNames) {
   // More entries than a directory kept once had.
   const int entries = 3000;
@@ -756,6 +824,34 @@ TEST(DosemuNamesTest, TheDriveTableNamesTheRuleOfTheView) {
   resolver.SetDrives(table);
   Resolution found;
   EXPECT_EQ(resolver.Resolve("C:\\AREAS\\NEWUPL~1.TXT", &found), 2);
+}
+
+// dosemu2 opens the name as it stands, in lower case, before any entry's
+// DOS name, so a real "newup~q1.txt" wins over the long name listed before
+// it that dosemu2 names NEWUP~Q1.TXT too; and it hides the later of two
+// names equal but for ASCII case, so no DOS name finds that one.
+TEST(DosemuNamesTest, TheExactNameComesFirstAndCaseTwinsAreHidden) {
+  FakeFileSystem fs;
+  const std::vector<std::string> entries = {
+      "Long Name.Txt", "long name.txt", "newuploads-07.txt", "newup~q1.txt"};
+  for (const std::string& entry : entries) fs.AddFile("/c/d/" + entry, entry);
+  fs.SetListingOrder("/c/d", entries);
+  DosNameResolver resolver(&fs);
+  DriveTable table;
+  table.Map('C', "/c");
+  table.set_emulator(DriveTable::Emulator::kDosemu2);
+  resolver.SetDrives(table);
+  const std::string hidden = Dosemu2ShortName("long name.txt");
+  ASSERT_NE(hidden, Dosemu2ShortName("Long Name.Txt"));
+  Resolution found;
+  ASSERT_EQ(resolver.Resolve("C:\\D\\NEWUP~Q1.TXT", &found), 0);
+  EXPECT_EQ(fs.Contents(found.path), "newup~q1.txt");
+  ASSERT_EQ(
+      resolver.Resolve("C:\\D\\" + Dosemu2ShortName("Long Name.Txt"), &found),
+      0);
+  EXPECT_EQ(fs.Contents(found.path), "Long Name.Txt");
+  const int result = resolver.Resolve("C:\\D\\" + hidden, &found);
+  EXPECT_TRUE(result == 2 || found.last_resort) << hidden;
 }
 
 }  // namespace

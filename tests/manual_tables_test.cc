@@ -317,7 +317,8 @@ std::string Mapped(const DriveTable& table) {
     text += "+" + (overlay != nullptr ? *overlay : "") + ";";
   }
   return text + std::to_string(table.current()) +
-         (table.emulator() == DriveTable::Emulator::kDosemu2 ? "dosemu2" : "");
+         (table.emulator() == DriveTable::Emulator::kDosemu2 ? "dosemu2" : "") +
+         " codepage " + std::to_string(table.code_page());
 }
 
 // Every line of the tables of forms, in its form: taken, and changing the
@@ -365,7 +366,8 @@ TEST(ManualTablesTest, TheReadmeTableOfNamesIsEachRulesOwn) {
   std::ifstream file(std::string(OQLST_SOURCE_DIR) + "/README.md");
   const DriveTable::Emulator columns[] = {
       DriveTable::Emulator::kDosbox, DriveTable::Emulator::kDosboxStaging083,
-      DriveTable::Emulator::kDosboxStaging, DriveTable::Emulator::kDosemu2};
+      DriveTable::Emulator::kDosboxStaging, DriveTable::Emulator::kDosboxX,
+      DriveTable::Emulator::kDosemu2};
   auto quoted = [](std::string_view cell) {
     const size_t open = cell.find('`');
     const size_t close = cell.find('`', open + 1);
@@ -401,7 +403,7 @@ TEST(ManualTablesTest, TheReadmeTableOfNamesIsEachRulesOwn) {
       cells.push_back(line.substr(at + 1, end - at - 1));
       at = end + 2;
     }
-    ASSERT_EQ(cells.size(), 5u) << line;
+    ASSERT_EQ(cells.size(), 6u) << line;
     const std::string linux_name = quoted(cells[0]);
     std::string expected;
     for (size_t column = 0; column < std::size(columns); ++column) {

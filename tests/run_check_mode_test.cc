@@ -415,6 +415,39 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
                "again, a "
                "run stops there; the drives before it follow",
        .status = 1},
+      {.what = "dosemu2's code page from MASTER.DRV",
+       .shape = drives("emulator dosemu2\ncodepage 858\nC: /home/host\n"),
+       .arm = {},
+       .line = "ok      dosemu2's names are made in code page 858 (from the "
+               "codepage line of MASTER.DRV)",
+       .status = 0,
+       .prepare =
+           [](FakeProcess& process) {
+             process.set_environment("LANG", "de_DE.UTF-8");
+           }},
+      {.what = "a locale that gives dosemu2 another code page",
+       .shape = drives("emulator dosemu2\nC: /home/host\n"),
+       .arm = {},
+       .line = "warning under the locale LANG=pl_PL.UTF-8 dosemu2 runs with "
+               "code page 852, not 437, unless its $_internal_char_set names "
+               "another; a line \"codepage 852\" in MASTER.DRV makes its "
+               "names",
+       .status = 0,
+       .prepare =
+           [](FakeProcess& process) {
+             process.set_environment("LANG", "pl_PL.UTF-8");
+           }},
+      {.what = "a locale that reads no name as UTF-8",
+       .shape = drives("emulator dosemu2\nC: /home/host\n"),
+       .arm = {},
+       .line = "warning under the locale LC_ALL=C dosemu2 reads no name as "
+               "UTF-8 and names every entry that is not ASCII \"~00\"",
+       .status = 0,
+       .prepare =
+           [](FakeProcess& process) {
+             process.set_environment("LC_ALL", "C");
+             process.set_environment("LANG", "en_US.UTF-8");
+           }},
       {.what = "the emulator and its rule, from dosbox.conf's first line",
        .shape = drives("# This is the configuration file for DOSBox Staging "
                        "(0.83.0).\n[autoexec]\nmount c /home/host\n"),
@@ -442,13 +475,22 @@ TEST(CheckModeTest, EachFaultAndWarningHasItsLine) {
        .line = "ok      emulator dosemu2 (from the \"# oqlst: emulator\" "
                "comment on line 4 of MASTER.DRV): dosemu2's short names",
        .status = 0},
-      {.what = "DOSBox-X, whose rule is not there: a warning",
+      {.what = "DOSBox-X and its settings",
        .shape = drives("# This is the configuration file for DOSBox-X "
-                       "2024.07.01.\n[autoexec]\nmount c /home/host\n"),
+                       "2024.07.01.\n[dos]\nlfn=true\n[autoexec]\n"
+                       "mount c /home/host\n"),
        .arm = {},
-       .line = "warning emulator DOSBox-X 2024.07.01 (from the first line of "
-               "MASTER.DRV): DOSBox 0.74's short names, as OQLST has no rule "
-               "of DOSBox-X's yet",
+       .line = "ok      emulator DOSBox-X 2024.07.01 (from the first line of "
+               "MASTER.DRV): DOSBox-X's short names, long names on, code page "
+               "437",
+       .status = 0},
+      {.what = "a DOSBox-X setting DOSBox-X does not know",
+       .shape = drives("# This is the configuration file for DOSBox-X "
+                       "2024.07.01.\n[dos]\nlfn=maybe\n[autoexec]\n"
+                       "mount c /home/host\n"),
+       .arm = {},
+       .line = "warning MASTER.DRV: [dos] lfn=maybe is no value DOSBox-X "
+               "knows: it takes it as auto",
        .status = 0},
       {.what = "a listing found only by the last resort",
        .shape =

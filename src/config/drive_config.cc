@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fileio/ascii_text.h"
+#include "fileio/dosemu2_short_name.h"
 #include "runstate/fatal_exit.h"
 
 namespace oqlst {
@@ -240,6 +241,7 @@ bool EmulatorOfName(std::string_view name, DriveTable::Emulator* emulator) {
   } kNames[] = {
       {"dosbox", DriveTable::Emulator::kDosbox},
       {"dosbox-staging", DriveTable::Emulator::kDosboxStaging},
+      {"dosbox-x", DriveTable::Emulator::kDosboxX},
       {"dosemu2", DriveTable::Emulator::kDosemu2},
   };
   for (const auto& entry : kNames) {
@@ -326,7 +328,7 @@ bool ReadHeader(std::string_view line, DriveTable::Emulator* emulator,
   } else if (StartsWithName(named, "DOSBox-X", &rest)) {
     source->named = "DOSBox-X";
     source->version = HeaderVersion(rest);
-    *emulator = DriveTable::Emulator::kDosbox;
+    *emulator = DriveTable::Emulator::kDosboxX;
   } else if (StartsWithName(named, "DOSBox", &rest) && !rest.empty() &&
              rest[0] >= '0' && rest[0] <= '9') {
     source->named = "DOSBox";
@@ -388,6 +390,71 @@ DriveTableProblem ReadConfigurationEmulator(
   return DriveTableProblem();
 }
 
+// DOSBox-X's settings that change its short names, as it reads them from
+// its configuration: "lfn" and "ver" of [dos], the code page after the
+// comma of [config]'s "country".
+struct DosboxXSettings {
+  std::string lfn = "auto";
+  std::string ver;
+  std::string country;
+};
+
+// The key and value of a "key = value" line; false for another line.
+bool ReadSetting(std::string_view line, std::string_view* key,
+                 std::string_view* value) {
+  const size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return false;
+  *key = Trim(line.substr(0, equals));
+  *value = Trim(line.substr(equals + 1));
+  return true;
+}
+
+// The leading number of `text` ("7" of "7.10"); -1 for none.
+int LeadingNumber(std::string_view text) {
+  int value = -1;
+  for (size_t i = 0; i < text.size() && i < 6; ++i) {
+    if (text[i] < '0' || text[i] > '9') break;
+    value = (value < 0 ? 0 : value * 10) + (text[i] - '0');
+  }
+  return value;
+}
+
+// The long names and code page DOSBox-X's settings give it, into *table,
+// with a note of each value DOSBox-X does not know.
+void ApplyDosboxXSettings(const DosboxXSettings& settings, DriveTable* table,
+                          std::string* note) {
+  auto noted = [note](const std::string& words) {
+    if (!note->empty()) *note += "; ";
+    *note += words;
+  };
+  const std::string lfn = LowerAsciiText(settings.lfn);
+  bool long_names = false;
+  if (lfn == "true" || lfn == "1") {
+    long_names = true;
+  } else if (lfn != "false" && lfn != "0") {
+    if (lfn != "auto" && lfn != "autostart") {
+      noted("[dos] lfn=" + settings.lfn +
+            " is no value DOSBox-X knows: it takes it as auto");
+    }
+    // Long names with a reported DOS version of 7 or more.
+    long_names = LeadingNumber(settings.ver) >= 7;
+  }
+  table->set_long_names(long_names);
+  const size_t comma = settings.country.find(',');
+  if (comma == std::string::npos) return;
+  const std::string page(
+      Trim(std::string_view(settings.country).substr(comma + 1)));
+  const int number = LeadingNumber(page);
+  if (number >= 0 && std::to_string(number) == page &&
+      FindCodePage(number) != nullptr) {
+    table->set_code_page(number);
+    return;
+  }
+  noted("[config] country=" + settings.country +
+        " names a code page OQLST does not know: names are made in code "
+        "page 437, as DOSBox-X makes them without one");
+}
+
 // The table in a DOSBox configuration: its [autoexec] section, where the
 // mount and imgmount commands and the drive switch count.
 DriveTableProblem ParseConfiguration(const std::vector<std::string_view>& lines,
@@ -397,6 +464,8 @@ DriveTableProblem ParseConfiguration(const std::vector<std::string_view>& lines,
     return problem;
   }
   bool in_autoexec = false;
+  std::string section;
+  DosboxXSettings settings;
   int autoexec_line = 0;
   int number = 0;
   for (std::string_view raw : lines) {
@@ -408,13 +477,27 @@ DriveTableProblem ParseConfiguration(const std::vector<std::string_view>& lines,
       // line without one is passed over.
       size_t close = line.find(']');
       if (close != std::string_view::npos) {
-        in_autoexec =
-            EqualsIgnoringAsciiCase(line.substr(1, close - 1), "autoexec");
+        section = LowerAsciiText(line.substr(1, close - 1));
+        in_autoexec = section == "autoexec";
         if (in_autoexec && autoexec_line == 0) autoexec_line = number;
       }
       continue;
     }
-    if (!in_autoexec) continue;
+    if (!in_autoexec) {
+      std::string_view key;
+      std::string_view value;
+      if (line[0] != '#' && ReadSetting(line, &key, &value)) {
+        if (section == "dos" && EqualsIgnoringAsciiCase(key, "lfn")) {
+          settings.lfn = value;
+        } else if (section == "dos" && EqualsIgnoringAsciiCase(key, "ver")) {
+          settings.ver = value;
+        } else if (section == "config" &&
+                   EqualsIgnoringAsciiCase(key, "country")) {
+          settings.country = value;
+        }
+      }
+      continue;
+    }
     if (line[0] == '@') line = Trim(line.substr(1));
     if (IsDriveWord(line)) {
       table->SetCurrent(line[0]);
@@ -463,6 +546,11 @@ DriveTableProblem ParseConfiguration(const std::vector<std::string_view>& lines,
       return Problem(DriveTableProblem::kMappedAgain, number,
                      UpperAscii(letter));
   }
+  if (table->emulator() == DriveTable::Emulator::kDosboxX) {
+    DriveTable::EmulatorSource source = table->emulator_source();
+    ApplyDosboxXSettings(settings, table, &source.settings_note);
+    table->set_emulator(table->emulator(), std::move(source));
+  }
   if (!table->MapsADirectory()) {
     return Problem(DriveTableProblem::kNoDrive, autoexec_line, 0);
   }
@@ -480,6 +568,7 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
   const std::vector<std::string_view> lines = SplitLines(text);
   if (IsConfiguration(lines)) return ParseConfiguration(lines, homes, table);
   bool emulator_named = false;
+  bool code_page_named = false;
   int number = 0;
   for (std::string_view raw : lines) {
     ++number;
@@ -505,6 +594,22 @@ DriveTableProblem ParseDriveTable(std::string_view text, std::string_view home,
       source.from = DriveTable::EmulatorSource::kEmulatorLine;
       source.line = number;
       table->set_emulator(emulator, std::move(source));
+      continue;
+    }
+    if (EqualsIgnoringAsciiCase(first, "codepage")) {
+      const std::string_view page = Trim(line.substr(first.size()));
+      int number_of_page = 0;
+      for (int known : kDosemu2CodePages) {
+        if (page == std::to_string(known)) number_of_page = known;
+      }
+      if (number_of_page == 0) {
+        return Problem(DriveTableProblem::kUnknownCodePage, number, 0);
+      }
+      if (code_page_named) {
+        return Problem(DriveTableProblem::kCodePageAgain, number, 0);
+      }
+      code_page_named = true;
+      table->set_code_page(number_of_page);
       continue;
     }
     Mount mount;
@@ -590,7 +695,12 @@ std::string DriveTableMessage(const DriveTableProblem& problem) {
 std::string DriveTableReason(const DriveTableProblem& problem) {
   switch (problem.kind) {
     case DriveTableProblem::kUnknownEmulator:
-      return "\"emulator\" takes dosbox, dosbox-staging or dosemu2";
+      return "\"emulator\" takes dosbox, dosbox-staging, dosbox-x or dosemu2";
+    case DriveTableProblem::kUnknownCodePage:
+      return "\"codepage\" takes 437, 850, 852, 858 or 866";
+    case DriveTableProblem::kCodePageAgain:
+      return "the code page is named on an earlier line; \"codepage\" "
+             "takes one of 437, 850, 852, 858 or 866";
     case DriveTableProblem::kBadOqlstComment:
       return "\"# oqlst:\" takes \"emulator NAME\"";
     case DriveTableProblem::kUnknownUser:
@@ -621,6 +731,8 @@ std::string DriveTableDetail(const DriveTableProblem& problem) {
       detail += ": the emulator is named on an earlier line";
       break;
     case DriveTableProblem::kUnknownEmulator:
+    case DriveTableProblem::kUnknownCodePage:
+    case DriveTableProblem::kCodePageAgain:
     case DriveTableProblem::kBadOqlstComment:
     case DriveTableProblem::kUnknownUser:
     case DriveTableProblem::kOverlayWithoutBase:
@@ -640,18 +752,14 @@ std::string EmulatorRuleWords(DriveTable::Emulator emulator) {
       return "DOSBox Staging 0.83's short names";
     case DriveTable::Emulator::kDosboxStaging:
       return "DOSBox Staging 0.84's short names (its current line)";
+    case DriveTable::Emulator::kDosboxX:
+      return "DOSBox-X's short names";
     case DriveTable::Emulator::kDosemu2:
       return "dosemu2's short names";
     case DriveTable::Emulator::kDosbox:
       break;
   }
   return "DOSBox 0.74's short names";
-}
-
-bool NamesAnEmulatorWithoutRule(const DriveTable& table) {
-  return table.emulator_source().from ==
-             DriveTable::EmulatorSource::kFirstLine &&
-         table.emulator_source().named == "DOSBox-X";
 }
 
 std::string EmulatorWords(const DriveTable& table) {
@@ -665,6 +773,9 @@ std::string EmulatorWords(const DriveTable& table) {
       case DriveTable::Emulator::kDosboxStaging083:
       case DriveTable::Emulator::kDosboxStaging:
         words = "DOSBox Staging";
+        break;
+      case DriveTable::Emulator::kDosboxX:
+        words = "DOSBox-X";
         break;
       case DriveTable::Emulator::kDosemu2:
         words = "dosemu2";
@@ -690,8 +801,9 @@ std::string EmulatorWords(const DriveTable& table) {
       break;
   }
   words += ": " + EmulatorRuleWords(table.emulator());
-  if (NamesAnEmulatorWithoutRule(table)) {
-    words += ", as OQLST has no rule of " + source.named + "'s yet";
+  if (table.emulator() == DriveTable::Emulator::kDosboxX) {
+    words += table.long_names() ? ", long names on" : ", long names off";
+    words += ", code page " + std::to_string(table.code_page());
   }
   return words;
 }

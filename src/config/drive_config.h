@@ -43,6 +43,8 @@ struct DriveTableProblem {
     kNoDrive,             // a configuration that mounts no directory
     kUnknownUser,         // "~NAME" for a user the system does not know
     kOverlayWithoutBase,  // "-t overlay" on a drive without a directory
+    kUnknownCodePage,     // "codepage" with no page dosemu2's rule knows
+    kCodePageAgain,       // a second "codepage" line
   };
   Kind kind = kNone;
   // Counted from 1; for kNoDrive the first [autoexec] header's, 0 for none.
@@ -76,10 +78,15 @@ using UserHomeLookup =
 //                              ("dosbox": DOSBox 0.74's, as without the
 //                              line; "dosbox-staging": DOSBox Staging's
 //                              current line's; both words either case;
-//                              one such line).
+//                              one such line);
+//   "codepage 850"             the code page dosemu2 runs with, whose
+//                              characters its short names are made of:
+//                              437, 850, 852, 858 or 866 (437 without the
+//                              line; "codepage" either case; one such line).
 // Empty lines and lines starting with "#", ";" or the word "rem" are
 // passed over. Stops at the first line that is none of these, that maps a
-// drive mapped before or names the emulator again, and tells which.
+// drive mapped before or names the emulator or the code page again, and
+// tells which.
 //
 // A text whose first line that is not empty and no "#" or ";" comment
 // starts with "[" is a DOSBox configuration (dosbox.conf): only the lines
@@ -141,9 +148,6 @@ std::string EmulatorRuleWords(DriveTable::Emulator emulator);
 // "DOSBox Staging 0.83.0 (from the first line of MASTER.DRV): DOSBox
 // Staging 0.83's short names".
 std::string EmulatorWords(const DriveTable& table);
-// True when a configuration's first line names DOSBox-X, whose rule OQLST
-// does not have: DOSBox 0.74's holds.
-bool NamesAnEmulatorWithoutRule(const DriveTable& table);
 
 // Reads MASTER.DRV in the home directory and hands its drives to the
 // lookup of host names. No MASTER.DRV means no drives. A MASTER.DRV that

@@ -112,11 +112,38 @@ int DirectoryView::List(FileSystem* file_system, const std::string& path,
   names_.shrink_to_fit();
   dos_names_.shrink_to_fit();
   const uint32_t count = static_cast<uint32_t>(names_.size());
-  by_dos_name_.resize(count);
-  for (uint32_t i = 0; i < count; ++i) by_dos_name_[i] = i;
-  std::stable_sort(
-      by_dos_name_.begin(), by_dos_name_.end(),
-      [&](uint32_t a, uint32_t b) { return dos_name(a) < dos_name(b); });
+  by_dos_name_.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    // An entry the rule hides has no DOS name and no place in the list.
+    if (!dos_names_[i].empty()) by_dos_name_.push_back(i);
+  }
+  if (rule.SortsUnstably()) {
+    // The emulator's own sort, on the same list: "." and ".." first, then
+    // the entries as listed; the order it leaves equal names in is its.
+    constexpr uint32_t kDot = UINT32_MAX;
+    constexpr uint32_t kDotDot = UINT32_MAX - 1;
+    std::vector<uint32_t> in_order;
+    in_order.reserve(by_dos_name_.size() + 2);
+    in_order.push_back(kDot);
+    in_order.push_back(kDotDot);
+    in_order.insert(in_order.end(), by_dos_name_.begin(), by_dos_name_.end());
+    auto shown = [&](uint32_t index) -> std::string_view {
+      if (index == kDot) return ".";
+      if (index == kDotDot) return "..";
+      return dos_name(index);
+    };
+    std::sort(in_order.begin(), in_order.end(),
+              [&](uint32_t a, uint32_t b) { return shown(a) < shown(b); });
+    by_dos_name_.clear();
+    for (uint32_t index : in_order) {
+      if (index != kDot && index != kDotDot) by_dos_name_.push_back(index);
+    }
+  } else {
+    std::stable_sort(
+        by_dos_name_.begin(), by_dos_name_.end(),
+        [&](uint32_t a, uint32_t b) { return dos_name(a) < dos_name(b); });
+  }
+  by_dos_name_.shrink_to_fit();
   for (uint32_t i = 0; i < count && rule.FindsCodePageForm(); ++i) {
     std::string form = UpperAsciiText(CodePageForm(name(i)));
     if (!form.empty() && IsPlainDosName(form)) {
@@ -185,6 +212,16 @@ std::string DirectoryView::CodePageForm(std::string_view name) const {
 }
 
 int64_t DirectoryView::FindDosName(std::string_view dos_name) {
+  const std::string tried_first = rule_->NameTriedFirst(dos_name);
+  if (!tried_first.empty()) {
+    // An entry the rule hides has no DOS name.
+    const int64_t found = MayHoldName(tried_first) ? FindName(tried_first) : -1;
+    if (found >= 0 && !dos_names_[static_cast<size_t>(found)].empty()) {
+      return found;
+    }
+  }
+  DosName cased;
+  if (rule_->CaseOfRequest(dos_name, &cased)) return FindDosName(cased.view());
   // A binary search, as DOSBox searches its sorted list, which holds "."
   // and ".." too: of two entries given the same name, this finds the one
   // DOSBox finds.
@@ -252,6 +289,26 @@ int64_t DirectoryView::FindDosName(std::string_view dos_name) {
   return found >= 0 ? found : FindOther(code_page_names_, dos_name);
 }
 
+int64_t DirectoryView::FindLongName(std::string_view name) {
+  const CodePage& page = rule_->code_page();
+  std::string codes;
+  for (uint32_t index : by_dos_name_) {
+    const std::string_view linux_name = this->name(index);
+    codes.clear();
+    bool whole = true;
+    for (size_t i = 0; i < linux_name.size() && whole;) {
+      const size_t length = Utf8Length(linux_name.substr(i));
+      const int code =
+          length == 0 ? -1 : page.Code(linux_name.substr(i, length));
+      whole = code >= 0;
+      codes.push_back(static_cast<char>(code));
+      i += length;
+    }
+    if (whole && EqualsIgnoringAsciiCase(codes, name)) return index;
+  }
+  return -1;
+}
+
 void DirectoryView::Scan(std::string_view name, Matches* matches) const {
   auto scan = [&](std::string_view range_key, std::string_view name_key,
                   Matches* into) {
@@ -302,6 +359,46 @@ bool DirectoryView::FindLastResort(std::string_view component,
   Matches shortened;
   Scan(cut, &shortened);
   return shortened.Found(cut, found);
+}
+
+namespace {
+
+// FNV-1a of `name`.
+uint64_t NameHash(std::string_view name) {
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : name) {
+    hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+  }
+  return hash;
+}
+
+}  // namespace
+
+bool DirectoryView::MayHoldName(std::string_view name) {
+  // Two bits a name, of about 32 a name, at least 64: a name not held
+  // passes about once in 300 tries.
+  auto bits = [this](uint64_t hash, uint64_t* first, uint64_t* second) {
+    const uint64_t mask = name_filter_.size() * 64 - 1;
+    *first = hash & mask;
+    *second = (hash >> 32) & mask;
+  };
+  if (name_filter_.empty()) {
+    size_t words = 1;
+    while (words * 64 < names_.size() * 32) words *= 2;
+    name_filter_.assign(words, 0);
+    for (size_t i = 0; i < names_.size(); ++i) {
+      uint64_t first = 0;
+      uint64_t second = 0;
+      bits(NameHash(this->name(i)), &first, &second);
+      name_filter_[first / 64] |= uint64_t{1} << (first % 64);
+      name_filter_[second / 64] |= uint64_t{1} << (second % 64);
+    }
+  }
+  uint64_t first = 0;
+  uint64_t second = 0;
+  bits(NameHash(name), &first, &second);
+  return ((name_filter_[first / 64] >> (first % 64)) & 1) != 0 &&
+         ((name_filter_[second / 64] >> (second % 64)) & 1) != 0;
 }
 
 int64_t DirectoryView::FindName(std::string_view name) {

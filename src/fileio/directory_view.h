@@ -43,6 +43,11 @@ class DirectoryView {
   // none.
   int64_t FindDosName(std::string_view dos_name);
 
+  // The first entry, in the view's sorted order, whose name in the rule's
+  // code page equals `name` without regard to the case of ASCII letters;
+  // -1 for none. For a rule that finds long names (FindsLongNames).
+  int64_t FindLongName(std::string_view name);
+
   // The last-resort lookup of `component`, into *found: the entry of that
   // exact name; else the one entry equal to it without regard to the case
   // of ASCII letters, a name byte 128-255 matching the raw byte or its
@@ -105,13 +110,18 @@ class DirectoryView {
   std::vector<DosName> dos_names_;  // each entry's DOS name
   // The DOS names not kept in place, by entry.
   std::vector<std::pair<uint32_t, std::string>> long_dos_names_;
-  std::vector<uint32_t> by_dos_name_;  // entries in DOS name order
+  // The entries the rule gives a DOS name, in DOS name order.
+  std::vector<uint32_t> by_dos_name_;
   // Where "." and ".." stand among them in DOSBox's list; found on demand.
   size_t dot_at_ = SIZE_MAX;
   size_t dot_dot_at_ = SIZE_MAX;
   std::vector<OtherName> code_page_names_;  // sorted
   bool second_names_made_ = false;
   std::vector<OtherName> second_names_;  // the rule's, sorted; on demand
+  // A filter of the Linux names, one bit a name's hash, that tells most
+  // names the directory does not hold without sorting it; on demand.
+  bool MayHoldName(std::string_view name);
+  std::vector<uint64_t> name_filter_;
   bool by_name_made_ = false;
   std::vector<uint32_t> by_name_;  // entries in Linux name order; on demand
   bool folded_made_ = false;

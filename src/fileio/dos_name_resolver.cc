@@ -19,7 +19,8 @@ DosNameResolver::DosNameResolver(FileSystem* file_system)
 
 void DosNameResolver::SetDrives(const DriveTable& drives) {
   drives_ = drives;
-  views_.SetRule(&ShortNamesOf(drives.emulator()));
+  views_.SetRule(&ShortNamesOf(drives.emulator(), drives.code_page(),
+                               drives.long_names()));
   real_paths_known_ = false;
   home_dos_paths_known_.fill(false);
   last_directories_.valid = false;
@@ -54,6 +55,13 @@ int DosNameResolver::Lookup(const std::string& directory,
   if (dos_form) {
     if (!component.dos.empty()) {
       int64_t index = view->FindDosName(component.dos.view());
+      if (index >= 0) {
+        *found = view->name(static_cast<size_t>(index));
+        return 0;
+      }
+    }
+    if (views_.rule().FindsLongNames()) {
+      int64_t index = view->FindLongName(CleanDosComponent(component.text));
       if (index >= 0) {
         *found = view->name(static_cast<size_t>(index));
         return 0;

@@ -1,11 +1,15 @@
 #include "fileio/dosemu2_short_name.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "encoding/code_page.h"
 #include "fileio/ascii_text.h"
+#include "fileio/dosemu2_code_pages.h"
 
 namespace oqlst {
 namespace {
@@ -13,77 +17,77 @@ namespace {
 constexpr std::string_view kChecksumCharacters =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_-!@#$%";
 
+const Dosemu2CodePage& PageOrDefault(int number) {
+  const Dosemu2CodePage* page = FindDosemu2CodePage(number);
+  return page != nullptr ? *page : *FindDosemu2CodePage(437);
+}
+
+// What DOS makes of each code in a name: allowed in it, or taken by
+// dosemu2 although not allowed (the blank and +,;=[]).
+enum CodeKind : uint8_t { kRefused, kAllowed, kTaken };
+constexpr std::array<uint8_t, 256> kCodeKinds = [] {
+  std::array<uint8_t, 256> kinds{};
+  for (int code = 128; code < 256; ++code) kinds[code] = kAllowed;
+  for (int code = '0'; code <= '9'; ++code) kinds[code] = kAllowed;
+  for (int code = 'A'; code <= 'Z'; ++code) kinds[code] = kAllowed;
+  for (int code = 'a'; code <= 'z'; ++code) kinds[code] = kAllowed;
+  for (char c : std::string_view("._^$~!#%&-{}()@'`")) {
+    kinds[static_cast<uint8_t>(c)] = kAllowed;
+  }
+  for (char c : std::string_view(" +,;=[]")) {
+    kinds[static_cast<uint8_t>(c)] = kTaken;
+  }
+  return kinds;
+}();
+
 // A character DOS allows in a name.
-bool IsAllowed(uint8_t code) {
-  if (code >= 128) return true;
-  if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
-      (code >= 'a' && code <= 'z')) {
-    return true;
+bool IsAllowed(uint8_t code) { return kCodeKinds[code] == kAllowed; }
+
+// The character at the start of `text` into *point and its length; 0 for
+// bytes that are no well-formed UTF-8 character (an overlong form, a
+// surrogate, beyond U+10FFFF).
+size_t DecodeUtf8(std::string_view text, char32_t* point) {
+  const size_t length = Utf8Length(text);
+  if (length == 0) return 0;
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+  if (length == 1) {
+    *point = byte(0);
+    return 1;
   }
-  return code != 0 &&
-         std::string_view("._^$~!#%&-{}()@'`").find(static_cast<char>(code)) !=
-             std::string_view::npos;
+  char32_t value = byte(0) & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) value = (value << 6) | (byte(i) & 0x3F);
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kLeast[length] || value > 0x10FFFF ||
+      (value >= 0xD800 && value < 0xE000)) {
+    return 0;
+  }
+  *point = value;
+  return length;
 }
 
-// Code page 437's lower-case letters whose upper case it also has, and
-// those upper-case letters.
-struct CasePair {
-  uint8_t lower;
-  uint8_t upper;
-};
-constexpr CasePair kCasePairs[] = {
-    {0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F},
-    {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}, {0xE5, 0xE4}, {0xED, 0xE8},
-};
-// Upper-case letters of code page 437 without a lower case there.
-constexpr uint8_t kUpperOnly[] = {0xE2, 0xE9, 0xEA};
+// How a host name went into the page's codes.
+enum class Conversion { kWhole, kWithDisallowed, kNotUtf8 };
 
-bool IsUpper(uint8_t code) {
-  if (code >= 'A' && code <= 'Z') return true;
-  for (CasePair pair : kCasePairs) {
-    if (pair.upper == code) return true;
-  }
-  for (uint8_t upper : kUpperOnly) {
-    if (upper == code) return true;
-  }
-  return false;
-}
-
-char ToUpper(uint8_t code) {
-  if (code < 128) return UpperAscii(static_cast<char>(code));
-  for (CasePair pair : kCasePairs) {
-    if (pair.lower == code) return static_cast<char>(pair.upper);
-  }
-  return static_cast<char>(code);
-}
-
-// `linux_name` in code page 437, a character beyond U+FFFF as "_" (which
-// sets *replaced); false when a character has no code there.
-bool ToCodePage(std::string_view linux_name, std::string* dos_name,
-                bool* replaced) {
-  size_t i = 0;
-  while (i < linux_name.size()) {
-    const uint8_t lead = static_cast<uint8_t>(linux_name[i]);
-    if (lead == 0) return false;
-    if (lead < 0x80) {
-      *dos_name += static_cast<char>(lead);
-      ++i;
-      continue;
+// `linux_name` in the page's codes, into *codes, as dosemu2 puts each
+// character there; a character it makes a code DOS does not allow in a
+// name (but for the blank and +,;=[]) gives kWithDisallowed.
+Conversion ToCodes(std::string_view linux_name, const Dosemu2CodePage& page,
+                   std::string* codes) {
+  codes->clear();
+  Conversion conversion = Conversion::kWhole;
+  for (size_t i = 0; i < linux_name.size();) {
+    char32_t point = 0;
+    const size_t length = DecodeUtf8(linux_name.substr(i), &point);
+    if (length == 0 || point == 0) {
+      codes->clear();
+      return Conversion::kNotUtf8;
     }
-    const size_t length = Utf8Length(linux_name.substr(i));
-    if (length == 0) return false;
-    if (length == 4) {
-      *dos_name += '_';
-      *replaced = true;
-      i += length;
-      continue;
-    }
-    const int found = CodePage437().Code(linux_name.substr(i, length));
-    if (found < 0) return false;
-    *dos_name += static_cast<char>(found);
     i += length;
+    const uint8_t code = point > 0xFFFF ? '_' : page.CodeOf(point);
+    if (kCodeKinds[code] == kRefused) conversion = Conversion::kWithDisallowed;
+    codes->push_back(static_cast<char>(code));
   }
-  return true;
+  return conversion;
 }
 
 // dosemu2's checksum of a name's bytes, each taken as a signed char, as
@@ -128,50 +132,38 @@ bool AsDosName(std::string_view name, std::string_view* kept) {
   return true;
 }
 
-// Up to `limit` allowed characters of `part`, dots left out, in upper
-// case, added to *name.
+// Up to `limit` allowed characters of `part`, dots left out, added to
+// *name.
 void AppendAllowed(std::string_view part, size_t limit, DosName* name) {
   size_t added = 0;
   for (char c : part) {
     if (added == limit) break;
     if (c != '.' && IsAllowed(static_cast<uint8_t>(c))) {
-      name->push_back(ToUpper(static_cast<uint8_t>(c)));
+      name->push_back(c);
       ++added;
     }
   }
 }
 
-// Dosemu2ShortName's name, made in place; *scratch is room for the name in
-// the code page.
-DosName ShortName(std::string_view linux_name, std::string* scratch) {
-  std::string& name = *scratch;
-  name.clear();
-  bool replaced = false;
-  if (!ToCodePage(linux_name, &name, &replaced)) return DosName();
-  std::string_view kept;
-  if (AsDosName(name, &kept)) {
-    DosName upper;
-    if (kept.size() == name.size() && !replaced) return upper;
-    for (char c : kept) upper.push_back(ToUpper(static_cast<uint8_t>(c)));
-    return upper;
-  }
-
+// The mangled form of `name` (in the page's codes), before upper-casing.
+DosName Mangled(std::string_view name, const Dosemu2CodePage& page) {
   const size_t dot = name.rfind('.');
   std::string_view base = name;
   std::string_view checked = name;
   DosName extension;
   if (dot != std::string::npos) {
-    std::string_view after = std::string_view(name).substr(dot + 1);
+    std::string_view after = name.substr(dot + 1);
     bool has_upper = false;
-    for (char c : after)
-      has_upper = has_upper || IsUpper(static_cast<uint8_t>(c));
+    for (char c : after) {
+      has_upper = has_upper || page.IsUpper(static_cast<uint8_t>(c));
+    }
     if (!after.empty() && after.size() <= 3 && !has_upper) {
-      checked = std::string_view(name).substr(0, dot);
+      checked = name.substr(0, dot);
     }
     if (dot == 0) {
       extension = DosName("___");
     } else {
-      base = std::string_view(name).substr(0, dot);
+      base = name.substr(0, dot);
       AppendAllowed(after, 3, &extension);
     }
   }
@@ -195,47 +187,130 @@ DosName ShortName(std::string_view linux_name, std::string* scratch) {
   return short_name;
 }
 
+// The DOS name dosemu2 lists `linux_name` under, in upper case; *codes is
+// room for the name in the page.
+DosName DosNameOf(std::string_view linux_name, const Dosemu2CodePage& page,
+                  std::string* codes) {
+  // A name that is not UTF-8 is an empty one, whose mangled form is "~00".
+  (void)ToCodes(linux_name, page, codes);
+  std::string_view kept;
+  DosName name;
+  if (AsDosName(*codes, &kept)) {
+    name.Append(kept);
+  } else {
+    name = Mangled(*codes, page);
+  }
+  DosName upper;
+  for (char c : name.view()) {
+    upper.push_back(static_cast<char>(page.Upper(static_cast<uint8_t>(c))));
+  }
+  return upper;
+}
+
+bool IsOwnNameInUpperCase(std::string_view linux_name, const DosName& name) {
+  if (linux_name.size() != name.size()) return false;
+  for (size_t i = 0; i < linux_name.size(); ++i) {
+    if (static_cast<uint8_t>(linux_name[i]) >= 0x80 ||
+        UpperAscii(linux_name[i]) != name.view()[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// FNV-1a of `name` with ASCII letters in lower case.
+uint64_t FoldedHash(std::string_view name) {
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : name) {
+    hash = (hash ^ static_cast<uint8_t>(LowerAscii(c))) * 1099511628211ull;
+  }
+  return hash;
+}
+
 class Dosemu2Namer : public ShortNameRule::Namer {
  public:
+  Dosemu2Namer(const Dosemu2CodePage& page,
+               const ShortNameRule::NamedEntries& named)
+      : page_(page), named_(named) {}
+
   DosName Next(std::string_view linux_name) override {
-    DosName name = ShortName(linux_name, &scratch_);
-    if (!name.empty()) return name;
-    // Its own name; one too long to keep in place is the mark of it.
-    if (linux_name.size() > DosName::kMaxSize) {
-      return DosName::LinuxNameInUpperCase();
+    // dosemu2 hides the later of two names equal but for ASCII case.
+    const auto [it, added] =
+        first_of_hash_.try_emplace(FoldedHash(linux_name), named_.size());
+    if (!added && !named_.dos_name(it->second).empty() &&
+        EqualsIgnoringAsciiCase(named_.name(it->second), linux_name)) {
+      return DosName();
     }
-    for (char c : linux_name) name.push_back(UpperAscii(c));
-    return name;
+    return DosNameOf(linux_name, page_, &codes_);
   }
 
  private:
-  std::string scratch_;
+  const Dosemu2CodePage& page_;
+  const ShortNameRule::NamedEntries& named_;
+  std::string codes_;
+  // The first entry of each hash of a name in lower case.
+  std::unordered_map<uint64_t, size_t> first_of_hash_;
 };
-
-}  // namespace
-
-std::string Dosemu2ShortName(std::string_view linux_name) {
-  std::string scratch;
-  return std::string(ShortName(linux_name, &scratch).view());
-}
-
-namespace {
 
 class Dosemu2Rule : public ShortNameRule {
  public:
+  explicit Dosemu2Rule(const Dosemu2CodePage& page) : page_(page) {}
+
   std::unique_ptr<Namer> StartDirectory(
       const NamedEntries& named) const override {
-    (void)named;
-    return std::make_unique<Dosemu2Namer>();
+    return std::make_unique<Dosemu2Namer>(page_, named);
+  }
+  std::string NameTriedFirst(std::string_view dos_name) const override {
+    std::string name;
+    for (char c : dos_name) {
+      const uint8_t code = page_.Lower(static_cast<uint8_t>(c));
+      if (code >= 0x20 && code < 0x7F) {
+        name.push_back(static_cast<char>(code));
+      } else {
+        name.append(page_.page().Glyph(code));
+      }
+    }
+    return name;
+  }
+  bool CaseOfRequest(std::string_view dos_name, DosName* cased) const override {
+    bool changed = false;
+    *cased = DosName();
+    for (char c : dos_name) {
+      const uint8_t upper = page_.Upper(static_cast<uint8_t>(c));
+      changed = changed || upper != static_cast<uint8_t>(c);
+      cased->push_back(static_cast<char>(upper));
+    }
+    return changed;
   }
   bool FirstListedWins() const override { return true; }
+  const CodePage& code_page() const override { return page_.page(); }
+
+ private:
+  const Dosemu2CodePage& page_;
 };
 
 }  // namespace
 
-const ShortNameRule& Dosemu2ShortNames() {
-  static const Dosemu2Rule rule;
-  return rule;
+std::string Dosemu2ShortName(std::string_view linux_name, int code_page) {
+  std::string codes;
+  const DosName name = DosNameOf(linux_name, PageOrDefault(code_page), &codes);
+  if (IsOwnNameInUpperCase(linux_name, name)) return std::string();
+  return std::string(name.view());
+}
+
+const ShortNameRule& Dosemu2ShortNames(int code_page) {
+  static const Dosemu2Rule rules[] = {
+      Dosemu2Rule(*FindDosemu2CodePage(437)),
+      Dosemu2Rule(*FindDosemu2CodePage(850)),
+      Dosemu2Rule(*FindDosemu2CodePage(852)),
+      Dosemu2Rule(*FindDosemu2CodePage(858)),
+      Dosemu2Rule(*FindDosemu2CodePage(866)),
+  };
+  const Dosemu2CodePage& page = PageOrDefault(code_page);
+  for (const Dosemu2Rule& rule : rules) {
+    if (&rule.code_page() == &page.page()) return rule;
+  }
+  return rules[0];
 }
 
 }  // namespace oqlst

@@ -24,6 +24,7 @@ class DriveTable {
     kDosbox,            // DOSBox 0.74
     kDosboxStaging083,  // DOSBox Staging before 0.84
     kDosboxStaging,     // DOSBox Staging 0.84 and later
+    kDosboxX,
     kDosemu2,
   };
 
@@ -42,6 +43,9 @@ class DriveTable {
     // names no emulator OQLST knows.
     std::string named;
     std::string version;
+    // What the check notes of the emulator's settings the table reads: a
+    // value the emulator does not know, and how it takes it.
+    std::string settings_note;
   };
 
   // The index of a drive letter, either case; -1 for anything else.
@@ -139,6 +143,13 @@ class DriveTable {
   }
   // DOSBox 0.74's unless the table names another.
   Emulator emulator() const { return emulator_; }
+  // The code page the emulator runs with, 437 unless the table names
+  // another.
+  void set_code_page(int code_page) { code_page_ = code_page; }
+  int code_page() const { return code_page_; }
+  // Whether DOSBox-X has its long names on; off unless the table says.
+  void set_long_names(bool long_names) { long_names_ = long_names; }
+  bool long_names() const { return long_names_; }
   const EmulatorSource& emulator_source() const { return emulator_source_; }
 
   static constexpr int kDrives = 26;
@@ -150,6 +161,8 @@ class DriveTable {
   std::array<bool, kDrives> disk_image_{};
   int current_ = -1;
   Emulator emulator_ = Emulator::kDosbox;
+  int code_page_ = 437;
+  bool long_names_ = false;
   EmulatorSource emulator_source_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "fileio/ascii_text.h"
 #include "fileio/dosbox_staging_short_name.h"
+#include "fileio/dosbox_x_short_name.h"
 #include "fileio/dosemu2_short_name.h"
 
 namespace oqlst {
@@ -518,19 +519,31 @@ const ShortNameRule& DosboxStaging083ShortNames() {
   return rule;
 }
 
-const ShortNameRule& ShortNamesOf(DriveTable::Emulator emulator) {
+const ShortNameRule& ShortNamesOf(DriveTable::Emulator emulator, int code_page,
+                                  bool long_names) {
   struct EmulatorRule {
     DriveTable::Emulator emulator;
-    const ShortNameRule& (*rule)();
+    const ShortNameRule& (*rule)(int code_page, bool long_names);
   };
   static constexpr EmulatorRule kRules[] = {
-      {DriveTable::Emulator::kDosbox, &DosboxShortNames},
-      {DriveTable::Emulator::kDosboxStaging083, &DosboxStaging083ShortNames},
-      {DriveTable::Emulator::kDosboxStaging, &DosboxStagingShortNames},
-      {DriveTable::Emulator::kDosemu2, &Dosemu2ShortNames},
+      {DriveTable::Emulator::kDosbox,
+       [](int, bool) -> const ShortNameRule& { return DosboxShortNames(); }},
+      {DriveTable::Emulator::kDosboxStaging083,
+       [](int, bool) -> const ShortNameRule& {
+         return DosboxStaging083ShortNames();
+       }},
+      {DriveTable::Emulator::kDosboxStaging,
+       [](int, bool) -> const ShortNameRule& {
+         return DosboxStagingShortNames();
+       }},
+      {DriveTable::Emulator::kDosboxX, &DosboxXShortNames},
+      {DriveTable::Emulator::kDosemu2,
+       [](int page, bool) -> const ShortNameRule& {
+         return Dosemu2ShortNames(page);
+       }},
   };
   for (const EmulatorRule& entry : kRules) {
-    if (entry.emulator == emulator) return entry.rule();
+    if (entry.emulator == emulator) return entry.rule(code_page, long_names);
   }
   return DosboxShortNames();
 }

@@ -53,6 +53,31 @@ class ShortNameRule {
     (void)linux_name;
     return DosName();
   }
+  // The Linux name that the DOS name `dos_name` opens, when the directory
+  // has an entry of that name the rule does not hide, before any entry's
+  // DOS name is looked at; empty when the rule tries none first.
+  virtual std::string NameTriedFirst(std::string_view dos_name) const {
+    (void)dos_name;
+    return std::string();
+  }
+  // The DOS name `dos_name` as the emulator compares it with the entries'
+  // DOS names, into *cased, when that differs from the name as given (its
+  // letters in upper case through the code page); false when it does not.
+  virtual bool CaseOfRequest(std::string_view dos_name, DosName* cased) const {
+    (void)dos_name;
+    (void)cased;
+    return false;
+  }
+  // Whether the emulator sorts a directory's DOS names by a sort that does
+  // not keep the order of equal ones (DOSBox-X's, of "." and ".." listed
+  // first and then the entries in the order listed), so that of two
+  // entries of one DOS name its binary search may meet either; otherwise
+  // equal names keep the order listed.
+  virtual bool SortsUnstably() const { return false; }
+  // Whether a name in a request that no DOS name finds is looked for among
+  // the entries' names in the code page, without regard to ASCII case, as
+  // an emulator with long names on does.
+  virtual bool FindsLongNames() const { return false; }
   // Of two entries given the same DOS name, whether the one listed first is
   // the one found; otherwise the one DOSBox's binary search meets.
   virtual bool FirstListedWins() const { return false; }
@@ -65,9 +90,10 @@ class ShortNameRule {
   virtual const CodePage& code_page() const { return CodePage437(); }
 };
 
-// The rule of each emulator a drive table can name: the one table a new
-// emulator's rule is added to.
-const ShortNameRule& ShortNamesOf(DriveTable::Emulator emulator);
+// The rule of each emulator a drive table can name, under the code page the
+// table names for it: the one table a new emulator's rule is added to.
+const ShortNameRule& ShortNamesOf(DriveTable::Emulator emulator,
+                                  int code_page = 437, bool long_names = false);
 
 // DOSBox 0.74's names. A Linux name that, in upper case, is a DOS name not
 // given to an entry read earlier (nor "." or "..", which DOSBox reads

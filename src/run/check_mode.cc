@@ -12,6 +12,7 @@
 #include "fileio/ascii_text.h"
 #include "fileio/byte_file.h"
 #include "fileio/dos_name_resolver.h"
+#include "fileio/dosemu2_code_pages.h"
 #include "fileio/file_layer.h"
 #include "fileio/file_name.h"
 #include "fileio/run_time_error.h"
@@ -175,6 +176,8 @@ class SetUpCheck : private WalkConsumer {
   // adapter's directory, a second name of master.lst.
   void CheckLeftovers();
   void CheckDrives();
+  // dosemu2's code page, and what the locale would give it.
+  void CheckDosemu2CodePage(const DriveTable& table);
   // MASTER.INI as a run reads it, into settings_; a fault in the run's
   // words for what ends a run, and the check goes on without it.
   void CheckSettings();
@@ -530,11 +533,9 @@ void SetUpCheck::CheckDrives() {
   if (problem.kind == DriveTableProblem::kNone) {
     CheckLine emulator;
     emulator.Text("emulator ").Text(EmulatorWords(table));
-    if (NamesAnEmulatorWithoutRule(table)) {
-      Warn(emulator);
-    } else {
-      Ok(emulator);
-    }
+    Ok(emulator);
+    const std::string& note = table.emulator_source().settings_note;
+    if (!note.empty()) Warn(CheckLine().Text("MASTER.DRV: ").Text(note));
   }
   for (int drive = 0; drive < DriveTable::kDrives; ++drive) {
     const std::string* root = table.Root(drive);
@@ -577,7 +578,52 @@ void SetUpCheck::CheckDrives() {
         " is named the current drive in MASTER.DRV, but nothing "
         "maps it"));
   }
+  if (table.emulator() == DriveTable::Emulator::kDosemu2) {
+    CheckDosemu2CodePage(table);
+  }
   names_.SetDrives(table);
+}
+
+void SetUpCheck::CheckDosemu2CodePage(const DriveTable& table) {
+  const int page = table.code_page();
+  CheckLine line;
+  line.Text("dosemu2's names are made in code page ").Number(page);
+  Ok(page == 437 ? line.Text(" (MASTER.DRV has no codepage line)")
+                 : line.Text(" (from the codepage line of MASTER.DRV)"));
+  std::string locale;
+  const char* locale_name = "LANG";
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    if (process_.EnvironmentValue(name, &locale) && !locale.empty()) {
+      locale_name = name;
+      break;
+    }
+  }
+  if (!IsUtf8Locale(locale)) {
+    CheckLine note;
+    if (locale.empty()) {
+      note.Text("with no locale set (LC_ALL, LC_CTYPE, LANG)");
+    } else {
+      note.Text("under the locale ").Text(locale_name).Text("=").Text(locale);
+    }
+    Warn(
+        note.Text(" dosemu2 reads no name as UTF-8 and names every entry "
+                  "that is not ASCII \"~00\""));
+  }
+  std::string lang;
+  if (!process_.EnvironmentValue("LANG", &lang) || lang.size() < 2) return;
+  const int from_locale = Dosemu2CodePageOfLanguage(lang);
+  if (from_locale == page) return;
+  Warn(CheckLine()
+           .Text("under the locale LANG=")
+           .Text(lang)
+           .Text(" dosemu2 runs with code page ")
+           .Number(from_locale)
+           .Text(", not ")
+           .Number(page)
+           .Text(", unless its $_internal_char_set names another; a line "
+                 "\"codepage ")
+           .Number(from_locale)
+           .Text("\" in MASTER.DRV makes its names"));
 }
 
 void SetUpCheck::CheckSettings() {

@@ -1,5 +1,7 @@
 #include "support/dosbox_name_table.h"
 
+#include <stdlib.h>
+
 #include <string>
 
 namespace oqlst {
@@ -170,6 +172,9 @@ const std::vector<RecordedNameTable>& RecordedNameTables() {
        "dosbox-staging-0.83.0-RC1-names.txt"},
       {"dosbox-staging", DriveTable::Emulator::kDosboxStaging,
        "dosbox-staging-0.84.0-alpha-names.txt"},
+      // With its long names off, as DOSBox-X starts.
+      {"dosbox-x", DriveTable::Emulator::kDosboxX,
+       "dosbox-x-2026.08.02-names.txt"},
   };
   return tables;
 }

@@ -1,0 +1,283 @@
+#include "fileio/dosbox_x_short_name.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "encoding/code_page.h"
+#include "fileio/ascii_text.h"
+
+namespace oqlst {
+namespace {
+
+// `linux_name` in the page's codes, into *codes; false for a name that is
+// not UTF-8 or holds a character the page lacks.
+bool ToCodePage(std::string_view linux_name, const CodePage& page,
+                std::string* codes) {
+  codes->clear();
+  for (size_t i = 0; i < linux_name.size();) {
+    const uint8_t lead = static_cast<uint8_t>(linux_name[i]);
+    if (lead < 0x80) {
+      if (lead == 0) return false;
+      codes->push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
+    const size_t length = Utf8Length(linux_name.substr(i));
+    const int code = length == 0 ? -1 : page.Code(linux_name.substr(i, length));
+    if (code < 0) return false;
+    codes->push_back(static_cast<char>(code));
+    i += length;
+  }
+  return true;
+}
+
+// A character that makes a name no 8.3 name, and stands as "_" in its
+// short name.
+bool IsReplaced(uint8_t code) {
+  return code <= 32 || code == 127 ||
+         std::string_view("\"+=,;:<>[]|\\?*").find(static_cast<char>(code)) !=
+             std::string_view::npos;
+}
+
+// True for a name that is no 8.3 name: an empty or long part before the
+// first dot, a long extension, a second dot, or a replaced character.
+bool NotEightThree(std::string_view name) {
+  const size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  if (base.empty() || base.size() > 8) return true;
+  for (char c : base) {
+    if (IsReplaced(static_cast<uint8_t>(c))) return true;
+  }
+  if (dot == std::string_view::npos) return false;
+  const std::string_view extension = name.substr(dot + 1);
+  for (char c : extension) {
+    if (c == '.' || IsReplaced(static_cast<uint8_t>(c))) return true;
+  }
+  return extension.size() > 3;
+}
+
+// "NAME." is "NAME"; "." and ".." stay.
+void DropTrailingDot(std::string* name) {
+  if (name->empty() || name->back() != '.') return;
+  if (name->size() == 1 || (name->size() == 2 && (*name)[0] == '.')) return;
+  name->pop_back();
+}
+
+// strcmp's order.
+int Compare(std::string_view a, std::string_view b) {
+  const int order = a.compare(b);
+  return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+// strncmp's order of the first `count` bytes.
+int CompareStart(std::string_view a, std::string_view b, size_t count) {
+  return Compare(a.substr(0, count), b.substr(0, count));
+}
+
+// How a numbered name compares with the start of a name to be numbered,
+// as DOSBox-X counts the numbers of a run of names.
+int CompareShortName(std::string_view name, std::string_view short_name) {
+  const size_t tilde = short_name.find('~');
+  if (tilde == std::string_view::npos) return Compare(name, short_name);
+  size_t count = tilde;
+  const size_t number_size =
+      std::min(short_name.find('.', tilde), short_name.size()) - tilde;
+  const size_t before_dot =
+      std::min<size_t>(std::min(name.find('.'), name.size()), 8);
+  if (before_dot > count + number_size) count = before_dot - number_size;
+  return CompareStart(name, short_name, count);
+}
+
+class DosboxXNamer : public ShortNameRule::Namer {
+ public:
+  DosboxXNamer(const CodePage& page, bool lfn) : page_(page), lfn_(lfn) {
+    // The system lists "." and ".." first.
+    listed_.push_back({".", "."});
+    listed_.push_back({"..", ".."});
+  }
+
+  DosName Next(std::string_view linux_name) override {
+    std::string codes;
+    if (!ToCodePage(linux_name, page_, &codes)) return DosName();
+    std::string upper = UpperAsciiText(codes);
+    bool numbered = false;
+    std::string name;
+    for (char c : upper) {
+      if (c == ' ') {
+        numbered = true;
+      } else {
+        name.push_back(c);
+      }
+    }
+    size_t dot = name.find('.');
+    if (dot != std::string::npos) {
+      if (name.size() - dot > 4 || (dot == 0 && name != "." && name != "..")) {
+        name.erase(0, name.find_first_not_of('.') == std::string::npos
+                          ? name.size()
+                          : name.find_first_not_of('.'));
+        numbered = true;
+      }
+      dot = name.find('.');
+    }
+    const size_t length = dot == std::string::npos ? name.size() : dot;
+    if (name != "." && name != ".." && NotEightThree(name)) {
+      numbered = true;
+      for (char& c : name) {
+        if (IsReplaced(static_cast<uint8_t>(c))) c = '_';
+      }
+    }
+    numbered = numbered || length > 8;
+    if (!numbered) {
+      std::string taken = name;
+      DropTrailingDot(&taken);
+      numbered = IsTaken(taken);
+    }
+    std::string short_name;
+    if (numbered) {
+      const uint32_t number = NumberOf(name);
+      const std::string digits = std::to_string(number);
+      const size_t kept =
+          length + digits.size() + 1 > 8 ? 8 - digits.size() - 1 : length;
+      short_name = name.substr(0, kept) + "~" + digits;
+      if (dot != std::string::npos) {
+        short_name += name.substr(name.rfind('.'), 4);
+      }
+      if (short_name.size() > DosName::kMaxSize) {
+        short_name.resize(DosName::kMaxSize);
+      }
+      auto at = std::find_if(
+          numbered_.begin(), numbered_.end(),
+          [&](const Numbered& n) { return short_name < n.short_name; });
+      numbered_.insert(at, {short_name, number});
+    } else {
+      short_name = name;
+    }
+    DropTrailingDot(&short_name);
+    listed_.push_back({short_name, codes});
+    return DosName(short_name);
+  }
+
+ private:
+  struct Listed {
+    std::string short_name;
+    std::string codes;  // the name in the page
+  };
+  struct Numbered {
+    std::string short_name;
+    uint32_t number;
+  };
+
+  // DOSBox-X's look for `name` among the entries named so far, in the
+  // order listed: a binary search by short name, then (long names on) a
+  // name equal but for case, then a Wine hash.
+  bool IsTaken(std::string_view name) const {
+    int64_t low = 0;
+    int64_t high = static_cast<int64_t>(listed_.size()) - 1;
+    while (low <= high) {
+      const int64_t middle = (low + high) / 2;
+      const int order =
+          Compare(name, listed_[static_cast<size_t>(middle)].short_name);
+      if (order > 0) {
+        low = middle + 1;
+      } else if (order < 0) {
+        high = middle - 1;
+      } else {
+        return true;
+      }
+    }
+    if (lfn_ && !name.empty()) {
+      for (const Listed& entry : listed_) {
+        if (EqualsIgnoringAsciiCase(name, entry.codes)) return true;
+      }
+    }
+    if (name.size() < 8 || name[4] != '~' || name[5] == '.' || name[6] == '.' ||
+        name[7] == '.') {
+      return false;
+    }
+    for (const Listed& entry : listed_) {
+      if (WineHashName(entry.codes) == name) return true;
+    }
+    return false;
+  }
+
+  // The number of `name`'s short name: one more than that of the last of
+  // its run, as DOSBox-X's binary search over its numbered names finds it.
+  uint32_t NumberOf(std::string_view name) const {
+    int64_t low = 0;
+    int64_t high = static_cast<int64_t>(numbered_.size()) - 1;
+    while (low <= high) {
+      int64_t middle = (low + high) / 2;
+      const int order = CompareShortName(
+          name, numbered_[static_cast<size_t>(middle)].short_name);
+      if (order > 0) {
+        low = middle + 1;
+      } else if (order < 0) {
+        high = middle - 1;
+      } else {
+        uint32_t found = 0;
+        do {
+          found = numbered_[static_cast<size_t>(middle)].number;
+          ++middle;
+        } while (static_cast<size_t>(middle) < numbered_.size() &&
+                 CompareShortName(
+                     name, numbered_[static_cast<size_t>(middle)].short_name) ==
+                     0);
+        return found + 1;
+      }
+    }
+    return 1;
+  }
+
+  const CodePage& page_;
+  bool lfn_;
+  std::vector<Listed> listed_;
+  std::vector<Numbered> numbered_;  // by short name
+};
+
+class DosboxXRule : public ShortNameRule {
+ public:
+  DosboxXRule(const CodePage& page, bool lfn) : page_(page), lfn_(lfn) {}
+
+  std::unique_ptr<Namer> StartDirectory(
+      const NamedEntries& named) const override {
+    (void)named;
+    return std::make_unique<DosboxXNamer>(page_, lfn_);
+  }
+  DosName SecondName(std::string_view linux_name) const override {
+    std::string codes;
+    if (!ToCodePage(linux_name, page_, &codes)) return DosName();
+    return DosName(WineHashName(codes));
+  }
+  bool SortsUnstably() const override { return true; }
+  // Its DOS names are the names in the page already.
+  bool FindsCodePageForm() const override { return false; }
+  bool FindsLongNames() const override { return lfn_; }
+  const CodePage& code_page() const override { return page_; }
+
+ private:
+  const CodePage& page_;
+  bool lfn_;
+};
+
+}  // namespace
+
+const ShortNameRule& DosboxXShortNames(int code_page, bool lfn) {
+  static const DosboxXRule rules[] = {
+      {CodePage437(), false}, {CodePage437(), true},  {CodePage850(), false},
+      {CodePage850(), true},  {CodePage852(), false}, {CodePage852(), true},
+      {CodePage858(), false}, {CodePage858(), true},  {CodePage866(), false},
+      {CodePage866(), true},
+  };
+  const CodePage* page = FindCodePage(code_page);
+  if (page == nullptr) page = &CodePage437();
+  for (const DosboxXRule& rule : rules) {
+    if (&rule.code_page() == page && rule.FindsLongNames() == lfn) return rule;
+  }
+  return rules[0];
+}
+
+}  // namespace oqlst
