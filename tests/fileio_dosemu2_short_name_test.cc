@@ -86,7 +86,8 @@ TEST(Dosemu2ShortNameTest, GivesTheNameDosemu2Shows) {
 // functions gave them: Łódź.zip, Ærøskøbing.txt, résumé.doc, Москва.txt
 // and ß.txt.
 TEST(Dosemu2ShortNameTest, EachCodePageHasItsOwnNames) {
-  const char* const names[] = {
+  constexpr size_t kNames = 5;
+  const char* const names[kNames] = {
       "\xC5\x81\xC3\xB3"
       "d\xC5\xBA.zip",
       "\xC3\x86r\xC3\xB8sk\xC3\xB8"
@@ -97,7 +98,7 @@ TEST(Dosemu2ShortNameTest, EachCodePageHasItsOwnNames) {
   };
   struct Case {
     int code_page;
-    std::string dos_names[std::size(names)];
+    std::string dos_names[kNames];
   };
   const Case cases[] = {
       {437,

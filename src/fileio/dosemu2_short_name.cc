@@ -27,10 +27,10 @@ const Dosemu2CodePage& PageOrDefault(int number) {
 enum CodeKind : uint8_t { kRefused, kAllowed, kTaken };
 constexpr std::array<uint8_t, 256> kCodeKinds = [] {
   std::array<uint8_t, 256> kinds{};
-  for (int code = 128; code < 256; ++code) kinds[code] = kAllowed;
-  for (int code = '0'; code <= '9'; ++code) kinds[code] = kAllowed;
-  for (int code = 'A'; code <= 'Z'; ++code) kinds[code] = kAllowed;
-  for (int code = 'a'; code <= 'z'; ++code) kinds[code] = kAllowed;
+  for (size_t code = 128; code < 256; ++code) kinds[code] = kAllowed;
+  for (size_t code = '0'; code <= '9'; ++code) kinds[code] = kAllowed;
+  for (size_t code = 'A'; code <= 'Z'; ++code) kinds[code] = kAllowed;
+  for (size_t code = 'a'; code <= 'z'; ++code) kinds[code] = kAllowed;
   for (char c : std::string_view("._^$~!#%&-{}()@'`")) {
     kinds[static_cast<uint8_t>(c)] = kAllowed;
   }

@@ -587,7 +587,8 @@ void SetUpCheck::CheckDrives() {
 void SetUpCheck::CheckDosemu2CodePage(const DriveTable& table) {
   const int page = table.code_page();
   CheckLine line;
-  line.Text("dosemu2's names are made in code page ").Number(page);
+  line.Text("dosemu2's names are made in code page ")
+      .Number(static_cast<uint64_t>(page));
   Ok(page == 437 ? line.Text(" (MASTER.DRV has no codepage line)")
                  : line.Text(" (from the codepage line of MASTER.DRV)"));
   std::string locale;
@@ -617,12 +618,12 @@ void SetUpCheck::CheckDosemu2CodePage(const DriveTable& table) {
            .Text("under the locale LANG=")
            .Text(lang)
            .Text(" dosemu2 runs with code page ")
-           .Number(from_locale)
+           .Number(static_cast<uint64_t>(from_locale))
            .Text(", not ")
-           .Number(page)
+           .Number(static_cast<uint64_t>(page))
            .Text(", unless its $_internal_char_set names another; a line "
                  "\"codepage ")
-           .Number(from_locale)
+           .Number(static_cast<uint64_t>(from_locale))
            .Text("\" in MASTER.DRV makes its names"));
 }
 
