@@ -589,7 +589,7 @@ void SetUpCheck::CheckDosemu2CodePage(const DriveTable& table) {
   CheckLine line;
   line.Text("dosemu2's names are made in code page ")
       .Number(static_cast<uint64_t>(page));
-  Ok(page == 437 ? line.Text(" (MASTER.DRV has no codepage line)")
+  Ok(page == 437 ? line.Text(" (the default; MASTER.DRV names no other page)")
                  : line.Text(" (from the codepage line of MASTER.DRV)"));
   std::string locale;
   const char* locale_name = "LANG";
