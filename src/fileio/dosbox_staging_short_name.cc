@@ -10,49 +10,12 @@
 
 #include "encoding/code_page.h"
 #include "fileio/ascii_text.h"
+#include "fileio/dosbox_name_parts.h"
 
 namespace oqlst {
 namespace {
 
 bool IsContinuation(unsigned char byte) { return byte >= 0x80 && byte < 0xC0; }
-
-// strncmp's order of the first `count` bytes, the end of a text standing
-// for a NUL.
-int CompareStart(std::string_view a, std::string_view b, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
-    unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
-    if (x != y) return x < y ? -1 : 1;
-    if (x == 0) return 0;
-  }
-  return 0;
-}
-
-// Whether the name `wanted` shares the beginning of the DOS name `given`,
-// and else their order: a name with a "~" is compared as far as its "~",
-// or further when the wanted name runs longer before its dot (at most 8
-// counted) than the given one; a name without one as a whole.
-int CompareShortName(std::string_view wanted, std::string_view given) {
-  const size_t tilde = given.find('~');
-  if (tilde == std::string_view::npos) {
-    return CompareStart(wanted, given,
-                        std::max(wanted.size(), given.size()) + 1);
-  }
-  size_t count = tilde;
-  const size_t number_size =
-      std::min(given.find('.', tilde), given.size()) - tilde;
-  const size_t wanted_part =
-      std::min<size_t>(std::min(wanted.find('.'), wanted.size()), 8);
-  if (wanted_part > count + number_size) count = wanted_part - number_size;
-  return CompareStart(wanted, given, count);
-}
-
-// "NAME." is "NAME"; "." and ".." stay.
-void DropTrailingDot(std::string* name) {
-  if (name->empty() || name->back() != '.') return;
-  if (name->size() == 1 || (name->size() == 2 && (*name)[0] == '.')) return;
-  name->pop_back();
-}
 
 class StagingNamer : public ShortNameRule::Namer {
  public:
@@ -87,8 +50,8 @@ class StagingNamer : public ShortNameRule::Namer {
     }
     numbered = numbered || name_part > 8;
     if (!numbered) {
-      std::string plain = name;
-      DropTrailingDot(&plain);
+      std::string_view plain = name;
+      if (EndsInDroppedDot(plain)) plain.remove_suffix(1);
       numbered = IsGiven(plain);
     }
     std::string dos_name;
@@ -111,7 +74,7 @@ class StagingNamer : public ShortNameRule::Namer {
     } else {
       dos_name = name;
     }
-    DropTrailingDot(&dos_name);
+    if (EndsInDroppedDot(dos_name)) dos_name.pop_back();
     Insert(dos_name, number);
     return DosName(dos_name);
   }

@@ -9,6 +9,7 @@
 
 #include "encoding/code_page.h"
 #include "fileio/ascii_text.h"
+#include "fileio/dosbox_name_parts.h"
 
 namespace oqlst {
 namespace {
@@ -60,36 +61,10 @@ bool NotEightThree(std::string_view name) {
   return extension.size() > 3;
 }
 
-// "NAME." is "NAME"; "." and ".." stay.
-void DropTrailingDot(std::string* name) {
-  if (name->empty() || name->back() != '.') return;
-  if (name->size() == 1 || (name->size() == 2 && (*name)[0] == '.')) return;
-  name->pop_back();
-}
-
 // strcmp's order.
 int Compare(std::string_view a, std::string_view b) {
   const int order = a.compare(b);
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
-
-// strncmp's order of the first `count` bytes.
-int CompareStart(std::string_view a, std::string_view b, size_t count) {
-  return Compare(a.substr(0, count), b.substr(0, count));
-}
-
-// How a numbered name compares with the start of a name to be numbered,
-// as DOSBox-X counts the numbers of a run of names.
-int CompareShortName(std::string_view name, std::string_view short_name) {
-  const size_t tilde = short_name.find('~');
-  if (tilde == std::string_view::npos) return Compare(name, short_name);
-  size_t count = tilde;
-  const size_t number_size =
-      std::min(short_name.find('.', tilde), short_name.size()) - tilde;
-  const size_t before_dot =
-      std::min<size_t>(std::min(name.find('.'), name.size()), 8);
-  if (before_dot > count + number_size) count = before_dot - number_size;
-  return CompareStart(name, short_name, count);
 }
 
 class DosboxXNamer : public ShortNameRule::Namer {
@@ -132,8 +107,8 @@ class DosboxXNamer : public ShortNameRule::Namer {
     }
     numbered = numbered || length > 8;
     if (!numbered) {
-      std::string taken = name;
-      DropTrailingDot(&taken);
+      std::string_view taken = name;
+      if (EndsInDroppedDot(taken)) taken.remove_suffix(1);
       numbered = IsTaken(taken);
     }
     std::string short_name;
@@ -156,7 +131,7 @@ class DosboxXNamer : public ShortNameRule::Namer {
     } else {
       short_name = name;
     }
-    DropTrailingDot(&short_name);
+    if (EndsInDroppedDot(short_name)) short_name.pop_back();
     listed_.push_back({short_name, codes});
     return DosName(short_name);
   }

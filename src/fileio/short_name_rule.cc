@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fileio/ascii_text.h"
+#include "fileio/dosbox_name_parts.h"
 #include "fileio/dosbox_staging_short_name.h"
 #include "fileio/dosbox_x_short_name.h"
 #include "fileio/dosemu2_short_name.h"
@@ -19,30 +20,10 @@ namespace {
 // A byte as C's char arithmetic sees it, ASCII letters in lower case.
 int LowerAsSigned(char c) { return static_cast<signed char>(LowerAscii(c)); }
 
-// strncmp's order of the first `count` bytes, the end of a text standing
-// for a NUL.
-int CompareStart(std::string_view a, std::string_view b, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
-    unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
-    if (x != y) return x < y ? -1 : 1;
-    if (x == 0) return 0;
-  }
-  return 0;
-}
-
 // How far `text` runs before its first dot.
 size_t BeforeDot(std::string_view text) {
   size_t dot = text.find('.');
   return dot == std::string_view::npos ? text.size() : dot;
-}
-
-// "NAME." is "NAME"; "." and ".." stay.
-void DropTrailingDot(DosName* name) {
-  const std::string_view text = name->view();
-  if (text.empty() || text.back() != '.') return;
-  if (text.size() == 1 || (text.size() == 2 && text[0] == '.')) return;
-  name->pop_back();
 }
 
 // Wine's hashed short form, kept in place.
@@ -418,7 +399,7 @@ class DosboxNamer : public ShortNameRule::Namer {
     if (!numbered) {
       // At most 8 bytes, a dot and 3.
       dos_name = DosName(name);
-      DropTrailingDot(&dos_name);
+      if (EndsInDroppedDot(dos_name.view())) dos_name.pop_back();
       const std::string_view plain = dos_name.view();
       numbered = plain == "." || plain == ".." ||
                  given_.Contains(plain, given_at) ||
@@ -440,7 +421,7 @@ class DosboxNamer : public ShortNameRule::Namer {
         dos_name.Append(std::string_view(name).substr(name.rfind('.'), 4));
       }
       // Kept without a trailing dot, as later names are compared with it.
-      DropTrailingDot(&dos_name);
+      if (EndsInDroppedDot(dos_name.view())) dos_name.pop_back();
       numbered_.Insert(dos_name.view(), number);
     }
     if (wine_names_made_) AddWineName(linux_name);
