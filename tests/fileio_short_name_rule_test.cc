@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "fileio/dosbox_x_short_name.h"
 #include "fileio/short_name_rule.h"
 #include "support/listing_namer.h"
 
@@ -82,6 +83,19 @@ class PlainNumbering {
 
   std::vector<std::pair<std::string, size_t>> given_;
 };
+
+// DOSBox-X looks for a name among those listed by a binary search of the
+// list in the order the system listed it, which can miss one; with long
+// names on, a listed name equal but for case still takes it. Here the
+// search over ".", "..", "B.TXT", "A.TXT" misses "A.TXT".
+TEST(DosboxXShortNamesTest, LongNamesOnTakeANameTheSearchMisses) {
+  for (bool lfn : {false, true}) {
+    ListingNamer namer(DosboxXShortNames(437, lfn));
+    EXPECT_EQ(namer.Next("b.txt"), "B.TXT");
+    EXPECT_EQ(namer.Next("a.txt"), "A.TXT");
+    EXPECT_EQ(namer.Next("A.TXT"), lfn ? "A~1.TXT" : "A.TXT") << lfn;
+  }
+}
 
 // Appends the names `format` gives for the counts from `first` to `last`.
 void Append(std::vector<std::string>* names, const char* format, int first,

@@ -21,8 +21,8 @@ class StagingNamer : public ShortNameRule::Namer {
  public:
   StagingNamer() {
     // Staging reads "." and ".." first, as every directory lists them.
-    Insert(".", 0);
-    Insert("..", 0);
+    names_.Insert(".", 0);
+    names_.Insert("..", 0);
   }
 
   DosName Next(std::string_view linux_name) override {
@@ -52,12 +52,12 @@ class StagingNamer : public ShortNameRule::Namer {
     if (!numbered) {
       std::string_view plain = name;
       if (EndsInDroppedDot(plain)) plain.remove_suffix(1);
-      numbered = IsGiven(plain);
+      numbered = names_.Holds(plain);
     }
     std::string dos_name;
     uint32_t number = 0;
     if (numbered) {
-      number = NextNumber(name);
+      number = names_.NextNumber(name);
       char digits[16];
       const size_t digits_size = static_cast<size_t>(
           std::to_chars(digits, digits + sizeof(digits), number).ptr - digits);
@@ -75,115 +75,13 @@ class StagingNamer : public ShortNameRule::Namer {
       dos_name = name;
     }
     if (EndsInDroppedDot(dos_name)) dos_name.pop_back();
-    Insert(dos_name, number);
+    names_.Insert(dos_name, number);
     return DosName(dos_name);
   }
 
  private:
-  struct Entry {
-    DosName name;
-    uint32_t number;
-  };
-  // Entries a block holds at most before it is cut in halves.
-  static constexpr size_t kBlockCapacity = 512;
-
-  size_t size() const { return size_; }
-
-  const Entry& At(size_t index) const {
-    const size_t block = static_cast<size_t>(
-        std::upper_bound(starts_.begin(), starts_.end(), index) -
-        starts_.begin() - 1);
-    return blocks_[block][index - starts_[block]];
-  }
-
-  // Whether an entry has the DOS name `name`, by a binary search.
-  bool IsGiven(std::string_view name) const {
-    const size_t at = UpperBound(name);
-    return at > 0 && At(at - 1).name.view() == name;
-  }
-
-  // One more than the number of the last entry of the run that shares the
-  // beginning of `wanted`, where Staging's binary search meets the run.
-  uint32_t NextNumber(std::string_view wanted) const {
-    int64_t low = 0;
-    int64_t high = static_cast<int64_t>(size()) - 1;
-    while (low <= high) {
-      const int64_t middle = low + (high - low) / 2;
-      const int order =
-          CompareShortName(wanted, At(static_cast<size_t>(middle)).name.view());
-      if (order > 0) {
-        low = middle + 1;
-      } else if (order < 0) {
-        high = middle - 1;
-      } else {
-        size_t at = static_cast<size_t>(middle);
-        uint32_t found = 0;
-        do {
-          found = At(at).number;
-          ++at;
-        } while (at < size() &&
-                 CompareShortName(wanted, At(at).name.view()) == 0);
-        return found + 1;
-      }
-    }
-    return 1;
-  }
-
-  // The index of the first entry whose name is greater than `name`.
-  size_t UpperBound(std::string_view name) const {
-    auto block = std::upper_bound(
-        blocks_.begin(), blocks_.end(), name,
-        [](std::string_view text, const std::vector<Entry>& entries) {
-          return text < entries.back().name.view();
-        });
-    if (block == blocks_.end()) return size_;
-    auto at = std::upper_bound(block->begin(), block->end(), name,
-                               [](std::string_view text, const Entry& entry) {
-                                 return text < entry.name.view();
-                               });
-    return starts_[static_cast<size_t>(block - blocks_.begin())] +
-           static_cast<size_t>(at - block->begin());
-  }
-
-  // After every entry whose name is not greater, as Staging keeps them.
-  void Insert(std::string_view name, uint32_t number) {
-    const Entry entry{DosName(name), number};
-    if (blocks_.empty()) {
-      blocks_.emplace_back().push_back(entry);
-      starts_ = {0};
-      size_ = 1;
-      return;
-    }
-    size_t index = UpperBound(name);
-    size_t block = static_cast<size_t>(
-        std::upper_bound(starts_.begin(), starts_.end(), index) -
-        starts_.begin() - 1);
-    if (index == size_) block = blocks_.size() - 1;
-    std::vector<Entry>& entries = blocks_[block];
-    entries.insert(
-        entries.begin() + static_cast<ptrdiff_t>(index - starts_[block]),
-        entry);
-    if (entries.size() > kBlockCapacity) {
-      std::vector<Entry> upper(
-          entries.begin() + static_cast<ptrdiff_t>(kBlockCapacity / 2),
-          entries.end());
-      entries.resize(kBlockCapacity / 2);
-      blocks_.insert(blocks_.begin() + static_cast<ptrdiff_t>(block) + 1,
-                     std::move(upper));
-      starts_.insert(starts_.begin() + static_cast<ptrdiff_t>(block) + 1, 0);
-    }
-    ++size_;
-    for (size_t i = block + 1; i < blocks_.size(); ++i) {
-      starts_[i] = starts_[i - 1] + blocks_[i - 1].size();
-    }
-  }
-
-  // Every entry named so far, "." and ".." too, in DOS name order, in
-  // blocks so that an entry goes in without moving all the others.
-  std::vector<std::vector<Entry>> blocks_;
-  // The index of each block's first entry.
-  std::vector<size_t> starts_;
-  size_t size_ = 0;
+  // Every entry named so far, "." and ".." too, numbered or not.
+  SortedShortNames names_;
 };
 
 class StagingRule : public ShortNameRule {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "encoding/code_page.h"
@@ -73,6 +75,10 @@ class DosboxXNamer : public ShortNameRule::Namer {
     // The system lists "." and ".." first.
     listed_.push_back({".", "."});
     listed_.push_back({"..", ".."});
+    if (lfn_) {
+      listed_in_upper_case_.insert(".");
+      listed_in_upper_case_.insert("..");
+    }
   }
 
   DosName Next(std::string_view linux_name) override {
@@ -113,7 +119,7 @@ class DosboxXNamer : public ShortNameRule::Namer {
     }
     std::string short_name;
     if (numbered) {
-      const uint32_t number = NumberOf(name);
+      const uint32_t number = numbered_.NextNumber(name);
       const std::string digits = std::to_string(number);
       const size_t kept =
           length + digits.size() + 1 > 8 ? 8 - digits.size() - 1 : length;
@@ -124,15 +130,13 @@ class DosboxXNamer : public ShortNameRule::Namer {
       if (short_name.size() > DosName::kMaxSize) {
         short_name.resize(DosName::kMaxSize);
       }
-      auto at = std::find_if(
-          numbered_.begin(), numbered_.end(),
-          [&](const Numbered& n) { return short_name < n.short_name; });
-      numbered_.insert(at, {short_name, number});
+      numbered_.Insert(short_name, number);
     } else {
       short_name = name;
     }
     if (EndsInDroppedDot(short_name)) short_name.pop_back();
     listed_.push_back({short_name, codes});
+    if (lfn_) listed_in_upper_case_.insert(std::move(upper));
     return DosName(short_name);
   }
 
@@ -140,10 +144,6 @@ class DosboxXNamer : public ShortNameRule::Namer {
   struct Listed {
     std::string short_name;
     std::string codes;  // the name in the page
-  };
-  struct Numbered {
-    std::string short_name;
-    uint32_t number;
   };
 
   // DOSBox-X's look for `name` among the entries named so far, in the
@@ -165,9 +165,9 @@ class DosboxXNamer : public ShortNameRule::Namer {
       }
     }
     if (lfn_ && !name.empty()) {
-      for (const Listed& entry : listed_) {
-        if (EqualsIgnoringAsciiCase(name, entry.codes)) return true;
-      }
+      // `name` has no lower-case ASCII letter: equal but for case is
+      // equal to a listed name in upper case.
+      if (listed_in_upper_case_.count(std::string(name)) != 0) return true;
     }
     if (name.size() < 8 || name[4] != '~' || name[5] == '.' || name[6] == '.' ||
         name[7] == '.') {
@@ -179,38 +179,14 @@ class DosboxXNamer : public ShortNameRule::Namer {
     return false;
   }
 
-  // The number of `name`'s short name: one more than that of the last of
-  // its run, as DOSBox-X's binary search over its numbered names finds it.
-  uint32_t NumberOf(std::string_view name) const {
-    int64_t low = 0;
-    int64_t high = static_cast<int64_t>(numbered_.size()) - 1;
-    while (low <= high) {
-      int64_t middle = (low + high) / 2;
-      const int order = CompareShortName(
-          name, numbered_[static_cast<size_t>(middle)].short_name);
-      if (order > 0) {
-        low = middle + 1;
-      } else if (order < 0) {
-        high = middle - 1;
-      } else {
-        uint32_t found = 0;
-        do {
-          found = numbered_[static_cast<size_t>(middle)].number;
-          ++middle;
-        } while (static_cast<size_t>(middle) < numbered_.size() &&
-                 CompareShortName(
-                     name, numbered_[static_cast<size_t>(middle)].short_name) ==
-                     0);
-        return found + 1;
-      }
-    }
-    return 1;
-  }
-
   const CodePage& page_;
   bool lfn_;
   std::vector<Listed> listed_;
-  std::vector<Numbered> numbered_;  // by short name
+  // The numbered names, by short name, as its binary search finds them.
+  SortedShortNames numbered_;
+  // With long names on, the names in the page of those listed, their ASCII
+  // letters in upper case.
+  std::unordered_set<std::string> listed_in_upper_case_;
 };
 
 class DosboxXRule : public ShortNameRule {
