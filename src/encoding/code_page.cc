@@ -245,16 +245,30 @@ size_t Utf8Length(std::string_view text) {
   return length;
 }
 
-int CodePage::Code(std::string_view character) const {
-  const size_t length = Utf8Length(character);
-  if (length == 0 || length != character.size() || length == 4) return -1;
-  const uint8_t lead = static_cast<uint8_t>(character[0]);
-  if (length == 1) return lead;
-  char32_t point = length == 2 ? (lead & 0x1F) : (lead & 0x0F);
-  for (size_t i = 1; i < length; ++i) {
-    point = (point << 6) | (static_cast<uint8_t>(character[i]) & 0x3F);
+size_t DecodeUtf8(std::string_view text, char32_t* point) {
+  const size_t length = Utf8Length(text);
+  if (length == 0) return 0;
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+  if (length == 1) {
+    *point = byte(0);
+    return 1;
   }
-  if (point < (length == 2 ? 0x80u : 0x800u)) return -1;
+  char32_t value = byte(0) & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) value = (value << 6) | (byte(i) & 0x3F);
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kLeast[length] || value > 0x10FFFF ||
+      (value >= 0xD800 && value < 0xE000)) {
+    return 0;
+  }
+  *point = value;
+  return length;
+}
+
+int CodePage::Code(std::string_view character) const {
+  char32_t point = 0;
+  const size_t length = DecodeUtf8(character, &point);
+  if (length == 0 || length != character.size()) return -1;
+  if (length == 1) return static_cast<int>(point);
   return CodeOfCodePoint(point);
 }
 

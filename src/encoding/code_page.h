@@ -88,6 +88,11 @@ const CodePage* FindCodePage(int number);
 // byte; 0 when not, and for a lead byte 0x80-0xBF or empty text.
 size_t Utf8Length(std::string_view text);
 
+// The character at the start of `text` into *point, and how many bytes it
+// takes; 0 for bytes that are no well-formed UTF-8 character (Utf8Length's
+// 0, an overlong form, a surrogate, beyond U+10FFFF).
+size_t DecodeUtf8(std::string_view text, char32_t* point);
+
 // Code page 437's glyphs by code, as the screen draws them: every code is
 // one character, 0 a blank; the controls 7, 8, 10 and 13 have their
 // pictures too, although the screen never draws them.

@@ -43,28 +43,6 @@ constexpr std::array<uint8_t, 256> kCodeKinds = [] {
 // A character DOS allows in a name.
 bool IsAllowed(uint8_t code) { return kCodeKinds[code] == kAllowed; }
 
-// The character at the start of `text` into *point and its length; 0 for
-// bytes that are no well-formed UTF-8 character (an overlong form, a
-// surrogate, beyond U+10FFFF).
-size_t DecodeUtf8(std::string_view text, char32_t* point) {
-  const size_t length = Utf8Length(text);
-  if (length == 0) return 0;
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  if (length == 1) {
-    *point = byte(0);
-    return 1;
-  }
-  char32_t value = byte(0) & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) value = (value << 6) | (byte(i) & 0x3F);
-  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < kLeast[length] || value > 0x10FFFF ||
-      (value >= 0xD800 && value < 0xE000)) {
-    return 0;
-  }
-  *point = value;
-  return length;
-}
-
 // How a host name went into the page's codes.
 enum class Conversion { kWhole, kWithDisallowed, kNotUtf8 };
 
