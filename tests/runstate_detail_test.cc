@@ -12,7 +12,7 @@
 #include "fileio/dos_name_resolver.h"
 #include "fileio/file_layer.h"
 #include "runstate/fatal_exit.h"
-#include "runstate/grouped_number.h"
+#include "fileio/grouped_number.h"
 
 namespace oqlst {
 namespace {

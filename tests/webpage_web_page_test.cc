@@ -236,13 +236,5 @@ TEST(WebPageTest, StreamsInBoundedPiecesAndStopsAtARefusedOne) {
   EXPECT_EQ(calls, 2);
 }
 
-TEST(WebPageTest, GroupedNumbers) {
-  EXPECT_EQ(GroupedNumber(0), "0");
-  EXPECT_EQ(GroupedNumber(999), "999");
-  EXPECT_EQ(GroupedNumber(1000), "1,000");
-  EXPECT_EQ(GroupedNumber(1234567), "1,234,567");
-  EXPECT_EQ(GroupedNumber(18446744073709551615u), "18,446,744,073,709,551,615");
-}
-
 }  // namespace
 }  // namespace oqlst

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "runstate/grouped_number.h"
+#include "fileio/grouped_number.h"
 
 namespace oqlst {
 namespace {

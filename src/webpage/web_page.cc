@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "encoding/html_text.h"
+#include "fileio/grouped_number.h"
 #include "webpage/page_assets.h"
 
 namespace oqlst {
@@ -36,16 +37,6 @@ std::string Plural(uint64_t count, std::string_view one) {
 }
 
 }  // namespace
-
-std::string GroupedNumber(uint64_t number) {
-  std::string digits = std::to_string(number);
-  std::string text;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
-  }
-  return text;
-}
 
 WebPage::WebPage(Sink sink, PageOptions options)
     : sink_(std::move(sink)), options_(std::move(options)) {

@@ -106,9 +106,6 @@ class WebPage {
   uint64_t bytes_ = 0;
 };
 
-// `number` with its digits grouped in threes by ",": "1,234,567".
-std::string GroupedNumber(uint64_t number);
-
 }  // namespace oqlst
 
 #endif  // OQLST_WEBPAGE_WEB_PAGE_H_

@@ -1,5 +1,5 @@
-#ifndef OQLST_RUNSTATE_GROUPED_NUMBER_H_
-#define OQLST_RUNSTATE_GROUPED_NUMBER_H_
+#ifndef OQLST_FILEIO_GROUPED_NUMBER_H_
+#define OQLST_FILEIO_GROUPED_NUMBER_H_
 
 #include <cstdint>
 #include <string>
@@ -12,4 +12,4 @@ std::string GroupedNumber(uint64_t number);
 
 }  // namespace oqlst
 
-#endif  // OQLST_RUNSTATE_GROUPED_NUMBER_H_
+#endif  // OQLST_FILEIO_GROUPED_NUMBER_H_

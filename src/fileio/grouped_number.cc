@@ -1,4 +1,4 @@
-#include "runstate/grouped_number.h"
+#include "fileio/grouped_number.h"
 
 #include <string>
 
