@@ -193,13 +193,16 @@ TEST(SettingsTest, ABadValueIsNamedWithWhatItsKeyTakes) {
        "to 3650"},
       {"new-files-name = master",
        " line 1: new-files-name = \"master\"; new-files-name takes a name of "
-       "1 to 8 of A-Z, 0-9, _ and -, not MASTER"},
+       "1 to 8 of A-Z, 0-9, _ and -, not starting with -, not MASTER"},
       {"new-files-name = TOOLONGNAME",
        " line 1: new-files-name = \"TOOLONGNAME\"; new-files-name takes a "
-       "name of 1 to 8 of A-Z, 0-9, _ and -, not MASTER"},
+       "name of 1 to 8 of A-Z, 0-9, _ and -, not starting with -, not MASTER"},
+      {"new-files-name = -x",
+       " line 1: new-files-name = \"-x\"; new-files-name takes a name of 1 "
+       "to 8 of A-Z, 0-9, _ and -, not starting with -, not MASTER"},
       {"new-files-name = NEW.LST",
        " line 1: new-files-name = \"NEW.LST\"; new-files-name takes a name "
-       "of 1 to 8 of A-Z, 0-9, _ and -, not MASTER"},
+       "of 1 to 8 of A-Z, 0-9, _ and -, not starting with -, not MASTER"},
       {"header = /etc/motd",
        " line 1: header = \"/etc/motd\"; header takes " + file_taken},
       {"headings =",

@@ -97,7 +97,8 @@ std::string Takes(const Key& key) {
     case KeyKind::kDays:
       return "a number of days from 1 to " + std::to_string(kMaxNewFilesDays);
     case KeyKind::kName:
-      return "a name of 1 to 8 of A-Z, 0-9, _ and -, not MASTER";
+      return "a name of 1 to 8 of A-Z, 0-9, _ and -, not starting with -, "
+             "not MASTER";
     case KeyKind::kPath:
       return "the path of the page to write, absolute or relative to the "
              "home, not ending in /";
@@ -151,7 +152,10 @@ bool SetValue(const Key& key, std::string_view value, int line,
     }
     case KeyKind::kName: {
       const std::string name = UpperAsciiText(value);
-      if (name.size() > 8 || name == "MASTER") return false;
+      // A leading "-" would make the archive's name an option.
+      if (name.size() > 8 || name == "MASTER" || name.front() == '-') {
+        return false;
+      }
       for (char c : name) {
         if (!IsNameCharacter(c)) return false;
       }
