@@ -220,10 +220,7 @@ std::string ReadSettingFile(FileLayer& files, SettingFile* file) {
 int SkipLineOf(const Settings& settings, std::string_view stored) {
   // Asked for every area: without skip lines there is nothing to compare.
   if (settings.skips.empty()) return 0;
-  if (size_t end = stored.find('\0'); end != std::string_view::npos) {
-    stored = stored.substr(0, end);
-  }
-  stored = Trim(stored);
+  stored = Trim(StoredField(stored));
   for (const AreaSkip& skip : settings.skips) {
     if (EqualsIgnoringAsciiCase(skip.listing, stored)) return skip.line;
   }

@@ -27,4 +27,8 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
   return text;
 }
 
+std::string_view StoredField(std::string_view stored) {
+  return WithoutTrailingBlanks(stored.substr(0, stored.find('\0')));
+}
+
 }  // namespace oqlst

@@ -32,6 +32,10 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // its names.
 std::string_view WithoutTrailingBlanks(std::string_view text);
 
+// A name field of a host record as it is shown: up to its first NUL, the
+// host's padding of blanks dropped.
+std::string_view StoredField(std::string_view stored);
+
 }  // namespace oqlst
 
 #endif  // OQLST_FILEIO_ASCII_TEXT_H_

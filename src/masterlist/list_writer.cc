@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "fileio/ascii_text.h"
 #include "fileio/grouped_number.h"
 
 namespace oqlst {
@@ -16,18 +17,6 @@ constexpr char kSingleRule = '\xC4';
 
 // The bytes written at a time.
 constexpr size_t kFlushSize = 64 * 1024;
-
-// A record's field as a heading shows it: up to a NUL, trailing blanks
-// dropped.
-std::string_view Shown(std::string_view field) {
-  if (size_t end = field.find('\0'); end != std::string_view::npos) {
-    field = field.substr(0, end);
-  }
-  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) {
-    field.remove_suffix(1);
-  }
-  return field;
-}
 
 bool EndsLine(std::string_view bytes) {
   return bytes.back() == '\n' || bytes.back() == '\r';
@@ -73,13 +62,13 @@ void ListWriter::PutTemplate(const ListTemplate& form, const ListTotal* total) {
     }
     switch (part.which) {
       case Placeholder::kConference:
-        Put(Shown(area_.conference));
+        Put(StoredField(area_.conference));
         break;
       case Placeholder::kArea:
-        Put(Shown(area_.area));
+        Put(StoredField(area_.area));
         break;
       case Placeholder::kListing:
-        Put(Shown(area_.listing));
+        Put(StoredField(area_.listing));
         break;
       case Placeholder::kDate:
         Put(date_);
@@ -122,7 +111,7 @@ void ListWriter::BeginArea(const ListedArea& area) {
       PutTemplate(settings_.conference_heading.parsed, nullptr);
       EndBlock();
     } else if (settings_.headings) {
-      const std::string_view name = Shown(area.conference);
+      const std::string_view name = StoredField(area.conference);
       std::string box = "\r\n\xC9";
       box.append(kWidth - 2, kDoubleRule).append("\xBB\r\n\xBA ");
       box.append(name);
@@ -141,9 +130,9 @@ void ListWriter::BeginArea(const ListedArea& area) {
     EndBlock();
   } else if (settings_.headings) {
     std::string heading = "\r\n ";
-    heading.append(Shown(area.area))
+    heading.append(StoredField(area.area))
         .append(" (")
-        .append(Shown(area.listing))
+        .append(StoredField(area.listing))
         .append(")\r\n");
     heading.append(kWidth, kSingleRule).append("\r\n");
     StartBlock();
@@ -224,7 +213,7 @@ void ListWriter::EndConference() {
   } else if (settings_.totals) {
     StartBlock();
     Put("\r\n");
-    PutTotalLine(Shown(area_.conference), conference_total_);
+    PutTotalLine(StoredField(area_.conference), conference_total_);
     Put("\r\n");
     EndBlock();
   }

@@ -17,15 +17,6 @@
 namespace oqlst {
 namespace {
 
-// A field as the page shows it: up to its first NUL, the host's padding
-// dropped.
-std::string_view TrimmedName(std::string_view stored) {
-  if (size_t end = stored.find('\0'); end != std::string_view::npos) {
-    stored = stored.substr(0, end);
-  }
-  return WithoutTrailingBlanks(stored);
-}
-
 // Hands the parser's lines to the page.
 class PageLines : public ListingLineSink {
  public:
@@ -131,7 +122,7 @@ class MasterListBuilder : public WalkConsumer {
                             conference.name.place, conference.index);
         console_.EndLine();
         if (page_ != nullptr) {
-          page_->BeginConference(TrimmedName(conference.name.bytes.view()));
+          page_->BeginConference(StoredField(conference.name.bytes.view()));
         }
         break;
       case ConferenceStep::kAreaFileOpened:
@@ -168,8 +159,8 @@ class MasterListBuilder : public WalkConsumer {
                               area.listing_path.bytes.view()};
       std::optional<PageLines> page_lines;
       if (page_ != nullptr) {
-        page_->BeginArea(TrimmedName(area.area_name.bytes.view()),
-                         TrimmedName(area.listing_path.bytes.view()));
+        page_->BeginArea(StoredField(area.area_name.bytes.view()),
+                         StoredField(area.listing_path.bytes.view()));
         page_lines.emplace(*page_, new_files_days_.get());
       }
       AppendListingLines(writers_, lists_, listing, opened.status, console_,

@@ -1263,9 +1263,7 @@ CheckLine& CheckLine::Host(std::string_view bytes) {
 }
 
 CheckLine& CheckLine::HostName(std::string_view field) {
-  size_t end = field.find('\0');
-  if (end == std::string_view::npos) end = field.size();
-  field = WithoutTrailingBlanks(field.substr(0, end));
+  field = StoredField(field);
   bool quoted = !field.empty() && field.front() == ' ';
   if (quoted) text_ += '"';
   Host(field);

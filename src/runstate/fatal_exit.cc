@@ -24,9 +24,7 @@ Detail& Detail::Number(uint64_t number) {
 }
 
 Detail& Detail::Name(std::string_view stored) {
-  size_t end = stored.find('\0');
-  if (end == std::string_view::npos) end = stored.size();
-  return Shown(WithoutTrailingBlanks(stored.substr(0, end)));
+  return Shown(StoredField(stored));
 }
 
 Detail& Detail::Shown(std::string_view name) {
