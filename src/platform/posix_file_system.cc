@@ -333,12 +333,7 @@ EntryKind PosixFileSystem::LookAtEntry(const char* name, uint32_t* owner) {
   struct stat status;
   if (lstat(name, &status) != 0) return EntryKind::kMissing;
   *owner = static_cast<uint32_t>(status.st_uid);
-  if (S_ISREG(status.st_mode)) return EntryKind::kRegular;
-  if (S_ISDIR(status.st_mode)) return EntryKind::kDirectory;
-  if (S_ISLNK(status.st_mode)) return EntryKind::kSymbolicLink;
-  if (S_ISFIFO(status.st_mode)) return EntryKind::kFifo;
-  if (S_ISSOCK(status.st_mode)) return EntryKind::kSocket;
-  return EntryKind::kDevice;
+  return KindOf(status.st_mode);
 }
 
 int PosixFileSystem::Delete(const char* name) {

@@ -132,9 +132,7 @@ int FakeFileSystem::CreateForWriting(const char* name, FileHandle* handle,
   }
   auto it = files_.find(path);
   uint64_t names = 0;
-  if (it != files_.end()) {
-    for (const auto& [other, bytes] : files_) names += bytes == it->second;
-  }
+  if (it != files_.end()) (void)CountLinks(path.c_str(), &names);
   if (names > 1) {
     // The name is taken from the file; its other names keep it.
     *replaced_names = names;
