@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "fileio/ascii_text.h"
 #include "fileio/dosbox_x_short_name.h"
 #include "fileio/short_name_rule.h"
 #include "support/listing_namer.h"
@@ -95,6 +96,23 @@ TEST(DosboxXShortNamesTest, LongNamesOnTakeANameTheSearchMisses) {
     EXPECT_EQ(namer.Next("a.txt"), "A.TXT");
     EXPECT_EQ(namer.Next("A.TXT"), lfn ? "A~1.TXT" : "A.TXT") << lfn;
   }
+}
+
+// A name in the shape of a Wine name that an entry listed before has as
+// its Wine name is taken, and numbered; alone it keeps its own name.
+TEST(DosboxXShortNamesTest, AListedEntrysWineNameIsTaken) {
+  const ShortNameRule& rule = DosboxXShortNames(437, false);
+  const std::string wine(rule.SecondName("newuploads.list").view());
+  ASSERT_EQ(wine.size(), 12u);
+  ASSERT_EQ(wine[4], '~');
+  const std::string own = LowerAsciiText(wine);
+  {
+    ListingNamer alone(rule);
+    EXPECT_EQ(alone.Next(own), wine);
+  }
+  ListingNamer namer(rule);
+  EXPECT_EQ(namer.Next("newuploads.list"), "NEWUPL~1.LIS");
+  EXPECT_EQ(namer.Next(own), wine.substr(0, 6) + "~1.LIS");
 }
 
 // Appends the names `format` gives for the counts from `first` to `last`.

@@ -311,9 +311,8 @@ bool BeforeStaging084(std::string_view version) {
 }
 
 // What a configuration's first comment line names: the emulator and
-// version as it words them, and the rule that follows (DOSBox 0.74's for
-// DOSBox-X, whose rule OQLST does not have, and for a line it does not
-// know). False for a line that is no emulator's header.
+// version as it words them, and the rule that follows (DOSBox 0.74's for a
+// line it does not know). False for a line that is no emulator's header.
 bool ReadHeader(std::string_view line, DriveTable::Emulator* emulator,
                 DriveTable::EmulatorSource* source) {
   if (!line.starts_with(kConfigurationHeader)) return false;

@@ -77,12 +77,13 @@ using UserHomeLookup =
 //   "emulator dosemu2"         the host sees dosemu2's short names
 //                              ("dosbox": DOSBox 0.74's, as without the
 //                              line; "dosbox-staging": DOSBox Staging's
-//                              current line's; both words either case;
-//                              one such line);
-//   "codepage 850"             the code page dosemu2 runs with, whose
-//                              characters its short names are made of:
-//                              437, 850, 852, 858 or 866 (437 without the
-//                              line; "codepage" either case; one such line).
+//                              current line's; "dosbox-x": DOSBox-X's;
+//                              both words either case; one such line);
+//   "codepage 850"             the code page dosemu2 (or DOSBox-X) runs
+//                              with, whose characters its short names are
+//                              made of: 437, 850, 852, 858 or 866 (437
+//                              without the line; "codepage" either case;
+//                              one such line).
 // Empty lines and lines starting with "#", ";" or the word "rem" are
 // passed over. Stops at the first line that is none of these, that maps a
 // drive mapped before or names the emulator or the code page again, and
@@ -101,8 +102,8 @@ using UserHomeLookup =
 // comment), else the one the first comment line names as the emulators
 // write it ("# This is the configuration file for DOSBox Staging
 // (0.83.0)."; before 0.84 Staging's 0.83 rule, from 0.84 or without a
-// version its current one; DOSBox-X keeps DOSBox 0.74's rule), else DOSBox
-// 0.74.
+// version its current one; DOSBox-X's own for DOSBox-X, with its [dos]
+// lfn and ver and its [config] country), else DOSBox 0.74.
 //
 // A relative directory is relative to `home`; "~" and "~/" at its start
 // stand for `user_home`, "~NAME" for what `home_of_user` gives for NAME

@@ -149,7 +149,7 @@ class DosboxXNamer : public ShortNameRule::Namer {
   // DOSBox-X's look for `name` among the entries named so far, in the
   // order listed: a binary search by short name, then (long names on) a
   // name equal but for case, then a Wine hash.
-  bool IsTaken(std::string_view name) const {
+  bool IsTaken(std::string_view name) {
     int64_t low = 0;
     int64_t high = static_cast<int64_t>(listed_.size()) - 1;
     while (low <= high) {
@@ -173,10 +173,12 @@ class DosboxXNamer : public ShortNameRule::Namer {
         name[7] == '.') {
       return false;
     }
-    for (const Listed& entry : listed_) {
-      if (WineHashName(entry.codes) == name) return true;
+    // The listed entries' Wine names, made the first time a name of their
+    // shape is looked for and then as entries come.
+    for (; wine_named_ < listed_.size(); ++wine_named_) {
+      wine_names_.insert(WineHashName(listed_[wine_named_].codes));
     }
-    return false;
+    return wine_names_.count(std::string(name)) != 0;
   }
 
   const CodePage& page_;
@@ -187,6 +189,9 @@ class DosboxXNamer : public ShortNameRule::Namer {
   // With long names on, the names in the page of those listed, their ASCII
   // letters in upper case.
   std::unordered_set<std::string> listed_in_upper_case_;
+  // The Wine names of the first wine_named_ entries listed.
+  std::unordered_set<std::string> wine_names_;
+  size_t wine_named_ = 0;
 };
 
 class DosboxXRule : public ShortNameRule {
