@@ -272,6 +272,19 @@ int CodePage::Code(std::string_view character) const {
   return CodeOfCodePoint(point);
 }
 
+bool CodePage::Codes(std::string_view text, std::string* codes) const {
+  codes->clear();
+  for (size_t i = 0; i < text.size();) {
+    char32_t point = 0;
+    const size_t length = DecodeUtf8(text.substr(i), &point);
+    const int code = length == 0 ? -1 : CodeOfCodePoint(point);
+    if (code < 0) return false;
+    codes->push_back(static_cast<char>(code));
+    i += length;
+  }
+  return true;
+}
+
 int CodePage::CodeOfCodePoint(char32_t point) const {
   if (point < 0x80) return static_cast<int>(point);
   const CodeOfPoint* end = by_point_ + by_point_size_;

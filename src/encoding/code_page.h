@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace oqlst {
@@ -62,6 +63,10 @@ class CodePage {
   // The code of the Unicode character `point`, as Code finds it; -1 when
   // the page lacks it.
   int CodeOfCodePoint(char32_t point) const;
+  // `text` in the page's codes, each character as Code finds it, into
+  // *codes; false, *codes then partly made, for text that is not
+  // well-formed UTF-8 or holds a character the page lacks.
+  bool Codes(std::string_view text, std::string* codes) const;
 
  private:
   int number_;

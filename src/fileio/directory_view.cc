@@ -293,18 +293,10 @@ int64_t DirectoryView::FindLongName(std::string_view name) {
   const CodePage& page = rule_->code_page();
   std::string codes;
   for (uint32_t index : by_dos_name_) {
-    const std::string_view linux_name = this->name(index);
-    codes.clear();
-    bool whole = true;
-    for (size_t i = 0; i < linux_name.size() && whole;) {
-      const size_t length = Utf8Length(linux_name.substr(i));
-      const int code =
-          length == 0 ? -1 : page.Code(linux_name.substr(i, length));
-      whole = code >= 0;
-      codes.push_back(static_cast<char>(code));
-      i += length;
+    if (page.Codes(this->name(index), &codes) &&
+        EqualsIgnoringAsciiCase(codes, name)) {
+      return index;
     }
-    if (whole && EqualsIgnoringAsciiCase(codes, name)) return index;
   }
   return -1;
 }

@@ -20,22 +20,8 @@ namespace {
 // not UTF-8 or holds a character the page lacks.
 bool ToCodePage(std::string_view linux_name, const CodePage& page,
                 std::string* codes) {
-  codes->clear();
-  for (size_t i = 0; i < linux_name.size();) {
-    const uint8_t lead = static_cast<uint8_t>(linux_name[i]);
-    if (lead < 0x80) {
-      if (lead == 0) return false;
-      codes->push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    }
-    const size_t length = Utf8Length(linux_name.substr(i));
-    const int code = length == 0 ? -1 : page.Code(linux_name.substr(i, length));
-    if (code < 0) return false;
-    codes->push_back(static_cast<char>(code));
-    i += length;
-  }
-  return true;
+  if (linux_name.find('\0') != std::string_view::npos) return false;
+  return page.Codes(linux_name, codes);
 }
 
 // A character that makes a name no 8.3 name, and stands as "_" in its
