@@ -77,14 +77,6 @@ class DirectoryView::Named : public ShortNameRule::NamedEntries {
   const DirectoryView& view_;
 };
 
-std::string_view DirectoryView::LongDosName(size_t entry) const {
-  auto it =
-      std::lower_bound(long_dos_names_.begin(), long_dos_names_.end(), entry,
-                       [](const std::pair<uint32_t, std::string>& kept,
-                          size_t index) { return kept.first < index; });
-  return it->second;
-}
-
 int DirectoryView::List(FileSystem* file_system, const std::string& path,
                         const ShortNameRule& rule) {
   *this = DirectoryView();
@@ -95,11 +87,8 @@ int DirectoryView::List(FileSystem* file_system, const std::string& path,
   const std::string listed = path.empty() ? std::string(".") : path;
   int error =
       file_system->ListDirectory(listed.c_str(), [&](std::string_view entry) {
+        // The namer sees the entries before this one only.
         const DosName dos_name = namer->Next(entry);
-        if (dos_name.IsLinuxNameInUpperCase()) {
-          long_dos_names_.emplace_back(static_cast<uint32_t>(names_.size()),
-                                       UpperAsciiText(entry));
-        }
         names_.push_back(name_store_.Add(entry));
         dos_names_.push_back(dos_name);
         return true;

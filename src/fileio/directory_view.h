@@ -32,8 +32,7 @@ class DirectoryView {
     return NameStore::At(names_[entry]);
   }
   std::string_view dos_name(size_t entry) const {
-    const DosName& name = dos_names_[entry];
-    return name.IsLinuxNameInUpperCase() ? LongDosName(entry) : name.view();
+    return dos_names_[entry].view();
   }
 
   // The entry the DOS name `dos_name` finds: the entry of that DOS name (of
@@ -87,8 +86,6 @@ class DirectoryView {
     std::string name;
     uint32_t index;
   };
-  // The DOS name of an entry too long to keep in place.
-  std::string_view LongDosName(size_t entry) const;
   // The entry of the first of `names` (sorted by name) that is `name`; -1
   // for none.
   static int64_t FindOther(const std::vector<OtherName>& names,
@@ -108,8 +105,6 @@ class DirectoryView {
   NameStore name_store_;
   std::vector<const char*> names_;  // in listing order
   std::vector<DosName> dos_names_;  // each entry's DOS name
-  // The DOS names not kept in place, by entry.
-  std::vector<std::pair<uint32_t, std::string>> long_dos_names_;
   // The entries the rule gives a DOS name, in DOS name order.
   std::vector<uint32_t> by_dos_name_;
   // Where "." and ".." stand among them in DOSBox's list; found on demand.

@@ -9,8 +9,7 @@
 namespace oqlst {
 
 // The DOS name of one directory entry, kept in place: at most 12 bytes
-// (8.3), or the mark that it is the entry's Linux name itself with its
-// ASCII letters in upper case, of any length (see IsLinuxNameInUpperCase).
+// (8.3).
 class DosName {
  public:
   static constexpr size_t kMaxSize = 12;
@@ -19,18 +18,8 @@ class DosName {
   // `text` cut to 12 bytes.
   explicit DosName(std::string_view text) { Append(text); }
 
-  // The name that stands for the entry's Linux name in upper case.
-  static DosName LinuxNameInUpperCase() {
-    DosName name;
-    name.size_ = kLinuxName;
-    return name;
-  }
-  bool IsLinuxNameInUpperCase() const { return size_ == kLinuxName; }
-
-  // The bytes of the name; empty for the Linux name's mark.
-  std::string_view view() const {
-    return {text_.data(), size_ == kLinuxName ? size_t{0} : size_t{size_}};
-  }
+  // The bytes of the name.
+  std::string_view view() const { return {text_.data(), size_}; }
   size_t size() const { return view().size(); }
   bool empty() const { return size_ == 0; }
   char back() const { return text_[size_ - 1u]; }
@@ -50,8 +39,6 @@ class DosName {
   }
 
  private:
-  static constexpr uint8_t kLinuxName = 0xFF;
-
   std::array<char, kMaxSize> text_{};
   uint8_t size_ = 0;
 };

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "fileio/ascii_text.h"
 #include "fileio/short_name_rule.h"
 
 namespace oqlst {
@@ -23,8 +22,7 @@ class ListingNamer : private ShortNameRule::NamedEntries {
     const DosName dos_name = namer_->Next(linux_name);
     names_.emplace_back(linux_name);
     dos_names_.push_back(dos_name);
-    return dos_name.IsLinuxNameInUpperCase() ? UpperAsciiText(linux_name)
-                                             : std::string(dos_name.view());
+    return std::string(dos_name.view());
   }
 
  private:
