@@ -12,6 +12,7 @@
 #include "encoding/code_page.h"
 #include "fileio/ascii_text.h"
 #include "fileio/dosbox_name_parts.h"
+#include "fileio/numbered_names.h"
 
 namespace oqlst {
 namespace {
@@ -105,7 +106,7 @@ class DosboxXNamer : public ShortNameRule::Namer {
     }
     std::string short_name;
     if (numbered) {
-      const uint32_t number = numbered_.NextNumber(name);
+      const uint32_t number = static_cast<uint32_t>(numbered_.NextNumber(name));
       const std::string digits = std::to_string(number);
       const size_t kept =
           length + digits.size() + 1 > 8 ? 8 - digits.size() - 1 : length;
@@ -171,7 +172,7 @@ class DosboxXNamer : public ShortNameRule::Namer {
   bool lfn_;
   std::vector<Listed> listed_;
   // The numbered names, by short name, as its binary search finds them.
-  SortedShortNames numbered_;
+  NumberedNames numbered_;
   // With long names on, the names in the page of those listed, their ASCII
   // letters in upper case.
   std::unordered_set<std::string> listed_in_upper_case_;
