@@ -11,8 +11,8 @@
 #include "fakes/fake_file_system.h"
 #include "fileio/dos_name_resolver.h"
 #include "fileio/file_layer.h"
-#include "runstate/fatal_exit.h"
 #include "fileio/grouped_number.h"
+#include "runstate/fatal_exit.h"
 
 namespace oqlst {
 namespace {
