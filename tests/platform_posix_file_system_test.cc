@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -499,14 +500,19 @@ TEST_F(PosixFileSystemTest, TellsLinkTargetsOwnersAndUsers) {
 // The free space of a file system as statvfs tells it to a user, and the
 // error of a path that is not there.
 TEST_F(PosixFileSystemTest, TellsTheFreeSpaceOfAFileSystem) {
+  // Other processes write meanwhile (the other tests too): the same
+  // within a mebibyte as statvfs tells just after, in one of a few tries.
   uint64_t bytes = 0;
-  ASSERT_EQ(file_system_.FreeSpace(Path("dir").c_str(), &bytes), 0);
-  struct statvfs info;
-  ASSERT_EQ(statvfs(Path("dir").c_str(), &info), 0);
-  // Other processes write meanwhile: the same within a mebibyte.
-  const uint64_t expected =
-      static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
-  EXPECT_LT(bytes > expected ? bytes - expected : expected - bytes, 1u << 20);
+  uint64_t difference = UINT64_MAX;
+  for (int tries = 0; tries < 5 && difference >= (1u << 20); ++tries) {
+    ASSERT_EQ(file_system_.FreeSpace(Path("dir").c_str(), &bytes), 0);
+    struct statvfs info;
+    ASSERT_EQ(statvfs(Path("dir").c_str(), &info), 0);
+    const uint64_t expected =
+        static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+    difference = bytes > expected ? bytes - expected : expected - bytes;
+  }
+  EXPECT_LT(difference, 1u << 20);
   EXPECT_NE(file_system_.FreeSpace(Path("missing/below").c_str(), &bytes), 0);
 }
 
